@@ -1,0 +1,60 @@
+// IWmaMetadata: the WMA metadata component's interface. The slot order is
+// fixed: IUnknown, four dispatch slots, then the operations below.
+#pragma once
+#include "vlm/variant.h"
+
+// Construction identity: {8E313786-3BF4-40F3-8E7C-522178A0AC87}
+inline constexpr CLSID CLSID_WmaMetadata = {0x8E313786, 0x3BF4, 0x40F3, {0x8E, 0x7C, 0x52, 0x21, 0x78, 0xA0, 0xAC, 0x87}};
+// Switch-on identity: {E12FEF40-B9CE-4CB1-8540-00E89601927F}
+inline constexpr CLSID CLSID_WmaMetadataOnDemand = {0xE12FEF40, 0xB9CE, 0x4CB1, {0x85, 0x40, 0x00, 0xE8, 0x96, 0x01, 0x92, 0x7F}};
+// {A40A6DDB-40C1-4B21-8104-3EC430796CD7}
+inline constexpr IID IID_IWmaMetadata = {0xA40A6DDB, 0x40C1, 0x4B21, {0x81, 0x04, 0x3E, 0xC4, 0x30, 0x79, 0x6C, 0xD7}};
+
+#define VLMWMAMETA_PROGID u"VlmSonometa2.WmaMetadata.1"
+#define VLMWMAMETA_PROGID_ONDEMAND u"VlmSonometa2.WmaMetadataOnDemand.1"
+
+struct IWmaMetadata : IDispatch {
+  virtual HRESULT OpenFile(BSTR fileName) = 0;
+  virtual HRESULT SaveFile(BSTR fileName) = 0;
+  virtual HRESULT get_Frequency(LONG* pVal) = 0;
+  virtual HRESULT get_Bitrate(LONG* pVal) = 0;
+  virtual HRESULT get_Duration(LONG* pVal) = 0;
+  virtual HRESULT get_Size(LONG* pVal) = 0;
+  virtual HRESULT get_Samples(LONG* pVal) = 0;
+  virtual HRESULT get_Channels(LONG* pVal) = 0;
+  virtual HRESULT get_BitsPerSample(LONG* pVal) = 0;
+  virtual HRESULT get_FormatString(BSTR* pVal) = 0;
+  virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
+  virtual HRESULT get_Album(BSTR* pVal) = 0;
+  virtual HRESULT put_Album(BSTR newVal) = 0;
+  virtual HRESULT get_Artist(BSTR* pVal) = 0;
+  virtual HRESULT put_Artist(BSTR newVal) = 0;
+  virtual HRESULT get_Comments(BSTR* pVal) = 0;
+  virtual HRESULT put_Comments(BSTR newVal) = 0;
+  virtual HRESULT get_Copyright(BSTR* pVal) = 0;
+  virtual HRESULT put_Copyright(BSTR newVal) = 0;
+  virtual HRESULT get_Genre(BSTR* pVal) = 0;
+  virtual HRESULT put_Genre(BSTR newVal) = 0;
+  virtual HRESULT get_Title(BSTR* pVal) = 0;
+  virtual HRESULT put_Title(BSTR newVal) = 0;
+  virtual HRESULT get_Year(BSTR* pVal) = 0;
+  virtual HRESULT put_Year(BSTR newVal) = 0;
+  virtual HRESULT get_URL(BSTR* pVal) = 0;
+  virtual HRESULT put_URL(BSTR newVal) = 0;
+  virtual HRESULT get_Track(BSTR* pVal) = 0;
+  virtual HRESULT put_Track(BSTR newVal) = 0;
+  virtual HRESULT get_EncodedBy(BSTR* pVal) = 0;
+  virtual HRESULT put_EncodedBy(BSTR newVal) = 0;
+  virtual HRESULT get_Composer(BSTR* pVal) = 0;
+  virtual HRESULT put_Composer(BSTR newVal) = 0;
+  virtual HRESULT get_OriginalArtist(BSTR* pVal) = 0;
+  virtual HRESULT put_OriginalArtist(BSTR newVal) = 0;
+  virtual HRESULT AddMarker(BSTR name, LONG time) = 0;
+  virtual HRESULT RemoveMarker() = 0;
+  virtual HRESULT get_MarkerCount(LONG* pVal) = 0;
+  virtual HRESULT get_SelectedMarker(LONG* pVal) = 0;  // kept for the slot; the component never calls it
+  virtual HRESULT SelectMarker(LONG index) = 0;
+  virtual HRESULT get_MarkerName(BSTR* pVal) = 0;
+  virtual HRESULT put_MarkerName(BSTR newVal) = 0;  // kept for the slot; the component never calls it
+  virtual HRESULT get_MarkerTime(LONG* pVal) = 0;
+};

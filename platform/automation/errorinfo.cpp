@@ -1,0 +1,123 @@
+#include "vlm/errorinfo.h"
+
+#include <new>
+
+#include "vlm/bstr.h"
+
+namespace {
+
+class ErrorRecord final : public IErrorInfo, public ICreateErrorInfo {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IErrorInfo)
+      *ppv = static_cast<IErrorInfo*>(this);
+    else if (riid == IID_ICreateErrorInfo)
+      *ppv = static_cast<ICreateErrorInfo*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+
+  HRESULT GetGUID(GUID* guid) override {
+    if (!guid) return E_POINTER;
+    *guid = guid_;
+    return S_OK;
+  }
+  HRESULT GetSource(BSTR* s) override { return CopyOut(source_, s); }
+  HRESULT GetDescription(BSTR* s) override { return CopyOut(description_, s); }
+  HRESULT GetHelpFile(BSTR* s) override { return CopyOut(helpFile_, s); }
+  HRESULT GetHelpContext(DWORD* c) override {
+    if (!c) return E_POINTER;
+    *c = helpContext_;
+    return S_OK;
+  }
+
+  HRESULT SetGUID(REFGUID guid) override {
+    guid_ = guid;
+    return S_OK;
+  }
+  HRESULT SetSource(LPCOLESTR s) override { return Store(source_, s); }
+  HRESULT SetDescription(LPCOLESTR s) override { return Store(description_, s); }
+  HRESULT SetHelpFile(LPCOLESTR s) override { return Store(helpFile_, s); }
+  HRESULT SetHelpContext(DWORD c) override {
+    helpContext_ = c;
+    return S_OK;
+  }
+
+  ~ErrorRecord() {
+    SysFreeString(source_);
+    SysFreeString(description_);
+    SysFreeString(helpFile_);
+  }
+
+ private:
+  static HRESULT CopyOut(BSTR held, BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!held) return S_OK;
+    *out = SysAllocStringLen(held, SysStringLen(held));
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+  static HRESULT Store(BSTR& field, LPCOLESTR s) {
+    BSTR copy = nullptr;
+    if (s) {
+      copy = SysAllocString(s);
+      if (!copy) return E_OUTOFMEMORY;
+    }
+    SysFreeString(field);
+    field = copy;
+    return S_OK;
+  }
+
+  std::atomic<ULONG> refs_{1};
+  GUID guid_ = GUID_NULL;
+  BSTR source_ = nullptr;
+  BSTR description_ = nullptr;
+  BSTR helpFile_ = nullptr;
+  DWORD helpContext_ = 0;
+};
+
+// The calling thread's current record; released when the thread ends.
+struct ThreadRecord {
+  IErrorInfo* info = nullptr;
+  ~ThreadRecord() {
+    if (info) info->Release();
+  }
+};
+thread_local ThreadRecord tCurrent;
+
+}  // namespace
+
+VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
+  if (!out) return E_POINTER;
+  auto* rec = new (std::nothrow) ErrorRecord;
+  *out = rec ? static_cast<ICreateErrorInfo*>(rec) : nullptr;
+  return rec ? S_OK : E_OUTOFMEMORY;
+}
+
+VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) {
+  if (reserved != 0) return E_INVALIDARG;
+  if (info) info->AddRef();
+  IErrorInfo* old = tCurrent.info;
+  tCurrent.info = info;
+  if (old) old->Release();
+  return S_OK;
+}
+
+VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (reserved != 0) return E_INVALIDARG;
+  *out = tCurrent.info;
+  tCurrent.info = nullptr;
+  return *out ? S_OK : S_FALSE;
+}

@@ -1,0 +1,243 @@
+#include "vlm/codepage.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace vlm {
+namespace {
+
+std::atomic<unsigned> gOverride{0};
+
+unsigned SettingCodePage() {
+  static const unsigned fromEnv = [] {
+    const char* v = std::getenv("VLM_ANSI_CODEPAGE");
+    if (!v || !*v) return 1252u;
+    char* end = nullptr;
+    unsigned long n = std::strtoul(v, &end, 10);
+    if (*end || n == 0 || n > 65535) return 1252u;
+    return (unsigned)n;
+  }();
+  return fromEnv;
+}
+
+std::string IconvName(unsigned cp) {
+  switch (cp) {
+    case 65001: return "UTF-8";
+    case 28591: return "ISO-8859-1";
+    case 20127: return "ASCII";
+    case 936: return "GBK";
+    case 950: return "BIG5";
+    case 949: return "CP949";
+    case 932: return "CP932";
+    default: return "CP" + std::to_string(cp);
+  }
+}
+
+// iconv descriptors carry state, so each thread keeps its own.
+class Converter {
+ public:
+  Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  bool ok() const { return cd_ != (iconv_t)-1; }
+  // Converts one character at a time on error so the caller can substitute.
+  // Returns false when the input holds a sequence that cannot be converted
+  // and no substitute is allowed.
+  template <class Substitute>
+  bool Run(const char* in, size_t inLen, size_t unit, std::string& out, Substitute substitute) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.clear();
+    char buf[1024];
+    char* src = const_cast<char*>(in);
+    size_t left = inLen;
+    while (left > 0) {
+      char* dst = buf;
+      size_t room = sizeof buf;
+      size_t r = iconv(cd_, &src, &left, &dst, &room);
+      out.append(buf, (size_t)(dst - buf));
+      if (r == (size_t)-1) {
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (truncated input): skip one unit.
+        if (!substitute(out)) return false;
+        size_t skip = left < unit ? left : unit;
+        src += skip;
+        left -= skip;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    char* dst = buf;
+    size_t room = sizeof buf;
+    iconv(cd_, nullptr, nullptr, &dst, &room);
+    out.append(buf, (size_t)(dst - buf));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter* Get(const std::string& to, const std::string& from) {
+  thread_local std::map<std::string, std::unique_ptr<Converter>> cache;
+  std::string key = to + "<" + from;
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, std::make_unique<Converter>(to, from)).first;
+  return it->second->ok() ? it->second.get() : nullptr;
+}
+
+std::u16string FromUtf16Bytes(const std::string& bytes) {
+  std::u16string r(bytes.size() / 2, u'\0');
+  if (!r.empty()) std::memcpy(r.data(), bytes.data(), r.size() * 2);
+  return r;
+}
+
+}  // namespace
+
+unsigned AnsiCodePage() {
+  unsigned o = gOverride.load();
+  return o ? o : SettingCodePage();
+}
+
+void SetAnsiCodePageForTesting(unsigned cp) { gOverride.store(cp); }
+
+bool IsAnsiLeadByte(uint8_t b) {
+  switch (AnsiCodePage()) {
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+std::string WideToAnsi(std::u16string_view text) {
+  if (text.empty()) return std::string();
+  Converter* c = Get(IconvName(AnsiCodePage()), "UTF-16LE");
+  std::string out;
+  if (!c) {
+    for (char16_t ch : text) out.push_back(ch < 0x80 ? (char)ch : '?');
+    return out;
+  }
+  c->Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, out, [](std::string& o) {
+    o.push_back('?');
+    return true;
+  });
+  return out;
+}
+
+std::optional<std::string> WideToAnsiExact(std::u16string_view text) {
+  if (text.empty()) return std::string();
+  Converter* c = Get(IconvName(AnsiCodePage()), "UTF-16LE");
+  if (!c) return std::nullopt;
+  std::string out;
+  if (!c->Run(reinterpret_cast<const char*>(text.data()), text.size() * 2, 2, out,
+              [](std::string&) { return false; }))
+    return std::nullopt;
+  // Some converters map characters to look-alikes; only an exact trip counts.
+  if (AnsiToWide(out) != text) return std::nullopt;
+  return out;
+}
+
+std::u16string AnsiToWide(std::string_view text) {
+  auto r = CodePageToWide(AnsiCodePage(), text);
+  if (r) return *r;
+  std::u16string out;
+  for (unsigned char ch : text) out.push_back(ch < 0x80 ? (char16_t)ch : u'\uFFFD');
+  return out;
+}
+
+std::optional<std::u16string> CodePageToWide(unsigned cp, std::string_view text) {
+  if (text.empty()) return std::u16string();
+  Converter* c = Get("UTF-16LE", IconvName(cp));
+  if (!c) return std::nullopt;
+  std::string out;
+  c->Run(text.data(), text.size(), 1, out, [](std::string& o) {
+    o.append("\xFD\xFF", 2);
+    return true;
+  });
+  return FromUtf16Bytes(out);
+}
+
+std::optional<std::u16string> Utf8ToWide(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    uint8_t b = (uint8_t)s[i];
+    uint32_t cp;
+    size_t n;
+    if (b < 0x80) {
+      cp = b;
+      n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      n = 4;
+    } else {
+      return std::nullopt;
+    }
+    if (i + n > s.size()) return std::nullopt;
+    for (size_t k = 1; k < n; ++k) {
+      uint8_t c = (uint8_t)s[i + k];
+      if ((c & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back((char16_t)(0xD800 + (cp >> 10)));
+      out.push_back((char16_t)(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back((char16_t)cp);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string WideToUtf8(std::u16string_view w) {
+  std::string out;
+  out.reserve(w.size());
+  for (size_t i = 0; i < w.size(); ++i) {
+    uint32_t cp = w[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (cp < 0x80) {
+      out.push_back((char)cp);
+    } else if (cp < 0x800) {
+      out.push_back((char)(0xC0 | (cp >> 6)));
+      out.push_back((char)(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back((char)(0xE0 | (cp >> 12)));
+      out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back((char)(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back((char)(0xF0 | (cp >> 18)));
+      out.push_back((char)(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back((char)(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace vlm

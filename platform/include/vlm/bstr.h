@@ -1,0 +1,55 @@
+// Automation strings: 16-bit units, a 32-bit byte length stored just before
+// the pointer, always zero-terminated. A null BSTR is a valid, empty value.
+#pragma once
+#include <string>
+#include <string_view>
+#include "vlm/types.h"
+
+VLM_EXPORT BSTR SysAllocString(const OLECHAR* text);
+VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
+VLM_EXPORT void SysFreeString(BSTR text);
+VLM_EXPORT UINT SysStringLen(BSTR text);
+VLM_EXPORT UINT SysStringByteLen(BSTR text);
+
+namespace vlm {
+
+inline std::u16string_view BstrView(BSTR s) {
+  return s ? std::u16string_view(s, SysStringLen(s)) : std::u16string_view();
+}
+
+// Owns one BSTR; frees it on destruction.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(BSTR adopt) : s_(adopt) {}
+  explicit Bstr(std::u16string_view text) : s_(SysAllocStringLen(text.data(), (UINT)text.size())) {}
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  Bstr(Bstr&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  Bstr& operator=(Bstr&& o) noexcept {
+    if (this != &o) {
+      SysFreeString(s_);
+      s_ = o.s_;
+      o.s_ = nullptr;
+    }
+    return *this;
+  }
+  ~Bstr() { SysFreeString(s_); }
+  BSTR get() const { return s_; }
+  BSTR* out() {
+    SysFreeString(s_);
+    s_ = nullptr;
+    return &s_;
+  }
+  BSTR release() {
+    BSTR r = s_;
+    s_ = nullptr;
+    return r;
+  }
+  std::u16string_view view() const { return BstrView(s_); }
+
+ private:
+  BSTR s_ = nullptr;
+};
+
+}  // namespace vlm

@@ -1,0 +1,30 @@
+// Per-thread error records: the component sets one when an operation fails,
+// the host takes it (reading clears it) to learn what went wrong.
+#pragma once
+#include "vlm/unknown.h"
+
+struct IErrorInfo : IUnknown {
+  virtual HRESULT GetGUID(GUID* guid) = 0;
+  virtual HRESULT GetSource(BSTR* source) = 0;
+  virtual HRESULT GetDescription(BSTR* description) = 0;
+  virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
+  virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
+};
+
+struct ICreateErrorInfo : IUnknown {
+  virtual HRESULT SetGUID(REFGUID guid) = 0;
+  virtual HRESULT SetSource(LPCOLESTR source) = 0;
+  virtual HRESULT SetDescription(LPCOLESTR description) = 0;
+  virtual HRESULT SetHelpFile(LPCOLESTR helpFile) = 0;
+  virtual HRESULT SetHelpContext(DWORD helpContext) = 0;
+};
+
+struct ISupportErrorInfo : IUnknown {
+  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+};
+
+VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out);
+// Replaces the calling thread's record (null clears it); reserved must be 0.
+VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
+// Hands the record to the caller and clears it; S_FALSE when there is none.
+VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);

@@ -1,0 +1,69 @@
+// What the component knows about the last file read, as changed since by the
+// host, and the host's options. Readers fill it and writers take it; the
+// object answers every property from it.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/cue_list.h"
+#include "core/tag_text.h"
+#include "vlmsonometa2/sonometa2.h"
+
+struct IWmaMetadata;
+
+namespace vlm {
+
+// A host's file name in both of its forms.
+struct FileName {
+  BSTR wide = nullptr;   // as the host gave it (may be null)
+  std::string path;      // as the file system spells it
+};
+
+struct AudioState {
+  AudioState();
+  AudioState(const AudioState&) = delete;
+  AudioState& operator=(const AudioState&) = delete;
+
+  SHORT mp3TagInfoVersion = 1;  // 1 reads and writes ID3v1, 2 ID3v2
+  CCueList cues;
+
+  TagText infoCopyright;
+  TagText infoTitle;
+  TagText infoArtist;
+  TagText infoAlbum;
+  TagText infoComments;
+  TagText infoComposer;
+  TagText infoURL;
+  TagText infoEncodedBy;
+  TagText infoGenreS;
+  TagText infoOriginalArtist;
+  LONG infoYear = 0;
+  SHORT infoGenre = 12;
+  SHORT infoTrack = 0;
+
+  LONG Frequency = 0;
+  LONG Bitrate = 0;
+  LONG Duration = 0;
+  LONG Size = 0;
+  LONG Samples = 0;
+  LONG Channels = 0;
+  LONG BitsPerSample = 0;
+  LONG FormatTag = 0;
+  SHORT Type = TYPE_NONE;
+
+  // Zero-terminated 8-bit text in the ANSI code page.
+  char FormatString[1024] = {};
+
+  IWmaMetadata* wma = nullptr;  // held while WMA support is on
+  VARIANT_BOOL mp3FastAnalysis = VARIANT_FALSE;
+
+  // Clears the information and tag fields, the description and the cues;
+  // Type and the options stay.
+  HRESULT ResetInformation();
+  // Assigns the empty text to each of the ten tag texts.
+  HRESULT ClearTagTexts();
+  // Copies at most 1023 bytes of the text and a terminator.
+  void SetFormatString(std::string_view text);
+};
+
+}  // namespace vlm

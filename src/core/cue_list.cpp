@@ -1,0 +1,148 @@
+#include "core/cue_list.h"
+
+#include <new>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace vlm {
+
+CCuePoint::~CCuePoint() {
+  SysFreeString(note);
+  SysFreeString(label);
+  SysFreeString(text);
+}
+
+CCueList::~CCueList() { Clear(); }
+
+void CCueList::SetCurrent(int32_t n) {
+  if (!head_) return;
+  if (n > count_) n = count_;
+  if (n < 1) n = 1;
+  CCuePoint* p = head_;
+  for (int32_t i = 1; i < n && p->next; ++i) p = p->next;
+  current_ = p;
+  index_ = n;
+}
+
+static bool CopyString(const OLECHAR* s, UINT len, BSTR* out) {
+  *out = nullptr;
+  if (!s) return true;
+  *out = SysAllocStringLen(s, len);
+  return *out != nullptr;
+}
+
+static CCuePoint* MakeRecord(const CueValues& v) {
+  auto* r = new (std::nothrow) CCuePoint;
+  if (!r) return nullptr;
+  r->position = v.position;
+  r->length = v.length;
+  r->language = v.language;
+  r->country = v.country;
+  r->dialect = v.dialect;
+  r->codePage = v.codePage;
+  if (!CopyString(v.label, v.labelLength, &r->label) || !CopyString(v.note, v.noteLength, &r->note) ||
+      !CopyString(v.text, v.textLength, &r->text)) {
+    delete r;
+    return nullptr;
+  }
+  return r;
+}
+
+bool CCueList::InsertAfterCurrent(const CueValues& v) {
+  CCuePoint* r = MakeRecord(v);
+  if (!r) return false;
+  if (!current_) {
+    head_ = current_ = r;
+    index_ = 1;
+    count_ = 1;
+    return true;
+  }
+  r->previous = current_;
+  r->next = current_->next;
+  if (current_->next) current_->next->previous = r;
+  current_->next = r;
+  current_ = r;
+  ++index_;
+  ++count_;
+  return true;
+}
+
+bool CCueList::InsertSorted(const CueValues& v) {
+  if (!head_) return InsertAfterCurrent(v);
+  if (v.position < head_->position) {
+    CCuePoint* r = MakeRecord(v);
+    if (!r) return false;
+    r->next = head_;
+    head_->previous = r;
+    head_ = current_ = r;
+    index_ = 1;
+    ++count_;
+    return true;
+  }
+  CCuePoint* p = head_;
+  int32_t place = 1;
+  while (p->next && p->next->position < v.position) {
+    p = p->next;
+    ++place;
+  }
+  current_ = p;
+  index_ = place;
+  return InsertAfterCurrent(v);
+}
+
+void CCueList::DeleteCurrent() {
+  if (!current_) return;
+  CCuePoint* gone = current_;
+  if (gone->previous) gone->previous->next = gone->next;
+  if (gone->next) gone->next->previous = gone->previous;
+  current_ = gone->next ? gone->next : gone->previous;
+  if (head_ == gone) head_ = gone->next;
+  delete gone;
+  if (current_ && !current_->previous) head_ = current_;
+  if (!current_) head_ = nullptr;
+  --count_;
+  if (index_ > count_) index_ = count_;
+}
+
+void CCueList::Clear() {
+  while (current_) DeleteCurrent();
+  head_ = nullptr;
+  count_ = 0;
+  index_ = 0;
+}
+
+void CCueList::SwapContents(CCuePoint* a, CCuePoint* b) {
+  std::swap(a->position, b->position);
+  std::swap(a->length, b->length);
+  std::swap(a->language, b->language);
+  std::swap(a->country, b->country);
+  std::swap(a->dialect, b->dialect);
+  std::swap(a->codePage, b->codePage);
+  std::swap(a->note, b->note);
+  std::swap(a->label, b->label);
+  std::swap(a->text, b->text);
+}
+
+void CCueList::SortByPosition() {
+  if (count_ < 1) return;
+  // The same order as exchanging neighbours until none is out of place (a
+  // stable sort of the contents; the links stay), without its quadratic cost
+  // on files with many cues.
+  std::vector<CCuePoint*> nodes;
+  nodes.reserve((size_t)count_);
+  for (CCuePoint* p = head_; p; p = p->next) nodes.push_back(p);
+  std::vector<CCuePoint*> order(nodes);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CCuePoint* a, const CCuePoint* b) { return a->position < b->position; });
+  // Move the contents through spare records so every record receives the
+  // contents of the one that belongs at its place.
+  std::vector<CCuePoint> staged(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) SwapContents(&staged[i], order[i]);
+  for (size_t i = 0; i < nodes.size(); ++i) SwapContents(nodes[i], &staged[i]);
+  int32_t place = 1;
+  for (CCuePoint* p = head_; p && p != current_; p = p->next) ++place;
+  index_ = current_ ? place : 0;
+}
+
+}  // namespace vlm

@@ -1,0 +1,73 @@
+// The cue points of a RIFF WAVE file: a doubly linked list with a cursor.
+// A cue's number is its 1-based place in the list.
+#pragma once
+#include "vlm/bstr.h"
+
+namespace vlm {
+
+class CCuePoint {
+ public:
+  CCuePoint() = default;
+  virtual ~CCuePoint();
+  CCuePoint(const CCuePoint&) = delete;
+  CCuePoint& operator=(const CCuePoint&) = delete;
+
+  uint32_t position = 0;
+  uint32_t length = 0;
+  uint16_t language = 0;
+  uint16_t country = 0;
+  uint16_t dialect = 0;
+  uint16_t codePage = 0;
+  BSTR note = nullptr;   // absent when null
+  BSTR label = nullptr;
+  BSTR text = nullptr;
+  CCuePoint* previous = nullptr;
+  CCuePoint* next = nullptr;
+};
+
+// The values of one cue, as inserted; strings are copied, null stays absent.
+struct CueValues {
+  uint32_t position = 0;
+  uint32_t length = 0;
+  const OLECHAR* label = nullptr;
+  UINT labelLength = 0;
+  const OLECHAR* note = nullptr;
+  UINT noteLength = 0;
+  const OLECHAR* text = nullptr;
+  UINT textLength = 0;
+  uint16_t language = 0;
+  uint16_t country = 0;
+  uint16_t dialect = 0;
+  uint16_t codePage = 0;
+};
+
+class CCueList {
+ public:
+  CCueList() = default;
+  virtual ~CCueList();
+  CCueList(const CCueList&) = delete;
+  CCueList& operator=(const CCueList&) = delete;
+
+  void SetCurrent(int32_t n);
+  // false when a record or one of its strings cannot be allocated; the
+  // list is then unchanged.
+  bool InsertAfterCurrent(const CueValues& v);
+  bool InsertSorted(const CueValues& v);
+  void DeleteCurrent();
+  void Clear();
+  void SortByPosition();
+  static void SwapContents(CCuePoint* a, CCuePoint* b);
+
+  CCuePoint* current() const { return current_; }
+  CCuePoint* head() const { return head_; }
+  int32_t count() const { return count_; }
+  int32_t index() const { return index_; }
+
+ private:
+  CCuePoint* current_ = nullptr;
+  CCuePoint* head_ = nullptr;
+  int32_t count_ = 0;
+  int32_t index_ = 0;
+};
+
+}  // namespace vlm

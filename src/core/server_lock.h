@@ -1,0 +1,9 @@
+// The module's lock count: live objects plus the host's locks on the class
+// factory. The module may be unloaded only while it is 0.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace vlm {
+std::atomic<int32_t>& ServerLockCount();
+}  // namespace vlm

@@ -1,0 +1,185 @@
+#include "core/sonometa2_object.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/errors.h"
+#include "core/file_type.h"
+#include "core/format_table.h"
+#include "core/genres.h"
+#include "core/server_lock.h"
+#include "vlm/codepage.h"
+#include "vlm/fileutil.h"
+#include "vlm/objects.h"
+#include "vlmsonometa2/wma_metadata.h"
+
+namespace vlm {
+
+FileName MakeFileName(BSTR wide) {
+  FileName n;
+  n.wide = wide;
+  n.path = FileSystemName(UpToZero(BstrView(wide)));
+  return n;
+}
+
+HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer && riid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+  auto* obj = new (std::nothrow) CSonometa2(outer);
+  if (!obj) return E_OUTOFMEMORY;
+  // Hold one reference over the query so a failed query destroys the object.
+  obj->inner_.AddRef();
+  HRESULT hr = outer ? S_OK : obj->inner_.QueryInterface(riid, ppv);
+  if (outer) {
+    *ppv = static_cast<IUnknown*>(&obj->inner_);
+    obj->inner_.AddRef();
+  }
+  obj->inner_.Release();
+  return hr;
+}
+
+CSonometa2::CSonometa2(IUnknown* outer) : inner_(this), controlling_(outer ? outer : &inner_) {
+  ServerLockCount().fetch_add(1);
+  CreateWmaComponent(CLSID_WmaMetadata);
+}
+
+CSonometa2::~CSonometa2() {
+  state_.cues.Clear();
+  ReleaseWmaComponent();
+  ServerLockCount().fetch_sub(1);
+}
+
+HRESULT CSonometa2::Inner::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_IUnknown)
+    *ppv = static_cast<IUnknown*>(this);
+  else if (riid == IID_ISonometa2 || riid == IID_IDispatch)
+    *ppv = static_cast<ISonometa2*>(self_);
+  else if (riid == IID_ISupportErrorInfo)
+    *ppv = static_cast<ISupportErrorInfo*>(self_);
+  else if (riid == IID_IObjectSafety)
+    *ppv = static_cast<IObjectSafety*>(self_);
+  else
+    return E_NOINTERFACE;
+  static_cast<IUnknown*>(*ppv)->AddRef();
+  return S_OK;
+}
+
+ULONG CSonometa2::Inner::Release() {
+  ULONG r = --refs_;
+  if (r == 0) delete self_;
+  return r;
+}
+
+void CSonometa2::CreateWmaComponent(REFCLSID clsid) {
+  if (state_.wma) return;
+  void* p = nullptr;
+  if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IWmaMetadata,
+                                 &p)) &&
+      p)
+    state_.wma = static_cast<IWmaMetadata*>(p);
+}
+
+void CSonometa2::ReleaseWmaComponent() {
+  if (state_.wma) {
+    state_.wma->Release();
+    state_.wma = nullptr;
+  }
+}
+
+void CSonometa2::SetTypeFromExtension(BSTR fileName) { state_.Type = TypeFromExtension(BstrView(fileName)); }
+
+int64_t CSonometa2::GetFileLength(BSTR fileName) { return FileLength(MakeFileName(fileName).path); }
+
+HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) {
+  if (GetFileLength(fileName) < 0) return ReportFailure(-18);
+  return S_OK;
+}
+
+HRESULT CSonometa2::GetAudioInformation(BSTR fileName) {
+  HRESULT hr = state_.ResetInformation();
+  if (FAILED(hr)) return hr;
+  SetTypeFromExtension(fileName);
+  FileName name = MakeFileName(fileName);
+  int64_t length = FileLength(name.path);
+  if (length < 0) return ReportFailure(-18);
+  state_.Size = (LONG)(uint32_t)(uint64_t)length;
+  if (const FormatHandlers* h = HandlersFor(state_.Type)) h->read(state_, name);
+  return S_OK;
+}
+
+HRESULT CSonometa2::SetAudioInformation(BSTR fileName) {
+  SetTypeFromExtension(fileName);
+  FileName name = MakeFileName(fileName);
+  if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
+  if (const FormatHandlers* h = HandlersFor(state_.Type))
+    if (h->write) h->write(state_, name);
+  return S_OK;
+}
+
+HRESULT CSonometa2::GenreToString(SHORT nGenre, BSTR* sGenre) {
+  if (!sGenre) return E_POINTER;
+  TagText name;
+  if (FAILED(name.AssignAnsi(GenreName(nGenre)))) return E_OUTOFMEMORY;
+  return name.Get(sGenre);
+}
+
+HRESULT CSonometa2::get_FormatString(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  TagText text;
+  if (FAILED(text.AssignWide(AnsiToWide(std::string_view(state_.FormatString, strnlen(state_.FormatString,
+                                                                                      sizeof state_.FormatString))))))
+    return E_OUTOFMEMORY;
+  return text.Get(pVal);
+}
+
+HRESULT CSonometa2::put_mp3TagInfoVersion(SHORT newVal) {
+  state_.mp3TagInfoVersion = newVal < 1 ? 1 : newVal > 2 ? 2 : newVal;
+  return S_OK;
+}
+
+HRESULT CSonometa2::get_WmaFormatEnabled(VARIANT_BOOL* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = state_.wma ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT CSonometa2::put_WmaFormatEnabled(VARIANT_BOOL newVal) {
+  if (newVal)
+    CreateWmaComponent(CLSID_WmaMetadataOnDemand);
+  else
+    ReleaseWmaComponent();
+  return S_OK;
+}
+
+HRESULT CSonometa2::InterfaceSupportsErrorInfo(REFIID riid) {
+  return riid == IID_ISonometa2 ? S_OK : S_FALSE;
+}
+
+HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
+  if (!supported || !enabled) return E_POINTER;
+  IUnknown* probe = nullptr;
+  HRESULT hr = QueryInterface(riid, reinterpret_cast<void**>(&probe));
+  if (FAILED(hr)) {
+    *supported = 0;
+    *enabled = 0;
+    return hr;
+  }
+  probe->Release();
+  *supported = INTERFACESAFE_FOR_UNTRUSTED_DATA;
+  *enabled = safetyOptions_;
+  return S_OK;
+}
+
+HRESULT CSonometa2::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) {
+  IUnknown* probe = nullptr;
+  if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe)))) return E_NOINTERFACE;
+  probe->Release();
+  if (mask & ~INTERFACESAFE_FOR_UNTRUSTED_DATA) return E_FAIL;
+  safetyOptions_ = (safetyOptions_ & ~mask) | (enabled & mask);
+  return S_OK;
+}
+
+}  // namespace vlm

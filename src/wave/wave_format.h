@@ -1,0 +1,11 @@
+// RIFF WAVE: the entry points the component's format table and queries use.
+#pragma once
+#include <string>
+#include "core/audio_state.h"
+
+namespace vlm {
+void ReadWaveFile(AudioState& state, const FileName& name);
+void WriteWaveFile(AudioState& state, const FileName& name);
+// 1 for a RIFF WAVE file, 0 when it is not one, -2 when it cannot be opened.
+int ProbeWAVFile(const std::string& path);
+}  // namespace vlm

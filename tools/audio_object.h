@@ -1,0 +1,18 @@
+// How the command reaches the component: one object per file being read.
+#pragma once
+#include <optional>
+#include <string>
+#include "vlmsonometa2/sonometa2.h"
+
+namespace tool {
+
+// Creates a Sonometa2 object; null with the status on failure.
+ISonometa2* CreateSonometa2(HRESULT* status);
+
+// A host string as UTF-8, or nothing for a null string (and frees it).
+std::optional<std::string> TakeUtf8(BSTR s);
+BSTR MakeBstr(const std::string& utf8);
+// The description of the thread's error record, taking the record.
+std::optional<std::string> TakeErrorDescription(std::optional<std::string>* source = nullptr);
+
+}  // namespace tool

@@ -1,0 +1,16 @@
+// The subcommands of the sonometa2 command.
+#pragma once
+
+namespace tool {
+
+// Each takes the arguments after the subcommand's name and returns the
+// exit status: 0 all went well, 1 a file failed, 2 a usage error.
+int InfoCommand(int argc, char** argv);
+
+// Prints "sonometa2 <command>: <message>" and a hint, returns 2.
+int UsageError(const char* command, const char* message);
+
+extern const char* const kMainHelp;
+extern const char* const kInfoHelp;
+
+}  // namespace tool

@@ -1,0 +1,143 @@
+#include "file_report.h"
+
+#include <cstdio>
+
+#include "audio_object.h"
+#include "json_writer.h"
+
+namespace tool {
+namespace {
+
+Value Num(long long n) {
+  Value v;
+  v.number = n;
+  return v;
+}
+Value Str(BSTR s) {
+  Value v;
+  v.kind = Value::Text;
+  v.text = TakeUtf8(s);
+  return v;
+}
+
+template <class T>
+Value Get(ISonometa2* o, HRESULT (ISonometa2::*getter)(T*)) {
+  T n{};
+  (o->*getter)(&n);
+  return Num((long long)n);
+}
+Value GetS(ISonometa2* o, HRESULT (ISonometa2::*getter)(BSTR*)) {
+  BSTR s = nullptr;
+  (o->*getter)(&s);
+  return Str(s);
+}
+
+std::string Hex(HRESULT hr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", (unsigned)hr);
+  return buf;
+}
+
+std::string JsonValue(const Value& v) {
+  if (v.kind == Value::Number) return std::to_string(v.number);
+  return JsonStringOrNull(v.text);
+}
+
+std::string TextValue(const Value& v) {
+  if (v.kind == Value::Number) return std::to_string(v.number);
+  return v.text ? *v.text : "(null)";
+}
+
+}  // namespace
+
+FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::optional<std::string> error) {
+  FileReport r;
+  r.file = file;
+  r.status = status;
+  r.error = std::move(error);
+  auto& p = r.properties;
+  p = {
+      {"Type", Get(o, &ISonometa2::get_Type)},
+      {"Frequency", Get(o, &ISonometa2::get_Frequency)},
+      {"Bitrate", Get(o, &ISonometa2::get_Bitrate)},
+      {"Duration", Get(o, &ISonometa2::get_Duration)},
+      {"Size", Get(o, &ISonometa2::get_Size)},
+      {"Samples", Get(o, &ISonometa2::get_Samples)},
+      {"Channels", Get(o, &ISonometa2::get_Channels)},
+      {"BitsPerSample", Get(o, &ISonometa2::get_BitsPerSample)},
+      {"FormatTag", Get(o, &ISonometa2::get_FormatTag)},
+      {"FormatString", GetS(o, &ISonometa2::get_FormatString)},
+      {"infoAlbum", GetS(o, &ISonometa2::get_infoAlbum)},
+      {"infoArtist", GetS(o, &ISonometa2::get_infoArtist)},
+      {"infoComments", GetS(o, &ISonometa2::get_infoComments)},
+      {"infoCopyright", GetS(o, &ISonometa2::get_infoCopyright)},
+      {"infoGenre", Get(o, &ISonometa2::get_infoGenre)},
+      {"infoTitle", GetS(o, &ISonometa2::get_infoTitle)},
+      {"infoYear", Get(o, &ISonometa2::get_infoYear)},
+      {"infoURL", GetS(o, &ISonometa2::get_infoURL)},
+      {"infoTrack", Get(o, &ISonometa2::get_infoTrack)},
+      {"infoEncodedBy", GetS(o, &ISonometa2::get_infoEncodedBy)},
+      {"infoComposer", GetS(o, &ISonometa2::get_infoComposer)},
+      {"infoGenreS", GetS(o, &ISonometa2::get_infoGenreS)},
+      {"infoOriginalArtist", GetS(o, &ISonometa2::get_infoOriginalArtist)},
+  };
+  LONG count = 0;
+  o->get_cueCount(&count);
+  for (LONG i = 1; i <= count; ++i) {
+    o->put_cueNum(i);
+    CueReport c;
+    c.fields = {
+        {"Position", Get(o, &ISonometa2::get_cuePosition)},
+        {"Length", Get(o, &ISonometa2::get_cueLength)},
+        {"Label", GetS(o, &ISonometa2::get_cueLabel)},
+        {"Note", GetS(o, &ISonometa2::get_cueNote)},
+        {"Text", GetS(o, &ISonometa2::get_cueText)},
+        {"Language", Get(o, &ISonometa2::get_cueLanguage)},
+        {"Country", Get(o, &ISonometa2::get_cueCountry)},
+        {"Dialect", Get(o, &ISonometa2::get_cueDialect)},
+        {"CodePage", Get(o, &ISonometa2::get_cueCodePage)},
+    };
+    r.cues.push_back(std::move(c));
+  }
+  return r;
+}
+
+std::string FormatJson(const FileReport& r) {
+  std::string s = "{\"file\":" + JsonString(r.file) + ",\"status\":" + JsonString(Hex(r.status)) +
+                  ",\"error\":" + JsonStringOrNull(r.error);
+  for (const auto& [name, v] : r.properties) s += "," + JsonString(name) + ":" + JsonValue(v);
+  s += ",\"cues\":[";
+  for (size_t i = 0; i < r.cues.size(); ++i) {
+    s += i ? ",{" : "{";
+    bool first = true;
+    for (const auto& [name, v] : r.cues[i].fields) {
+      s += (first ? "" : ",") + JsonString(name) + ":" + JsonValue(v);
+      first = false;
+    }
+    s += "}";
+  }
+  s += "]}\n";
+  return s;
+}
+
+std::string FormatText(const FileReport& r) {
+  std::string s;
+  auto line = [&](const std::string& name, const std::string& value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%-19s ", (name + ":").c_str());
+    s += buf + value + "\n";
+  };
+  line("file", r.file);
+  line("status", Hex(r.status));
+  if (r.error) line("error", *r.error);
+  for (const auto& [name, v] : r.properties) line(name, TextValue(v));
+  line("cues", std::to_string(r.cues.size()));
+  for (size_t i = 0; i < r.cues.size(); ++i) {
+    std::string cue;
+    for (const auto& [name, v] : r.cues[i].fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
+    line("cue " + std::to_string(i + 1), cue);
+  }
+  return s;
+}
+
+}  // namespace tool
