@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/test_support.h"
+#include "vlm/fileutil.h"
+
+using vlmtest::TempDir;
+
+TEST(FileHelpers, LengthAndReadOnly) {
+  TempDir dir;
+  std::string f = dir.File("a.bin");
+  vlmtest::WriteFile(f, std::string(1234, 'x'));
+  EXPECT_EQ(vlm::FileLength(f), 1234);
+  EXPECT_EQ(vlm::FileLength(dir.File("missing")), -1);
+  EXPECT_EQ(vlm::FileLength(dir.path()), -1);
+
+  ASSERT_EQ(chmod(f.c_str(), 0444), 0);
+  EXPECT_TRUE(vlm::IsReadOnly(f));
+  ASSERT_TRUE(vlm::MakeWritable(f));
+  struct stat st;
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  // Only the owner's write bit is added.
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_FALSE(vlm::IsReadOnly(f));
+}
+
+TEST(TempFileBeside, CommitReplacesAndKeepsPermissions) {
+  TempDir dir;
+  std::string f = dir.File("song.mp3");
+  vlmtest::WriteFile(f, std::string("old"));
+  ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+  {
+    vlm::TempFileBeside t(f);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.Write("new!", 4));
+    ASSERT_TRUE(t.Commit());
+  }
+  EXPECT_EQ(vlmtest::ReadFile(f), vlmtest::Bytes({'n', 'e', 'w', '!'}));
+  struct stat st;
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST(TempFileBeside, AbandonedOrRaceLeavesOriginal) {
+  TempDir dir;
+  std::string f = dir.File("song.ogg");
+  vlmtest::WriteFile(f, std::string("original"));
+  {
+    vlm::TempFileBeside t(f);
+    ASSERT_TRUE(t.Write("partial", 7));
+  }  // destroyed without Commit
+  EXPECT_EQ(vlmtest::ReadFile(f).size(), 8u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
+
+  // The original replaced meanwhile by another file: the commit must not
+  // overwrite the newcomer.
+  {
+    vlm::TempFileBeside t(f);
+    ASSERT_TRUE(t.Write("ours", 4));
+    std::string other = dir.File("other");
+    vlmtest::WriteFile(other, std::string("theirs"));
+    ASSERT_EQ(rename(other.c_str(), f.c_str()), 0);
+    EXPECT_FALSE(t.Commit());
+  }
+  EXPECT_EQ(vlmtest::ReadFile(f), vlmtest::Bytes({'t', 'h', 'e', 'i', 'r', 's'}));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
+}
+
+TEST(TempFileBeside, UnwritableDirectoryFailsCleanly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  TempDir dir;
+  std::string f = dir.File("x.wav");
+  vlmtest::WriteFile(f, std::string("abc"));
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  vlm::TempFileBeside t(f);
+  EXPECT_FALSE(t.ok());
+  EXPECT_FALSE(t.Commit());
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(vlmtest::ReadFile(f).size(), 3u);
+}
