@@ -1,5 +1,7 @@
 #include "audio_object.h"
 
+#include <cstdio>
+
 #include "core/sonometa2_object.h"
 #include "vlm/codepage.h"
 
@@ -10,6 +12,12 @@ ISonometa2* CreateSonometa2(HRESULT* status) {
   HRESULT hr = vlm::CSonometa2::Create(nullptr, IID_ISonometa2, &p);
   if (status) *status = hr;
   return FAILED(hr) ? nullptr : static_cast<ISonometa2*>(p);
+}
+
+int ReportCreateFailure(HRESULT status) {
+  std::fprintf(stderr, "sonometa2: cannot create the component (0x%08X); is it registered? (sonometa2 register)\n",
+               (unsigned)status);
+  return 1;
 }
 
 std::optional<std::string> TakeUtf8(BSTR s) {

@@ -9,6 +9,9 @@ namespace tool {
 // Creates a Sonometa2 object; null with the status on failure.
 ISonometa2* CreateSonometa2(HRESULT* status);
 
+// Says on standard error that the component could not be created; returns 1.
+int ReportCreateFailure(HRESULT status);
+
 // A host string as UTF-8, or nothing for a null string (and frees it).
 std::optional<std::string> TakeUtf8(BSTR s);
 BSTR MakeBstr(const std::string& utf8);

@@ -102,11 +102,9 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
   return r;
 }
 
-std::string FormatJson(const FileReport& r) {
-  std::string s = "{\"file\":" + JsonString(r.file) + ",\"status\":" + JsonString(Hex(r.status)) +
-                  ",\"error\":" + JsonStringOrNull(r.error);
-  for (const auto& [name, v] : r.properties) s += "," + JsonString(name) + ":" + JsonValue(v);
-  s += ",\"cues\":[";
+namespace {
+std::string CuesArray(const FileReport& r) {
+  std::string s = "[";
   for (size_t i = 0; i < r.cues.size(); ++i) {
     s += i ? ",{" : "{";
     bool first = true;
@@ -116,7 +114,30 @@ std::string FormatJson(const FileReport& r) {
     }
     s += "}";
   }
-  s += "]}\n";
+  return s + "]";
+}
+
+std::string CueLine(const CueReport& c) {
+  std::string cue;
+  for (const auto& [name, v] : c.fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
+  return cue;
+}
+}  // namespace
+
+std::string FormatJson(const FileReport& r) {
+  std::string s = "{\"file\":" + JsonString(r.file) + ",\"status\":" + JsonString(Hex(r.status)) +
+                  ",\"error\":" + JsonStringOrNull(r.error);
+  for (const auto& [name, v] : r.properties) s += "," + JsonString(name) + ":" + JsonValue(v);
+  return s + ",\"cues\":" + CuesArray(r) + "}\n";
+}
+
+std::string FormatCuesJson(const FileReport& r) {
+  return "{\"file\":" + JsonString(r.file) + ",\"cues\":" + CuesArray(r) + "}\n";
+}
+
+std::string FormatCuesText(const FileReport& r) {
+  std::string s;
+  for (size_t i = 0; i < r.cues.size(); ++i) s += std::to_string(i + 1) + ": " + CueLine(r.cues[i]) + "\n";
   return s;
 }
 
@@ -132,11 +153,7 @@ std::string FormatText(const FileReport& r) {
   if (r.error) line("error", *r.error);
   for (const auto& [name, v] : r.properties) line(name, TextValue(v));
   line("cues", std::to_string(r.cues.size()));
-  for (size_t i = 0; i < r.cues.size(); ++i) {
-    std::string cue;
-    for (const auto& [name, v] : r.cues[i].fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
-    line("cue " + std::to_string(i + 1), cue);
-  }
+  for (size_t i = 0; i < r.cues.size(); ++i) line("cue " + std::to_string(i + 1), CueLine(r.cues[i]));
   return s;
 }
 

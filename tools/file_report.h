@@ -30,6 +30,9 @@ struct FileReport {
 FileReport Collect(ISonometa2* obj, const std::string& file, HRESULT status, std::optional<std::string> error);
 
 std::string FormatJson(const FileReport& r);
+// The cue list alone: a JSON array, or one line per cue.
+std::string FormatCuesJson(const FileReport& r);
+std::string FormatCuesText(const FileReport& r);
 std::string FormatText(const FileReport& r);
 
 }  // namespace tool
