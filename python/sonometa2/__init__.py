@@ -1,0 +1,21 @@
+"""Python client of the VlmSonometa2 component.
+
+Creates objects by ProgID through the platform library's registry and calls
+their members by name through the dispatch interface, as a scripting host
+does::
+
+    import sonometa2
+    obj = sonometa2.CreateObject("VlmSonometa2.Sonometa2")
+    obj.GetAudioInformation("song.mp3")
+    print(obj.Duration, obj.infoTitle)
+    obj.infoTitle = "New title"
+    obj.SetAudioInformation("song.mp3")
+
+Only the standard library is used (ctypes). The platform library is found
+through the VLM_PLATFORM_LIB setting, beside this package, or on the
+system's library path.
+"""
+
+from ._automation import CreateObject, Sonometa2Error
+
+__all__ = ["CreateObject", "Sonometa2Error"]

@@ -1,0 +1,202 @@
+"""Late-bound objects: members resolved by name through IDispatch."""
+
+import ctypes
+
+from . import _platform as P
+
+
+class Sonometa2Error(Exception):
+    """A failed call, with its status and the error record's texts."""
+
+    def __init__(self, status, description=None, source=None, member=None):
+        self.status = status & 0xFFFFFFFF
+        self.description = description
+        self.source = source
+        self.member = member
+        text = "0x%08X" % self.status
+        if description:
+            text += ": " + description
+        if member:
+            text = member + ": " + text
+        super().__init__(text)
+
+
+def _take_error_record():
+    """Description and source of the thread's error record, taking it."""
+    info = ctypes.c_void_p()
+    if P.lib.GetErrorInfo(0, ctypes.byref(info)) != 0 or not info:
+        return None, None
+    texts = []
+    for slot in (5, 4):  # GetDescription, GetSource
+        s = ctypes.c_void_p()
+        P.vtable_call(info, slot, P.HRESULT, ctypes.POINTER(ctypes.c_void_p))(info, ctypes.byref(s))
+        texts.append(P.bstr_text(s.value))
+        P.lib.SysFreeString(s)
+    P.vtable_call(info, 2, ctypes.c_uint32)(info)  # Release
+    return texts[0], texts[1]
+
+
+def _to_variant(value, v):
+    if isinstance(value, bool):
+        v.vt = P.VT_BOOL
+        v.value.boolVal = -1 if value else 0
+    elif isinstance(value, int):
+        if -2**31 <= value < 2**31:
+            v.vt = P.VT_I4
+            v.value.lVal = value
+        else:
+            v.vt = P.VT_I8
+            v.value.llVal = value
+    elif isinstance(value, float):
+        v.vt = P.VT_R8
+        v.value.dblVal = value
+    elif value is None:
+        v.vt = P.VT_BSTR
+        v.value.bstrVal = None
+    else:
+        v.vt = P.VT_BSTR
+        v.value.bstrVal = P.bstr_from(str(value))
+
+
+def _from_variant(v):
+    vt = v.vt
+    if vt == P.VT_EMPTY:
+        return None
+    if vt == P.VT_BSTR:
+        return P.bstr_text(v.value.bstrVal)
+    if vt == P.VT_BOOL:
+        return v.value.boolVal != 0
+    if vt == P.VT_I2:
+        return v.value.iVal
+    if vt == P.VT_I4:
+        return v.value.lVal
+    if vt == P.VT_I8:
+        return v.value.llVal
+    if vt == P.VT_R8:
+        return v.value.dblVal
+    raise TypeError("unsupported variant type %d" % vt)
+
+
+class _Dispatch:
+    """Calls through one IDispatch pointer, which it owns."""
+
+    def __init__(self, pointer):
+        self._p = pointer
+        self._ids = {}
+        self._get_ids = P.vtable_call(
+            pointer, 5, P.HRESULT, ctypes.POINTER(P.GUID), ctypes.POINTER(ctypes.c_void_p), ctypes.c_uint32,
+            ctypes.c_uint32, ctypes.POINTER(ctypes.c_int32))
+        self._invoke = P.vtable_call(
+            pointer, 6, P.HRESULT, ctypes.c_int32, ctypes.POINTER(P.GUID), ctypes.c_uint32, ctypes.c_uint16,
+            ctypes.POINTER(P.DISPPARAMS), ctypes.POINTER(P.VARIANT), ctypes.POINTER(P.EXCEPINFO),
+            ctypes.POINTER(ctypes.c_uint32))
+        self._release = P.vtable_call(pointer, 2, ctypes.c_uint32)
+
+    def release(self):
+        if self._p:
+            self._release(self._p)
+            self._p = None
+
+    def dispid(self, name):
+        key = name.lower()
+        if key not in self._ids:
+            buf = P.utf16z(name)
+            names = (ctypes.c_void_p * 1)(ctypes.cast(buf, ctypes.c_void_p))
+            ident = ctypes.c_int32()
+            hr = self._get_ids(self._p, ctypes.byref(P.IID_NULL), names, 1, 0, ctypes.byref(ident))
+            if hr != 0:
+                raise AttributeError("%s has no member %r (0x%08X)" % (type(self).__name__, name, hr & 0xFFFFFFFF))
+            self._ids[key] = ident.value
+        return self._ids[key]
+
+    def invoke(self, name, flags, args, put=False):
+        ident = self.dispid(name)
+        count = len(args)
+        vargs = (P.VARIANT * max(count, 1))()
+        for i, value in enumerate(reversed(args)):  # arguments travel in reverse order
+            _to_variant(value, vargs[i])
+        params = P.DISPPARAMS()
+        params.rgvarg = ctypes.cast(vargs, ctypes.POINTER(P.VARIANT))
+        params.cArgs = count
+        named = ctypes.c_int32(P.DISPID_PROPERTYPUT)
+        if put:
+            params.rgdispidNamedArgs = ctypes.pointer(named)
+            params.cNamedArgs = 1
+        result = P.VARIANT()
+        excep = P.EXCEPINFO()
+        arg_err = ctypes.c_uint32()
+        try:
+            hr = self._invoke(self._p, ident, ctypes.byref(P.IID_NULL), 0, flags, ctypes.byref(params),
+                              ctypes.byref(result), ctypes.byref(excep), ctypes.byref(arg_err))
+        finally:
+            for i in range(count):
+                P.lib.VariantClear(ctypes.byref(vargs[i]))
+        if hr == P.DISP_E_EXCEPTION:
+            description = P.bstr_text(excep.bstrDescription)
+            source = P.bstr_text(excep.bstrSource)
+            status = excep.scode or hr
+            for b in (excep.bstrDescription, excep.bstrSource, excep.bstrHelpFile):
+                P.lib.SysFreeString(b)
+            raise Sonometa2Error(status, description, source, name)
+        if hr < 0:
+            description, source = _take_error_record()
+            raise Sonometa2Error(hr, description, source, name)
+        try:
+            return _from_variant(result)
+        finally:
+            P.lib.VariantClear(ctypes.byref(result))
+
+
+class _Method:
+    def __init__(self, dispatch, name):
+        self._dispatch = dispatch
+        self._name = name
+
+    def __call__(self, *args):
+        return self._dispatch.invoke(self._name, P.DISPATCH_METHOD, list(args))
+
+    def __repr__(self):
+        return "<method %s>" % self._name
+
+
+class AutomationObject:
+    """An object whose attributes and methods are its interface's members."""
+
+    def __init__(self, pointer):
+        object.__setattr__(self, "_dispatch", _Dispatch(pointer))
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        d = object.__getattribute__(self, "_dispatch")
+        d.dispid(name)  # unknown names raise AttributeError here
+        try:
+            return d.invoke(name, P.DISPATCH_PROPERTYGET, [])
+        except Sonometa2Error as e:
+            # A method (or a property that needs arguments) is not a plain get.
+            if e.status in (P.DISP_E_MEMBERNOTFOUND & 0xFFFFFFFF, 0x8002000E, P.DISP_E_PARAMNOTFOUND & 0xFFFFFFFF):
+                return _Method(d, name)
+            raise
+
+    def __setattr__(self, name, value):
+        object.__getattribute__(self, "_dispatch").invoke(name, P.DISPATCH_PROPERTYPUT, [value], put=True)
+
+    def __del__(self):
+        try:
+            object.__getattribute__(self, "_dispatch").release()
+        except Exception:
+            pass
+
+
+def CreateObject(progid):
+    """Creates an object by ProgID, as a script host's CreateObject does."""
+    clsid = P.GUID()
+    hr = P.lib.CLSIDFromProgID(P.utf16z(progid), ctypes.byref(clsid))
+    if hr != 0:
+        raise Sonometa2Error(hr, "class %s is not registered" % progid)
+    pointer = ctypes.c_void_p()
+    hr = P.lib.CoCreateInstance(ctypes.byref(clsid), None, P.CLSCTX_INPROC_SERVER, ctypes.byref(P.IID_IDispatch),
+                                ctypes.byref(pointer))
+    if hr != 0 or not pointer:
+        raise Sonometa2Error(hr, "cannot create %s" % progid)
+    return AutomationObject(pointer)
