@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/failing_writes.h"
 #include "support/test_support.h"
 #include "vlm/fileutil.h"
 
@@ -79,4 +80,29 @@ TEST(TempFileBeside, UnwritableDirectoryFailsCleanly) {
   EXPECT_FALSE(t.Commit());
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(vlmtest::ReadFile(f).size(), 3u);
+}
+
+TEST(TempFileBeside, FailingAtEveryStepLeavesTheOriginal) {
+  TempDir dir;
+  std::string f = dir.File("a.ogg");
+  vlmtest::WriteFile(f, std::string("original bytes"));
+  for (int failAt = 1;; ++failAt) {
+    bool committed;
+    int calls;
+    {
+      vlmtest::FailingWrites failing(failAt);
+      vlm::TempFileBeside t(f);
+      committed = t.ok() && t.Write("replacement", 11) && t.Commit();
+      calls = failing.calls();
+      if (!failing.triggered()) {
+        EXPECT_TRUE(committed);
+        break;
+      }
+    }
+    EXPECT_FALSE(committed) << failAt;
+    EXPECT_EQ(vlmtest::ReadFile(f).size(), 14u) << failAt;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.ogg"}) << failAt;
+    ASSERT_LT(failAt, 50) << calls;
+  }
+  EXPECT_EQ(vlmtest::ReadFile(f).size(), 11u);
 }

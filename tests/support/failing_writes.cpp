@@ -1,0 +1,113 @@
+// Interposes the C library's file-changing calls. Being defined in the test
+// executable, these definitions take precedence for the component and for
+// the platform library alike; the real functions are found with RTLD_NEXT.
+#include "support/failing_writes.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> gFailAt{0};  // 0: not armed
+std::atomic<int> gCalls{0};
+std::atomic<bool> gTriggered{false};
+
+// True when this call is the one to fail.
+bool ShouldFail(int fd) {
+  if (gFailAt.load() == 0 || fd == STDOUT_FILENO || fd == STDERR_FILENO) return false;
+  int n = ++gCalls;
+  if (n == gFailAt.load()) {
+    gTriggered = true;
+    errno = ENOSPC;
+    return true;
+  }
+  return false;
+}
+
+template <class F>
+F Real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+namespace vlmtest {
+FailingWrites::FailingWrites(int failAt) {
+  gCalls = 0;
+  gTriggered = false;
+  gFailAt = failAt;
+}
+FailingWrites::~FailingWrites() { gFailAt = 0; }
+int FailingWrites::calls() const { return gCalls.load(); }
+bool FailingWrites::triggered() const { return gTriggered.load(); }
+}  // namespace vlmtest
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, buf, n);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, buf, n, off);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t off) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, buf, n, off);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  static auto real = Real<ssize_t (*)(int, const struct iovec*, int)>("writev");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, iov, count);
+}
+
+size_t fwrite(const void* buf, size_t size, size_t count, FILE* f) {
+  static auto real = Real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+  if (f != stdout && f != stderr && ShouldFail(-1)) return 0;
+  return real(buf, size, count, f);
+}
+
+int ftruncate(int fd, off_t len) {
+  static auto real = Real<int (*)(int, off_t)>("ftruncate");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, len);
+}
+
+int ftruncate64(int fd, off64_t len) {
+  static auto real = Real<int (*)(int, off64_t)>("ftruncate64");
+  if (ShouldFail(fd)) return -1;
+  return real(fd, len);
+}
+
+int truncate(const char* path, off_t len) {
+  static auto real = Real<int (*)(const char*, off_t)>("truncate");
+  if (ShouldFail(-1)) return -1;
+  return real(path, len);
+}
+
+int fsync(int fd) {
+  static auto real = Real<int (*)(int)>("fsync");
+  if (ShouldFail(fd)) return -1;
+  return real(fd);
+}
+
+int rename(const char* from, const char* to) {
+  static auto real = Real<int (*)(const char*, const char*)>("rename");
+  if (ShouldFail(-1)) return -1;
+  return real(from, to);
+}
+
+}  // extern "C"

@@ -1,0 +1,22 @@
+// Fault injection for writers: while armed, the N-th call that changes a file
+// (write, pwrite, writev, fwrite, ftruncate, truncate, fsync, rename)
+// fails as if the disk were full. Writes to standard output and error are
+// never counted. Tests arm it for N = 1, 2, ... until a run passes every
+// call, checking after each failed run that the original file is intact.
+#pragma once
+
+namespace vlmtest {
+
+class FailingWrites {
+ public:
+  explicit FailingWrites(int failAt);
+  ~FailingWrites();
+  FailingWrites(const FailingWrites&) = delete;
+  FailingWrites& operator=(const FailingWrites&) = delete;
+  // How many file-changing calls were seen while armed.
+  int calls() const;
+  // Whether the armed call was reached (so the run saw a failure).
+  bool triggered() const;
+};
+
+}  // namespace vlmtest
