@@ -4,9 +4,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 REGISTRY   ?= $(abspath $(BUILD))/registry.reg
-PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev python3
+PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev python3 clang libclang-rt-dev
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build build-asan register demo test test-fast fuzz clean install
+.PHONY: all deps build build-asan build-fuzz register demo test test-fast fuzz clean install
 
 all: build
 
@@ -26,6 +28,15 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# libFuzzer targets under ASan and UBSan; `make fuzz FUZZ_SECONDS=600` for a long run.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: build-fuzz
+	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 register: build
 	@if $(BUILD)/bin/sonometa2 --help | grep -q register; then \
 	  VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register; fi
@@ -38,6 +49,7 @@ test-fast: register
 
 test: test-fast build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 # Honours DESTDIR; PREFIX defaults to /usr/local.
 PREFIX ?= /usr/local

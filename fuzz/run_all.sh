@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a fixed time, seeded with the test fixtures of
+# its format. Usage: fuzz/run_all.sh BUILD_DIR [SECONDS_PER_TARGET]
+# Fails on the first finding; crash inputs are kept in BUILD_DIR/fuzz-findings.
+set -euo pipefail
+build=${1:?build directory}
+seconds=${2:-30}
+root=$(cd "$(dirname "$0")/.." && pwd)
+findings="$build/fuzz-findings"
+mkdir -p "$findings"
+
+seed_dir() {
+  case "$1" in
+    wave*) echo wave ;;
+    mpeg*|id3*) echo mpeg ;;
+    ogg*) echo ogg ;;
+    musepack*|mpc*) echo musepack ;;
+    avi*) echo avi ;;
+    asf*|wma*) echo wmameta ;;
+    *) echo "" ;;
+  esac
+}
+
+status=0
+for target in "$build"/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$build/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  seeds="$root/tests/fixtures/$(seed_dir "$name")"
+  [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  echo "== $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      -artifact_prefix="$findings/$name-" -print_final_stats=1 "$corpus" > "$build/$name.log" 2>&1; then
+    echo "!! $name found a fault; see $build/$name.log and $findings"
+    tail -40 "$build/$name.log"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$build/$name.log" | tail -2 || true
+  fi
+done
+exit $status
