@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Speed against peers, side by side in one run: reading a corpus of small
+# tagged files, the exact duration of hour-long MP3 files, and tag rewrites of
+# hour-long files, with peak memory. Medians of several runs, as ratios.
+#
+#   bench/compare_peers.sh [BUILD_DIR] [RUNS]
+#
+# Installs its peers (TagLib headers, mutagen, ffmpeg, sox, lame, vorbis-tools)
+# itself; they are never needed to build or test the project. Writes
+# bench/RESULTS.md.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-5}
+work=${BENCH_DIR:-$build/bench-peers}
+cmd="$build/bin/sonometa2"
+export VLM_REGISTRY=${VLM_REGISTRY:-$build/registry.reg}
+mkdir -p "$work"
+
+need=()
+for p in ffmpeg sox lame vorbis-tools python3-mutagen libtag1-dev time g++; do
+  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+g++ -O2 -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
+
+# --- the corpus -----------------------------------------------------------
+small="$work/small"
+if [ ! -f "$small/.done" ]; then
+  rm -rf "$small" && mkdir -p "$small"
+  for i in $(seq 1 60); do
+    sec=$(( (i % 7) + 2 ))
+    meta=(-metadata title="Title $i" -metadata artist="Artist $i" -metadata album="Album" -metadata date=2024 -metadata track=$i)
+    ffmpeg -v error -f lavfi -i "sine=frequency=$((200 + i)):duration=$sec" -ac 2 -ar 44100 "$small/src.wav" -y
+    sox -q "$small/src.wav" "$small/w$i.wav"
+    lame --quiet -b $(( (i % 4) * 64 + 64 )) --tt "Title $i" --ta "Artist $i" --tl Album --ty 2024 --tn $i \
+      --add-id3v2 "$small/src.wav" "$small/m$i.mp3"
+    [ $((i % 3)) = 0 ] && lame --quiet -V 4 --tt "Title $i" "$small/src.wav" "$small/v$i.mp3"
+    oggenc -Q -q 3 -t "Title $i" -a "Artist $i" -l Album -d 2024 -N $i "$small/src.wav" -o "$small/o$i.ogg"
+    ffmpeg -v error -i "$small/src.wav" "${meta[@]}" -c:a wmav2 -b:a 64k "$small/a$i.wma" -y
+    ffmpeg -v error -f lavfi -i "testsrc=size=64x48:rate=5:duration=$sec" -i "$small/src.wav" \
+      -c:v mjpeg -c:a pcm_s16le -shortest "$small/x$i.avi" -y
+  done
+  rm -f "$small/src.wav"
+  touch "$small/.done"
+fi
+long="$work/long"
+if [ ! -f "$long/.done" ]; then
+  rm -rf "$long" && mkdir -p "$long"
+  ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=3600" -ac 2 -ar 44100 -f wav - |
+    lame --quiet -b 128 --tt "Long" --add-id3v2 - "$long/hour.mp3"
+  ffmpeg -v error -f lavfi -i "sine=frequency=330:duration=3600" -ac 2 -ar 44100 -f wav - |
+    lame --quiet -V 2 - "$long/hour-vbr.mp3"
+  ffmpeg -v error -f lavfi -i "sine=frequency=220:duration=3600" -ac 2 -ar 44100 -f wav - |
+    oggenc -Q -q 3 -t "Long" - -o "$long/hour.ogg"
+  touch "$long/.done"
+fi
+files=( "$small"/*.wav "$small"/*.mp3 "$small"/*.ogg "$small"/*.wma "$small"/*.avi )
+
+# --- measuring ------------------------------------------------------------
+# median seconds and peak KiB of a command over $runs runs
+measure() {
+  local times=() mems=() out
+  for _ in $(seq 1 "$runs"); do
+    out=$( { /usr/bin/time -f "%e %M" "$@" > /dev/null 2>/dev/null; } 2>&1 | tail -1)
+    times+=("${out% *}")
+    mems+=("${out#* }")
+  done
+  local t m
+  t=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  m=$(printf '%s\n' "${mems[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  echo "$t $m"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
+
+rows=()
+row() {  # group, name, base seconds, command...
+  local group=$1 name=$2 base=$3; shift 3
+  read -r t m < <(measure "$@")
+  rows+=("| $group | $name | $t | $(ratio "$t" "$base") | $m |")
+  echo "$group / $name: ${t}s, ${m} KiB" >&2
+  last=$t
+}
+
+# Reading the small corpus.
+read -r ours _ < <(measure "$cmd" info --json "${files[@]}")
+row "read ${#files[@]} small files" "sonometa2 info" "$ours" "$cmd" info --json "${files[@]}"
+row "read ${#files[@]} small files" "sonometa2 info --fast" "$ours" "$cmd" info --json --fast "${files[@]}"
+row "read ${#files[@]} small files" "sonometa2 info --jobs 4" "$ours" "$cmd" info --json --jobs 4 "${files[@]}"
+row "read ${#files[@]} small files" "TagLib" "$ours" "$work/taglib_reader" "${files[@]}"
+row "read ${#files[@]} small files" "mutagen" "$ours" python3 "$root/bench/mutagen_reader.py" "${files[@]}"
+row "read ${#files[@]} small files" "ffprobe (one process per file)" "$ours" \
+  bash -c 'for f in "$@"; do ffprobe -v error -show_format "$f"; done' _ "${files[@]}"
+
+# Exact duration of hour-long MP3 files: the frame walk against reading the file once.
+for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
+  g="exact duration, $(basename "$f") ($(( $(stat -c %s "$f") / 1048576 )) MiB)"
+  read -r floor _ < <(measure cat "$f")
+  row "$g" "cat (the floor)" "$floor" cat "$f"
+  row "$g" "sonometa2 info (full frame walk)" "$floor" "$cmd" info --json "$f"
+  row "$g" "sonometa2 info --fast" "$floor" "$cmd" info --json --fast "$f"
+  row "$g" "TagLib (accurate)" "$floor" "$work/taglib_reader" --accurate "$f"
+  row "$g" "mutagen" "$floor" python3 "$root/bench/mutagen_reader.py" "$f"
+  row "$g" "ffprobe" "$floor" ffprobe -v error -show_format "$f"
+done
+
+# Rewriting tags of hour-long files against copying them.
+cp "$long/hour.mp3" "$work/rw.mp3"
+cp "$long/hour.ogg" "$work/rw.ogg"
+g="ID3v2 rewrite, hour.mp3"
+read -r floor _ < <(measure cp "$long/hour.mp3" "$work/copy.mp3")
+row "$g" "cp (the floor)" "$floor" cp "$long/hour.mp3" "$work/copy.mp3"
+row "$g" "sonometa2 set --tag-version 2" "$floor" "$cmd" set --tag-version 2 --title "A new title" "$work/rw.mp3"
+row "$g" "mid3v2" "$floor" mid3v2 -t "A new title" "$work/rw.mp3"
+g="Vorbis comment rewrite, hour.ogg"
+read -r floor _ < <(measure cp "$long/hour.ogg" "$work/copy.ogg")
+row "$g" "cp (the floor)" "$floor" cp "$long/hour.ogg" "$work/copy.ogg"
+row "$g" "sonometa2 set" "$floor" "$cmd" set --title "A new title" "$work/rw.ogg"
+row "$g" "vorbiscomment -w" "$floor" vorbiscomment -w -t "TITLE=A new title" "$work/rw.ogg"
+rm -f "$work/copy.mp3" "$work/copy.ogg"
+
+{
+  echo "# Speed against peers"
+  echo
+  echo "Made by \`bench/compare_peers.sh\` on $(date -u +%Y-%m-%d): $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo),"
+  echo "$(uname -sr), medians of $runs runs. Ratio: time over the first row of the group"
+  echo "(for reading, this component; for the walk and rewrites, \`cat\`/\`cp\` of the same file)."
+  echo "The page cache is warm: every file was read before."
+  echo
+  echo "| measurement | program | seconds | ratio | peak KiB |"
+  echo "|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+  echo
+  echo "Peers: TagLib $(pkg-config --modversion taglib), mutagen $(python3 -c 'import mutagen; print(mutagen.version_string)'),"
+  echo "$(ffprobe -version | head -1 | cut -d' ' -f1-3), $(vorbiscomment -V 2>&1 | head -1)."
+} > "$root/bench/RESULTS.md"
+echo "wrote bench/RESULTS.md" >&2
