@@ -8,7 +8,7 @@ PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev py
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build build-asan build-fuzz register demo test test-fast fuzz clean install
+.PHONY: all deps build build-asan build-fuzz tsan register demo test test-fast fuzz clean install
 
 all: build
 
@@ -36,6 +36,13 @@ build-fuzz: deps
 
 fuzz: build-fuzz
 	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The thread and registry tests under ThreadSanitizer.
+TSAN_BUILD ?= build-tsan
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent'
 
 register: build
 	@if $(BUILD)/bin/sonometa2 --help | grep -q register; then \

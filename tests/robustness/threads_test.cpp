@@ -1,0 +1,49 @@
+// Many threads, each with its own object, reading and writing different
+// files at once. Run under ThreadSanitizer by `make tsan`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "robustness/fixture_corpus.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
+  const std::vector<std::string> fixtures = vlmtest::AudioFixtures();
+  vlmtest::TempDir dir;
+  constexpr int kThreads = 8, kRounds = 3;
+  std::vector<std::thread> threads;
+  std::vector<std::string> failures(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = (size_t)t; i < fixtures.size(); i += kThreads) {
+          std::string path = dir.File("t" + std::to_string(t) + "-" + std::to_string(i) +
+                                      std::filesystem::path(fixtures[i]).extension().string());
+          vlmtest::WriteFile(path, vlmtest::ReadFile(fixtures[i]));
+          auto o = vlmtest::NewObject();
+          vlm::Bstr name = vlmtest::B(path);
+          if (o->GetAudioInformation(name.get()) != S_OK) failures[(size_t)t] += path + " unreadable; ";
+          std::string title = "T" + std::to_string(t) + "." + std::to_string(round);
+          o->put_infoTitle(vlmtest::B(title).get());
+          o->SetAudioInformation(name.get());
+          VARIANT_BOOL audio = 0;
+          o->IsAudioFile(name.get(), &audio);
+          auto back = vlmtest::NewObject();
+          back->GetAudioInformation(name.get());
+          BSTR got = nullptr;
+          back->get_infoTitle(&got);
+          std::string read = vlmtest::Take(got);
+          // Formats without a writer leave the title empty; none may show another thread's.
+          if (!read.empty() && read != title) failures[(size_t)t] += path + " read '" + read + "'; ";
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[(size_t)t], "") << "thread " << t;
+}
+
+}  // namespace
