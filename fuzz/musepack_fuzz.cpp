@@ -1,0 +1,16 @@
+// The Musepack header and tag reader, the probe and the tag writer on
+// arbitrary bytes.
+#include "fuzz_support.h"
+#include "musepack/musepack_format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& path = vlmfuzz::ScratchFile(data, size, ".mpc");
+  vlm::FileName name;
+  name.path = path;
+  vlm::AudioState state;
+  state.Type = TYPE_MPC;
+  vlm::ProbeMPCFile(path);
+  vlm::ReadMusepackFile(state, name);
+  vlm::WriteMusepackFile(state, name);
+  return 0;
+}
