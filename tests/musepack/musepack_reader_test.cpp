@@ -76,3 +76,25 @@ TEST(MusepackReader, OtherTagFieldsStayReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MusepackReader, CheckedInFixtures) {
+  Reported tagged = ReadThroughObject(vlmtest::FixturePath("musepack/sv7_tagged.mpc"));
+  EXPECT_EQ(tagged.type, TYPE_MPC);
+  EXPECT_EQ(tagged.size, 524);
+  EXPECT_EQ(tagged.samples, 2 * 2304);
+  EXPECT_EQ(tagged.title, "Title");
+  EXPECT_EQ(tagged.comments, "Comment");
+  EXPECT_EQ(tagged.year, 2004);
+  EXPECT_EQ(tagged.track, 3);
+  EXPECT_EQ(tagged.genre, 17);
+
+  Reported untagged = ReadThroughObject(vlmtest::FixturePath("musepack/sv6_untagged.mp+"));
+  EXPECT_EQ(untagged.type, TYPE_MPC);
+  EXPECT_EQ(untagged.size, 524);
+  EXPECT_EQ(untagged.samples, 3 * 2304);
+  EXPECT_EQ(untagged.formatString.substr(0, 20), "MPEG Plus SV-6 n.a. ");
+}
+
+}  // namespace
