@@ -1,0 +1,13 @@
+// The two places RIFF chunks live: a file descriptor and a memory buffer.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vlm/riff.h"
+
+namespace vlm {
+// Nothing when the file cannot be opened with the access asked for.
+std::unique_ptr<ByteStore> OpenFileStore(const std::string& path, bool writable);
+std::unique_ptr<ByteStore> MakeMemoryStore(std::vector<uint8_t>* bytes);
+}  // namespace vlm

@@ -1,0 +1,22 @@
+// Finishing the format information of a stream through the codec registry:
+// the decoded sample count and the one-line format description. The RIFF
+// WAVE and AVI readers both end with it.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "core/audio_state.h"
+#include "vlm/waveformat.h"
+
+namespace vlm {
+
+// `source` is the stored format (header and extra bytes), `target` the
+// format it decodes to. On entry state.Samples holds the stored data's
+// length in bytes; it becomes the number of decoded sample frames, and
+// FormatString the converter's name for the tag, a blank and its text for
+// the format. When no converter decodes source to target both stay as they
+// are; when the decoded size cannot be given (or the target's block
+// alignment is 0) Samples keeps the byte count.
+void DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, AudioState& state);
+
+}  // namespace vlm
