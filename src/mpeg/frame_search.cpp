@@ -1,0 +1,119 @@
+// The frame search: the first megabytes of the file scanned for layer II and
+// III headers, a vote on the stream's format, and estimated statistics.
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "mpeg/file_window.h"
+#include "mpeg/frame_header.h"
+#include "mpeg/mp3_info.h"
+
+namespace vlm {
+
+namespace {
+
+constexpr int64_t kBlockSize = 10000;
+constexpr int64_t kSearchLimit = 4000000;
+constexpr int64_t kSparseLimit = 1000000;  // give up here with fewer than 3 headers
+constexpr int kMaxRecords = 201;
+
+struct HeaderRecord {
+  int bitrate, frequency, version, layer, channelMode;
+  int64_t offset;
+
+  auto format() const { return std::make_tuple(frequency, layer, version, channelMode); }
+};
+
+std::vector<HeaderRecord> CollectHeaders(FileWindow& file, int64_t fileSize) {
+  std::vector<HeaderRecord> records;
+  records.reserve(kMaxRecords);
+  std::vector<uint8_t> block(kBlockSize);
+  CFrameHeader header;
+  int64_t position = 0;
+  int accepted = 0;
+  while (fileSize > 0) {
+    if (position > kSparseLimit && accepted < 3) break;
+    int64_t n = (int64_t)file.ReadAt(position, block.data(), kBlockSize);
+    if (n <= 5 || position + n > kSearchLimit) break;
+    int64_t o = 0;
+    while (o < n - 4) {
+      header.SetHeader(block.data() + o);
+      if (header.IsValid() && header.GetLayer() != 1) {
+        records.push_back({header.GetBitrate(), header.GetFrequency(), header.GetVersion(), header.GetLayer(),
+                           header.GetChannelMode(), position + o});
+        // Resume shortly before the next frame, with or without its padding byte.
+        o += NominalFrameLength(header.GetBitrate(), header.GetFrequency(), header.GetVersion()) - 3;
+        ++accepted;
+      }
+      if (accepted >= kMaxRecords) break;
+      ++o;
+    }
+    position += o;
+    if (accepted >= kMaxRecords || position >= fileSize) break;
+  }
+  return records;
+}
+
+// Lowers (or raises) a bound only on the fourth value beyond it, so a few
+// stray frames do not widen the range.
+void DelayedBound(int rate, int32_t& bound, int& counter, bool lower) {
+  if (lower ? rate >= bound : rate <= bound) return;
+  if (counter > 2) {
+    bound = rate;
+    counter = 0;
+  } else {
+    ++counter;
+  }
+}
+
+}  // namespace
+
+void CMp3Info::SearchFrames(const std::string& path) {
+  FileWindow file(path);
+  if (!file.ok()) return;
+  firstFramePos = -1;
+  fileSize = file.size();
+  std::vector<HeaderRecord> records = CollectHeaders(file, fileSize);
+
+  // The last header found takes no part: its frame may be cut off.
+  int voters = (int)records.size() - 1;
+  if (voters > 0) {
+    // The most common format; ties go to the smallest frequency, layer,
+    // version and channel mode, in that order.
+    size_t winner = 0;
+    int winnerCount = 0;
+    for (int i = 0; i < voters; ++i) {
+      int count = 0;
+      for (int j = 0; j < voters; ++j) count += records[j].format() == records[i].format();
+      if (count > winnerCount || (count == winnerCount && records[i].format() < records[winner].format())) {
+        winner = (size_t)i;
+        winnerCount = count;
+      }
+    }
+    std::tie(frequency, layer, version, channelMode) = records[winner].format();
+
+    int first = 0;
+    while (records[first].format() != records[winner].format()) ++first;
+    firstFramePos = records[first].offset;
+    minBitrate = maxBitrate = records[first].bitrate;
+
+    int matches = 0, lowerSeen = 0, higherSeen = 0;
+    double sum = 0;
+    for (int j = 0; j < voters; ++j) {
+      if (records[j].format() != records[winner].format()) continue;
+      ++matches;
+      sum += records[j].bitrate;
+      DelayedBound(records[j].bitrate, minBitrate, lowerSeen, true);
+      DelayedBound(records[j].bitrate, maxBitrate, higherSeen, false);
+    }
+    avgBitrate = (int32_t)(sum / matches);
+    int length = NominalFrameLength(avgBitrate, frequency, version);
+    frameCount = length > 0 ? (fileSize - firstFramePos) / length : 0;
+  }
+
+  // Within 5 kbit/s of a bound the stream counts as constant-rate.
+  if (std::abs(avgBitrate - minBitrate) <= 5) avgBitrate = maxBitrate = minBitrate;
+  if (std::abs(avgBitrate - maxBitrate) <= 5) avgBitrate = minBitrate = maxBitrate;
+}
+
+}  // namespace vlm

@@ -1,0 +1,93 @@
+// The frame walk: from the first frame to the end of the audio, one frame
+// header at a time, for exact bit-rate statistics.
+#include <cstring>
+
+#include "mpeg/file_window.h"
+#include "mpeg/frame_header.h"
+#include "mpeg/mp3_info.h"
+
+namespace vlm {
+
+namespace {
+
+constexpr int kMaxFrameLength = 2048;
+constexpr int kMaxResyncSteps = 100000;
+
+// Minimum, maximum and mean of the counted frames but the last two, which
+// may belong to a cut-off end or a trailing tag. Only the two latest rates
+// are held back, so memory does not grow with the file.
+class BitrateTally {
+ public:
+  void Add(int rate) {
+    if (held_ == 2) Count(pending_[0]);
+    if (held_ == 2) pending_[0] = pending_[1];
+    else ++held_;
+    pending_[held_ - 1] = rate;
+  }
+  // Fills min, max and the mean rounded half up; false when nothing was counted.
+  bool Finish(int32_t& minimum, int32_t& maximum, int32_t& mean) {
+    // With at most two frames in all, they are all there is.
+    if (count_ == 0)
+      for (int i = 0; i < held_; ++i) Count(pending_[i]);
+    if (count_ == 0) return false;
+    minimum = min_;
+    maximum = max_;
+    mean = (int32_t)((2 * sum_ + count_) / (2 * count_));
+    return true;
+  }
+
+ private:
+  void Count(int rate) {
+    if (count_ == 0 || rate < min_) min_ = rate;
+    if (count_ == 0 || rate > max_) max_ = rate;
+    sum_ += rate;
+    ++count_;
+  }
+
+  int pending_[2] = {};
+  int held_ = 0;
+  int64_t count_ = 0;
+  int64_t sum_ = 0;
+  int min_ = 0, max_ = 0;
+};
+
+}  // namespace
+
+void CMp3Info::WalkFrames(const std::string& path) {
+  if (firstFramePos < 0) return;
+  FileWindow file(path);
+  if (!file.ok()) return;
+
+  CFrameHeader header;
+  uint8_t bytes[4] = {};
+  int64_t q = firstFramePos;
+  size_t got = file.ReadAt(q, bytes, 4);
+  if (got < 4) return;
+  header.SetHeader(bytes);
+  BitrateTally tally;
+  while (true) {
+    if (header.GetLayer() == layer && header.GetFrequency() == frequency) tally.Add(header.GetBitrate());
+    int e = NominalFrameLength(header.GetBitrate(), header.GetFrequency(), header.GetVersion()) +
+            header.GetPadding();
+    q += e;
+    got = file.ReadAt(q, bytes, 4);
+    if (got < 4) break;
+    if (std::memcmp(bytes, "TAG", 3) == 0) break;  // an ID3v1 tag follows the audio
+    header.SetHeader(bytes);
+    if (!header.IsValid() || e > kMaxFrameLength) {
+      q -= e / 2;
+      got = file.ReadAt(q, bytes, 4);
+      header.SetHeader(bytes);
+      for (int steps = 0; got == 4 && !header.IsValid();) {
+        if (++steps > kMaxResyncSteps) break;
+        ++q;
+        got = file.ReadAt(q, bytes, 4);
+        header.SetHeader(bytes);
+      }
+    }
+    if (got < 4 || !header.IsValid()) break;
+  }
+  tally.Finish(minBitrate, maxBitrate, avgBitrate);
+}
+
+}  // namespace vlm

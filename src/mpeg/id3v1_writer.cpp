@@ -1,0 +1,87 @@
+// Writing, replacing and removing the ID3v1 tag in place at the end of the file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "mpeg/mp3_info.h"
+#include "vlm/codepage.h"
+#include "vlm/fileutil.h"
+
+namespace vlm {
+
+namespace {
+
+// The first 30 bytes of the text in the code page, cut before a double-byte
+// character that would not fit whole.
+void FillField(char (&field)[31], const std::optional<std::u16string>& text) {
+  std::memset(field, 0, sizeof field);
+  if (!text) return;
+  std::string ansi = WideToAnsi(*text);
+  size_t n = 0;
+  while (n < ansi.size() && n < 30) {
+    size_t width = IsAnsiLeadByte((uint8_t)ansi[n]) ? 2 : 1;
+    if (n + width > 30) break;
+    n += width;
+  }
+  std::memcpy(field, ansi.data(), n < ansi.size() ? n : ansi.size());
+}
+
+bool IsEmpty(const std::optional<std::u16string>& text) { return !text || text->empty(); }
+
+class UpdateFile {
+ public:
+  explicit UpdateFile(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
+  ~UpdateFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UpdateFile(const UpdateFile&) = delete;
+  UpdateFile& operator=(const UpdateFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
+  bool remove = IsEmpty(values.title) && IsEmpty(values.artist) && IsEmpty(values.album) &&
+                IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == 12;
+  UpdateFile file(path);
+  if (file.fd() < 0) return 1;
+  struct stat st;
+  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+  int64_t length = (int64_t)st.st_size;
+
+  uint8_t old[CId3Tag::kBlockSize] = {};
+  bool hasTag = length >= CId3Tag::kBlockSize &&
+                ReadAt(file.fd(), old, sizeof old, length - CId3Tag::kBlockSize) == sizeof old &&
+                std::memcmp(old, "TAG", 3) == 0;
+  int64_t tagPos = hasTag ? length - CId3Tag::kBlockSize : length;
+
+  if (remove) {
+    if (hasTag && tagPos > 0 && ::ftruncate(file.fd(), tagPos) != 0) return 0;
+    return 0;
+  }
+
+  FillField(id3v1.title, values.title);
+  FillField(id3v1.artist, values.artist);
+  FillField(id3v1.album, values.album);
+  FillField(id3v1.comment, values.comments);
+  id3v1.year = values.year;
+  id3v1.track = values.track;
+  // The low 8 bits: 255 ("no genre") stays 255 and -1 becomes 255.
+  id3v1.genre = (uint8_t)values.genre;
+  uint8_t block[CId3Tag::kBlockSize];
+  id3v1.Build(block);
+  if (!WriteAllAt(file.fd(), block, sizeof block, tagPos)) {
+    // Put back what was there: the old tag, or the old length.
+    if (hasTag) WriteAllAt(file.fd(), old, sizeof old, tagPos);
+    else if (::ftruncate(file.fd(), length) != 0) { /* nothing more to try */ }
+  }
+  return 0;
+}
+
+}  // namespace vlm
