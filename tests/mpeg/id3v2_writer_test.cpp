@@ -1,0 +1,241 @@
+// Writing the ID3v2.3 tag: the exact bytes, round trips, the frames kept from
+// an existing tag, and the safe replace of the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "mpeg/file_size_limit.h"
+#include "mpeg/id3v2_tag.h"
+#include "mpeg/mp3_info.h"
+#include "mpeg/mpeg_streams.h"
+#include "vlm/codepage.h"
+
+using namespace mpegtest;
+using Row = vlm::CId3_2Tag::Row;
+
+namespace {
+
+const Bytes kAudio = Join({Frames(kMpeg1L3_128, 3), Id3v1("v1", "", "", "", "", 0, 0)});
+
+vlm::Mp3TagValues AllValues() {
+  vlm::Mp3TagValues v;
+  v.title = u"Title";
+  v.artist = u"Artist";
+  v.album = u"Album";
+  v.comments = u"Comment";
+  v.genreText = u"(17)Rock";
+  v.composer = u"Composer";
+  v.url = u"http://x";
+  v.encodedBy = u"Enc";
+  v.copyright = u"Copy";
+  v.originalArtist = u"Orig";
+  v.year = 1999;
+  v.track = 5;
+  return v;
+}
+
+// The twelve frames in table order, as the values above give them.
+Bytes ExpectedFrames(const vlm::Mp3TagValues& v) {
+  auto text = [](const std::optional<std::u16string>& t) { return Latin(vlm::WideToAnsi(t.value_or(u""))); };
+  auto number = [](int n) { return Latin(std::to_string(n < 0 ? 0 : n)); };
+  Bytes zero = {0};
+  return Join({Id3v2Frame("TIT2", Join({zero, text(v.title)})), Id3v2Frame("TPE1", Join({zero, text(v.artist)})),
+               Id3v2Frame("TALB", Join({zero, text(v.album)})), Id3v2Frame("TRCK", Join({zero, number(v.track)})),
+               Id3v2Frame("TYER", Join({zero, number(v.year)})), Id3v2Frame("TCON", Join({zero, text(v.genreText)})),
+               Id3v2Frame("COMM", Join({Bytes{0, 'e', 'n', 'g', 0}, text(v.comments)})),
+               Id3v2Frame("TCOM", Join({zero, text(v.composer)})), Id3v2Frame("WXXX", Join({Bytes{0, 0}, text(v.url)})),
+               Id3v2Frame("TENC", Join({zero, text(v.encodedBy)})), Id3v2Frame("TCOP", Join({zero, text(v.copyright)})),
+               Id3v2Frame("TOPE", Join({zero, text(v.originalArtist)}))});
+}
+
+struct Written {
+  vlmtest::TempDir dir;
+  std::string path = dir.File("song.mp3");
+  Bytes bytes;
+};
+
+void WriteV2(const Bytes& original, const vlm::Mp3TagValues& values, Written& out) {
+  vlmtest::WriteFile(out.path, original);
+  vlm::CMp3Info info;
+  info.WriteId3v2(out.path, values);
+  out.bytes = vlmtest::ReadFile(out.path);
+}
+
+TEST(Id3v2Writer, WritesTheTwelveFramesAndPaddingBeforeTheOldContent) {
+  vlm::Mp3TagValues values = AllValues();
+  Written w;
+  WriteV2(kAudio, values, w);
+  Bytes frames = ExpectedFrames(values);
+  EXPECT_EQ(w.bytes, Join({Id3v2Tag(frames, 966), kAudio}));
+  EXPECT_EQ(w.bytes.size(), kAudio.size() + frames.size() + 976);
+  EXPECT_EQ(w.dir.Entries(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST(Id3v2Writer, EmptyAndNumericTexts) {
+  struct {
+    const char* name;
+    int32_t year;
+    int16_t track;
+  } cases[] = {{"zeros", 0, 0}, {"negatives", -5, -1}, {"numbers", 2024, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlm::Mp3TagValues v;  // every text null: frames with only their prefix
+    v.year = c.year;
+    v.track = c.track;
+    Written w;
+    WriteV2(kAudio, v, w);
+    EXPECT_EQ(w.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), kAudio}));
+    vlm::CMp3Info back;
+    ASSERT_EQ(back.ReadTags(w.path, 2), 0);
+    EXPECT_EQ(back.tagYear, c.year < 0 ? 0 : c.year);
+    EXPECT_EQ(back.tagTrack, c.track < 0 ? 0 : c.track);
+    EXPECT_EQ(back.tagTitle.view(), u"");
+  }
+}
+
+TEST(Id3v2Writer, TextsTheCodePageCannotHoldGoAsUtf16) {
+  vlm::SetAnsiCodePageForTesting(1252);
+  vlm::Mp3TagValues v;
+  v.title = u"Caf\u00E9";          // fits Windows-1252: encoding 0
+  v.artist = u"\u65E5\u672C";      // does not: encoding 1
+  v.comments = u"\u00FCber \u2603";
+  v.url = u"http://\u4E2D";
+  Written w;
+  WriteV2(kAudio, v, w);
+  Bytes frames = ExpectedFrames(v);
+  Bytes expected = Join({Id3v2Frame("TIT2", Join({Bytes{0}, Latin("Caf\xE9")})),
+                         Id3v2Frame("TPE1", Join({Bytes{1}, Utf16(*v.artist)}))});
+  ASSERT_GE(w.bytes.size(), 10 + expected.size());
+  EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)expected.size()), expected);
+  Bytes comm = Id3v2Frame("COMM", Join({Bytes{1, 'e', 'n', 'g'}, Utf16(u""), Bytes{0, 0}, Utf16(*v.comments)}));
+  EXPECT_NE(std::search(w.bytes.begin(), w.bytes.end(), comm.begin(), comm.end()), w.bytes.end());
+
+  vlm::CMp3Info back;
+  back.ReadTags(w.path, 2);
+  EXPECT_EQ(back.tagTitle.view(), *v.title);
+  EXPECT_EQ(back.tagArtist.view(), *v.artist);
+  EXPECT_EQ(back.tagComments.view(), *v.comments);
+  EXPECT_EQ(back.tagURL.view(), *v.url);
+  vlm::SetAnsiCodePageForTesting(0);
+}
+
+TEST(Id3v2Writer, DoubleByteCodePageTextsKeepEveryByte) {
+  vlm::SetAnsiCodePageForTesting(932);
+  vlm::Mp3TagValues v;
+  v.title = u"\u65E5\u672C\u8A9E";  // three characters, six bytes in Shift JIS
+  Written w;
+  WriteV2(kAudio, v, w);
+  std::string sjis = vlm::WideToAnsi(*v.title);
+  ASSERT_EQ(sjis.size(), 6u);
+  Bytes tit2 = Id3v2Frame("TIT2", Join({Bytes{0}, Latin(sjis)}));
+  EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)tit2.size()), tit2);
+  vlm::CMp3Info back;
+  back.ReadTags(w.path, 2);
+  EXPECT_EQ(back.tagTitle.view(), *v.title);
+  vlm::SetAnsiCodePageForTesting(0);
+}
+
+TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
+  vlm::Mp3TagValues v = AllValues();
+  Written w;
+  WriteV2(kAudio, v, w);
+  vlm::CMp3Info first;
+  ASSERT_EQ(first.ReadTags(w.path, 2), 0);
+  ASSERT_TRUE(first.hasId3v2);
+  EXPECT_EQ(first.tagTitle.view(), u"Title");
+  EXPECT_EQ(first.tagArtist.view(), u"Artist");
+  EXPECT_EQ(first.tagAlbum.view(), u"Album");
+  EXPECT_EQ(first.tagComments.view(), u"Comment");
+  EXPECT_EQ(first.tagGenreText.view(), u"(17)Rock");
+  EXPECT_EQ(first.tagComposer.view(), u"Composer");
+  EXPECT_EQ(first.tagURL.view(), u"http://x");
+  EXPECT_EQ(first.tagEncodedBy.view(), u"Enc");
+  EXPECT_EQ(first.tagCopyright.view(), u"Copy");
+  EXPECT_EQ(first.tagOriginalArtist.view(), u"Orig");
+  EXPECT_EQ(first.tagGenre, 17);
+  EXPECT_EQ(first.tagYear, 1999);
+  EXPECT_EQ(first.tagTrack, 5);
+  EXPECT_TRUE(first.hasId3v1);  // the ID3v1 tag came along untouched
+
+  Bytes once = w.bytes;
+  vlm::CMp3Info again;
+  again.WriteId3v2(w.path, v);
+  EXPECT_EQ(vlmtest::ReadFile(w.path), once);
+  // A longer title grows the file by the difference only.
+  v.title = u"Title, longer";
+  again.WriteId3v2(w.path, v);
+  EXPECT_EQ(vlmtest::ReadFile(w.path).size(), once.size() + 8);
+}
+
+TEST(Id3v2Writer, LargeTagsUseSevenBitSizeDigits) {
+  vlm::Mp3TagValues v;
+  v.comments = std::u16string(20000, u'c');
+  Written w;
+  WriteV2(kAudio, v, w);
+  for (int i = 6; i < 10; ++i) EXPECT_LT(w.bytes[(size_t)i], 128) << i;
+  vlm::CId3_2Tag back;
+  ASSERT_EQ(back.Read(w.path), 1);
+  EXPECT_EQ(back.tagSize, (int64_t)(w.bytes.size() - kAudio.size()));
+  EXPECT_EQ(back.frameText[Row::kComment], *v.comments);
+}
+
+TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
+  Bytes picture = Id3v2Frame("APIC", Join({Latin(std::string("\0image/png\0\x03\0", 13)), Bytes(3000, 0x89)}));
+  Bytes priv = Id3v2Frame("PRIV", Latin(std::string("owner\0data", 10)));
+  Bytes txxx = Id3v2Frame("TXXX", Latin(std::string("\0key\0value", 10)));
+  Bytes norm = Id3v2Frame("COMM", Latin(std::string("\0engiTunNORM\0 1", 15)));
+  Bytes old = Join({Id3v2Frame("TIT2", Latin(std::string("\0Old", 4))), picture, priv,
+                    Id3v2Frame("COMM", Latin(std::string("\0eng\0old comment", 16))), txxx, norm});
+  Bytes file = Join({Id3v2Tag(old, 500), kAudio});
+  vlm::Mp3TagValues v = AllValues();
+  Written w;
+  WriteV2(file, v, w);
+  EXPECT_EQ(w.bytes, Join({Id3v2Tag(Join({ExpectedFrames(v), picture, priv, txxx, norm}), 966), kAudio}));
+}
+
+TEST(Id3v2Writer, OtherTagVersionsStayBehindTheNewTag) {
+  Bytes v4 = Id3v2Tag(Id3v2Frame("TIT2", Latin(std::string("\0Four", 5))), 30, 4);
+  Bytes file = Join({v4, kAudio});
+  vlm::Mp3TagValues v = AllValues();
+  Written w;
+  WriteV2(file, v, w);
+  EXPECT_EQ(w.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), v4, kAudio}));
+}
+
+TEST(Id3v2Writer, ReplacesTheFileSafely) {
+  Written w;
+  vlmtest::WriteFile(w.path, kAudio);
+  // A file with the name earlier versions used for their temporary file.
+  vlmtest::WriteFile(w.path + "~", std::string("someone's file"));
+  ASSERT_EQ(chmod(w.path.c_str(), 0640), 0);
+  vlm::CMp3Info info;
+  info.WriteId3v2(w.path, AllValues());
+  struct stat st;
+  ASSERT_EQ(stat(w.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(vlmtest::ReadFile(w.path + "~"), vlmtest::Bytes({'s', 'o', 'm', 'e', 'o', 'n', 'e', '\'', 's', ' ', 'f', 'i',
+                                                              'l', 'e'}));
+  EXPECT_EQ(w.dir.Entries(), (std::vector<std::string>{"song.mp3", "song.mp3~"}));
+}
+
+TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
+  Bytes original = Join({Id3v2Tag(Id3v2Frame("TIT2", Latin(std::string("\0Old", 4))), 100), kAudio});
+  for (rlim_t limit : {(rlim_t)5, (rlim_t)1500, (rlim_t)original.size() + 900}) {
+    SCOPED_TRACE(limit);
+    Written w;
+    vlmtest::WriteFile(w.path, original);
+    vlm::CMp3Info info;
+    {
+      FileSizeLimit stop(limit);
+      info.WriteId3v2(w.path, AllValues());
+    }
+    EXPECT_EQ(vlmtest::ReadFile(w.path), original);
+    EXPECT_EQ(w.dir.Entries(), std::vector<std::string>{"song.mp3"});
+  }
+  // A file that is not there stays not there.
+  vlmtest::TempDir dir;
+  vlm::CMp3Info info;
+  info.WriteId3v2(dir.File("missing.mp3"), AllValues());
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
