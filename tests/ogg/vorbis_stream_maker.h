@@ -67,6 +67,7 @@ inline VorbisPackets EncodeVorbis(const StreamOptions& o) {
 
   long done = 0;
   bool finished = false;
+  uint32_t noise = 1;  // some noise, so that the packets have realistic sizes
   ogg_packet op;
   while (!finished) {
     long n = o.samples - done < 1024 ? o.samples - done : 1024;
@@ -74,7 +75,8 @@ inline VorbisPackets EncodeVorbis(const StreamOptions& o) {
       float** pcm = vorbis_analysis_buffer(&vd, (int)n);
       for (long i = 0; i < n; ++i)
         for (int c = 0; c < o.channels; ++c)
-          pcm[c][i] = 0.3f * (float)std::sin((double)(done + i) * (0.03 + 0.01 * c));
+          pcm[c][i] = 0.3f * (float)std::sin((double)(done + i) * (0.03 + 0.01 * c)) +
+                      0.1f * ((float)((noise = noise * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f);
       vorbis_analysis_wrote(&vd, (int)n);
       done += n;
     } else {
