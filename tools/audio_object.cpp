@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
-#include "core/sonometa2_object.h"
 #include "vlm/codepage.h"
+#include "vlm/objects.h"
 
 namespace tool {
 
 ISonometa2* CreateSonometa2(HRESULT* status) {
+  // As any host: the class by its ProgID, the object from the registered module.
+  CLSID clsid;
   void* p = nullptr;
-  HRESULT hr = vlm::CSonometa2::Create(nullptr, IID_ISonometa2, &p);
+  HRESULT hr = CLSIDFromProgID(VLMSONOMETA2_PROGID_INDEPENDENT, &clsid);
+  if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, &p);
   if (status) *status = hr;
   return FAILED(hr) ? nullptr : static_cast<ISonometa2*>(p);
 }

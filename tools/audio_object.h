@@ -6,7 +6,8 @@
 
 namespace tool {
 
-// Creates a Sonometa2 object; null with the status on failure.
+// Creates a Sonometa2 object through the registry; null with the status on
+// failure.
 ISonometa2* CreateSonometa2(HRESULT* status);
 
 // Says on standard error that the component could not be created; returns 1.

@@ -10,6 +10,9 @@ int SetCommand(int argc, char** argv);
 int CuesCommand(int argc, char** argv);
 int QueryCommand(int argc, char** argv);
 int GenreCommand(int argc, char** argv);
+int RegisterCommand(int argc, char** argv);
+int UnregisterCommand(int argc, char** argv);
+int CallCommand(int argc, char** argv);
 
 // Prints "sonometa2 <command>: <message>" and a hint, returns 2.
 int UsageError(const char* command, const char* message);
@@ -20,5 +23,8 @@ extern const char* const kInfoHelp;
 extern const char* const kCuesHelp;
 extern const char* const kQueryHelp;
 extern const char* const kGenreHelp;
+extern const char* const kRegisterHelp;
+extern const char* const kUnregisterHelp;
+extern const char* const kCallHelp;
 
 }  // namespace tool

@@ -9,11 +9,14 @@ const char* const kMainHelp =
     "usage: sonometa2 <command> [options] [FILE...]\n"
     "\n"
     "commands:\n"
-    "  info     print what files hold: format, duration, tags, cue points\n"
-    "  set      change tags and write them into files\n"
-    "  cues     list, add, move, change or delete the cue points of a file\n"
-    "  query    ask every type query about files\n"
-    "  genre    name a genre number, or list them all\n"
+    "  info        print what files hold: format, duration, tags, cue points\n"
+    "  set         change tags and write them into files\n"
+    "  cues        list, add, move, change or delete the cue points of a file\n"
+    "  query       ask every type query about files\n"
+    "  genre       name a genre number, or list them all\n"
+    "  call        call one member of the component by name, as a script does\n"
+    "  register    register the component's modules (into $VLM_REGISTRY)\n"
+    "  unregister  remove their registration again\n"
     "\n"
     "Run 'sonometa2 <command> --help' for the options of a command.\n"
     "Exit status: 0 when all went well, 1 when a file failed, 2 for a usage error.\n";
@@ -62,5 +65,31 @@ const char* const kGenreHelp =
     "usage: sonometa2 genre [N]\n"
     "\n"
     "Names genre number N (numbers outside 0..147 name \"Other\"), or lists them all.\n";
+
+const char* const kRegisterHelp =
+    "usage: sonometa2 register\n"
+    "\n"
+    "Registers the modules in the lib folder beside the command (VlmSonometa2.so,\n"
+    "and VlmWmaMetadata.so when present) into the registry that VLM_REGISTRY names.\n"
+    "Exit status: 0 when every module was registered, 1 otherwise.\n";
+
+const char* const kUnregisterHelp =
+    "usage: sonometa2 unregister\n"
+    "\n"
+    "Removes the registration of the modules that 'sonometa2 register' registers.\n"
+    "Exit status: 0 when every module was unregistered, 1 otherwise.\n";
+
+const char* const kCallHelp =
+    "usage: sonometa2 call [--read FILE] MEMBER [ARG...]\n"
+    "\n"
+    "Creates the component, with --read first reads FILE (GetAudioInformation),\n"
+    "then calls MEMBER by name through its dispatch interface with the arguments\n"
+    "as strings, and prints the result (nothing for a method without one).\n"
+    "\n"
+    "  sonometa2 call GenreToString 99\n"
+    "  sonometa2 call --read song.mp3 FormatString\n"
+    "\n"
+    "Exit status: 0 when the call succeeded, 1 when it failed (the error's\n"
+    "description and source go to stderr), 2 for a usage error.\n";
 
 }  // namespace tool

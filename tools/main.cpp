@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     int (*run)(int, char**);
   } kCommands[] = {
       {"info", tool::InfoCommand},   {"set", tool::SetCommand},       {"cues", tool::CuesCommand},
-      {"query", tool::QueryCommand}, {"genre", tool::GenreCommand},
+      {"query", tool::QueryCommand}, {"genre", tool::GenreCommand},   {"call", tool::CallCommand},
+      {"register", tool::RegisterCommand}, {"unregister", tool::UnregisterCommand},
   };
   for (const auto& c : kCommands)
     if (!std::strcmp(cmd, c.name)) return c.run(argc - 2, argv + 2);

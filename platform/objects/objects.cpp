@@ -1,23 +1,119 @@
 #include "vlm/objects.h"
 
-#include <cstdlib>
+#include <dlfcn.h>
 
-// Placeholder until the registry exists: no class is registered yet.
-VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID, LPOLESTR* progId) {
-  if (progId) *progId = nullptr;
-  return REGDB_E_CLASSNOTREG;
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "vlm/codepage.h"
+#include "vlm/registry.h"
+
+namespace {
+
+std::optional<std::string> ReadDefault(const std::string& key) {
+  vlm::RegistryTree tree;
+  if (FAILED(vlm::ReadRegistry(&tree))) return std::nullopt;
+  return tree.Value(key);
 }
-VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR, CLSID* clsid) {
-  if (clsid) *clsid = GUID_NULL;
-  return CO_E_CLASSSTRING;
+
+LPOLESTR TaskString(const std::u16string& text) {
+  auto* s = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
+  if (!s) return nullptr;
+  std::memcpy(s, text.data(), text.size() * sizeof(OLECHAR));
+  s[text.size()] = 0;
+  return s;
 }
-VLM_EXPORT HRESULT CoCreateInstance(REFCLSID, IUnknown*, DWORD, REFIID, void** ppv) {
-  if (ppv) *ppv = nullptr;
-  return REGDB_E_CLASSNOTREG;
+
+std::u16string_view UpToZero(LPCOLESTR s) {
+  return s ? std::u16string_view(s) : std::u16string_view();
 }
-VLM_EXPORT HRESULT CoGetClassObject(REFCLSID, DWORD, void*, REFIID, void** ppv) {
-  if (ppv) *ppv = nullptr;
-  return REGDB_E_CLASSNOTREG;
+
+bool ClsidOfProgId(const std::string& progId, CLSID* clsid) {
+  auto text = ReadDefault(progId + "\\CLSID");
+  return text && vlm::GuidFromString(*text, clsid);
 }
+
+typedef HRESULT (*GetClassObjectFunction)(REFCLSID, REFIID, void**);
+
+// Modules stay loaded once loaded: objects and factories handed out point
+// into their code, and nothing here knows when the last one is gone.
+class LoadedModules {
+ public:
+  HRESULT EntryOf(const std::string& path, GetClassObjectFunction* entry) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    void*& handle = handles_[path];
+    if (!handle) {
+      handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle) {
+        handles_.erase(path);
+        return CO_E_DLLNOTFOUND;
+      }
+    }
+    *entry = reinterpret_cast<GetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
+    return *entry ? S_OK : CO_E_ERRORINDLL;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, void*> handles_;
+};
+
+LoadedModules& Modules() {
+  static LoadedModules* modules = new LoadedModules;  // never destroyed: modules outlive static teardown
+  return *modules;
+}
+
+}  // namespace
+
+VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
+  if (!progId) return E_INVALIDARG;
+  *progId = nullptr;
+  auto text = ReadDefault("CLSID\\" + vlm::GuidToString(clsid) + "\\ProgID");
+  if (!text || text->empty()) return REGDB_E_CLASSNOTREG;
+  auto wide = vlm::Utf8ToWide(*text);
+  if (!wide) return REGDB_E_CLASSNOTREG;
+  *progId = TaskString(*wide);
+  return *progId ? S_OK : E_OUTOFMEMORY;
+}
+
+VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
+  if (!progId || !clsid) return E_INVALIDARG;
+  *clsid = GUID_NULL;
+  std::string name = vlm::WideToUtf8(UpToZero(progId));
+  if (name.empty() || name.find('\\') != std::string::npos) return CO_E_CLASSSTRING;
+  // A version-independent ProgID names the current version through CurVer.
+  if (auto current = ReadDefault(name + "\\CurVer"))
+    if (!current->empty() && current->find('\\') == std::string::npos && ClsidOfProgId(*current, clsid)) return S_OK;
+  return ClsidOfProgId(name, clsid) ? S_OK : CO_E_CLASSSTRING;
+}
+
+VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  if (!(context & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER))) return REGDB_E_CLASSNOTREG;
+  auto path = ReadDefault("CLSID\\" + vlm::GuidToString(clsid) + "\\InprocServer32");
+  if (!path || path->empty()) return REGDB_E_CLASSNOTREG;
+  GetClassObjectFunction entry = nullptr;
+  HRESULT hr = Modules().EntryOf(*path, &entry);
+  if (FAILED(hr)) return hr;
+  return entry(clsid, riid, ppv);
+}
+
+VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  if (!factory) return E_UNEXPECTED;
+  hr = factory->CreateInstance(outer, riid, ppv);
+  factory->Release();
+  return hr;
+}
+
 VLM_EXPORT void* CoTaskMemAlloc(size_t size) { return std::malloc(size); }
 VLM_EXPORT void CoTaskMemFree(void* p) { std::free(p); }

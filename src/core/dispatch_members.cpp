@@ -1,8 +1,38 @@
 // IDispatch of the object. Names and invocation are served from the type
-// information of the registered type library.
+// information of the registered type library, loaded on first use and kept
+// while the module is loaded; without it only the vtable calls work.
+#include "core/server_lock.h"
 #include "core/sonometa2_object.h"
+#include "vlm/typeinfo.h"
 
 namespace vlm {
+namespace {
+
+constexpr WORD kLibraryMajor = 2;
+constexpr WORD kLibraryMinor = 0;
+
+struct LoadedTypeInfo {
+  ITypeInfo* info = nullptr;
+  ~LoadedTypeInfo() {
+    if (info) info->Release();
+  }
+};
+
+// A failed load is not kept: the library may be registered later.
+HRESULT TypeInfoOfISonometa2(LCID lcid, ITypeInfo** out) {
+  static LoadedTypeInfo loaded;
+  std::lock_guard<std::mutex> guard(ServerMutex());
+  if (!loaded.info) {
+    HRESULT hr = LoadRegisteredTypeInfo(LIBID_VlmSONOMETA2Lib, kLibraryMajor, kLibraryMinor, lcid, IID_ISonometa2,
+                                        &loaded.info);
+    if (FAILED(hr)) return hr;
+  }
+  loaded.info->AddRef();
+  *out = loaded.info;
+  return S_OK;
+}
+
+}  // namespace
 
 HRESULT CSonometa2::GetTypeInfoCount(UINT* count) {
   if (!count) return E_POINTER;
@@ -10,15 +40,32 @@ HRESULT CSonometa2::GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-HRESULT CSonometa2::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
+HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  return TypeInfoOfISonometa2(lcid, info);
 }
 
-HRESULT CSonometa2::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  ITypeInfo* info = nullptr;
+  HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
+  if (FAILED(hr)) return hr;
+  hr = info->GetIDsOfNames(names, count, ids);
+  info->Release();
+  return hr;
+}
 
-HRESULT CSonometa2::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-  return E_NOTIMPL;
+HRESULT CSonometa2::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* excep, UINT* argErr) {
+  if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  ITypeInfo* info = nullptr;
+  HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
+  if (FAILED(hr)) return hr;
+  hr = info->Invoke(static_cast<ISonometa2*>(this), id, flags, params, result, excep, argErr);
+  info->Release();
+  return hr;
 }
 
 }  // namespace vlm

@@ -3,7 +3,11 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace vlm {
 std::atomic<int32_t>& ServerLockCount();
+// Guards the first making of the class factory and the first load of the
+// type information.
+std::mutex& ServerMutex();
 }  // namespace vlm

@@ -110,4 +110,15 @@ struct IDispatch : IUnknown {
 VLM_EXPORT void VariantInit(VARIANT* v);
 VLM_EXPORT HRESULT VariantClear(VARIANT* v);
 VLM_EXPORT HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
+// Flags of VariantChangeType.
+enum : WORD {
+  VARIANT_NOVALUEPROP = 0x1,
+  VARIANT_ALPHABOOL = 0x2,  // booleans become "True" and "False" rather than "-1" and "0"
+};
+
+// Converts src (read through a reference) to vt in dest, which may be src:
+// between the integer types, floating point, booleans and strings (numbers
+// in the invariant locale, "True"/"False" for booleans). DISP_E_OVERFLOW when
+// the value does not fit, DISP_E_TYPEMISMATCH when it cannot be converted,
+// DISP_E_BADVARTYPE for a type the variant cannot hold.
 VLM_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt);

@@ -1,0 +1,69 @@
+// The registry: a tree of keys holding string values, kept in one text file
+// that every process of the user shares. Its location is VLM_REGISTRY, else
+// $XDG_DATA_HOME/vlmsonometa2/registry.reg, else
+// ~/.local/share/vlmsonometa2/registry.reg.
+//
+// Key paths separate names with '\' and compare without regard to ASCII case;
+// the value name "" is the key's default value.
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vlm/hresult.h"
+
+namespace vlm {
+
+std::string RegistryPath();
+
+// The registry's contents in memory, as read from the file or to be written.
+class RegistryTree {
+ public:
+  bool HasKey(std::string_view key) const;
+  std::optional<std::string> Value(std::string_view key, std::string_view name = {}) const;
+  // Names of the keys directly below key, and of key's values.
+  std::vector<std::string> SubKeys(std::string_view key) const;
+  std::vector<std::string> ValueNames(std::string_view key) const;
+
+  // Creates the key and every missing key above it.
+  void CreateKey(std::string_view key);
+  // Creates the key as needed, replaces a value of the same name.
+  void SetValue(std::string_view key, std::string_view name, std::string_view value);
+  bool DeleteValue(std::string_view key, std::string_view name);
+  // Removes the key with everything below it.
+  void DeleteTree(std::string_view key);
+  // Removes the key only when it has neither values nor keys below it.
+  bool DeleteKeyIfEmpty(std::string_view key);
+
+  // The file's text: one section "[key]" per key, its values below as
+  // @="..." (the default) or "name"="...".
+  std::string Render() const;
+  // Nothing when the text is not a registry file.
+  static std::optional<RegistryTree> Parse(std::string_view text);
+
+ private:
+  struct Key {
+    std::string path;  // as first written
+    std::vector<std::pair<std::string, std::string>> values;
+  };
+  Key* Find(std::string_view key);
+  const Key* Find(std::string_view key) const;
+  std::map<std::string, Key> keys_;  // by case-folded path
+};
+
+// Reads the registry (a missing file is an empty registry);
+// REGDB_E_READREGDB when the file cannot be read or parsed.
+HRESULT ReadRegistry(RegistryTree* out);
+
+// Runs edit on the current registry under the file lock and, when edit
+// succeeds, replaces the file with the result in one atomic rename, so
+// concurrent writers never lose each other's changes and readers always see
+// a whole file. Returns edit's failure, or REGDB_E_* when the file cannot be
+// read or written.
+HRESULT EditRegistry(const std::function<HRESULT(RegistryTree&)>& edit);
+
+}  // namespace vlm

@@ -1,0 +1,191 @@
+// Loading type libraries from module files and from the registry, and their
+// registration under TypeLib\{libid}\<major>.<minor>\<lcid>\<system>.
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "typeinfo/type_library_object.h"
+#include "vlm/codepage.h"
+#include "vlm/registry.h"
+
+namespace vlm::typelib {
+namespace {
+
+std::string VersionKey(WORD major, WORD minor) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%x.%x", (unsigned)major, (unsigned)minor);
+  return buf;
+}
+
+std::string LcidKey(LCID lcid) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%x", (unsigned)lcid);
+  return buf;
+}
+
+const char* SystemKey(SYSKIND kind) {
+  switch (kind) {
+    case SYS_WIN16: return "win16";
+    case SYS_MAC: return "mac";
+    case SYS_WIN64: return "win64";
+    default: return "win32";
+  }
+}
+
+std::string LibraryKey(REFGUID libid) { return "TypeLib\\" + GuidToString(libid); }
+
+std::string Utf8(LPCOLESTR s) { return s ? WideToUtf8(std::u16string_view(s)) : std::string(); }
+
+// The registered module of the library: the exact version, else the newest
+// minor version of the same major one; the locale, its language, else neutral.
+std::optional<std::string> RegisteredPath(const RegistryTree& tree, REFGUID libid, WORD major, WORD minor,
+                                          LCID lcid) {
+  std::string lib = LibraryKey(libid);
+  std::string version;
+  if (tree.HasKey(lib + "\\" + VersionKey(major, minor))) {
+    version = VersionKey(major, minor);
+  } else {
+    int best = -1;
+    for (const std::string& v : tree.SubKeys(lib)) {
+      unsigned maj = 0, min = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%x.%x%c", &maj, &min, &tail) != 2) continue;
+      if (maj == major && min >= minor && (int)min > best) {
+        best = (int)min;
+        version = v;
+      }
+    }
+    if (best < 0) return std::nullopt;
+  }
+  std::string base = lib + "\\" + version + "\\";
+  for (LCID candidate : {lcid, (LCID)(lcid & 0x3FF), (LCID)0}) {
+    std::string key = base + LcidKey(candidate);
+    for (const std::string& system : tree.SubKeys(key))
+      if (auto path = tree.Value(key + "\\" + system)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+}  // namespace vlm::typelib
+
+using namespace vlm;
+using namespace vlm::typelib;
+
+VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) {
+  if (!path || !lib) return E_INVALIDARG;
+  *lib = nullptr;
+  std::string file = Utf8(path);
+  auto data = CopyPublished(file);
+  if (!data) {
+    // Loading the module publishes its library; the copy outlives the module.
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return TYPE_E_CANTLOADLIBRARY;
+    data = CopyPublished(file);
+    ::dlclose(handle);
+  }
+  if (!data) return TYPE_E_CANTLOADLIBRARY;
+  return CreateTypeLibrary(std::move(*data), lib);
+}
+
+VLM_EXPORT HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib) {
+  if (!lib) return E_INVALIDARG;
+  *lib = nullptr;
+  RegistryTree tree;
+  if (FAILED(ReadRegistry(&tree))) return TYPE_E_LIBNOTREGISTERED;
+  auto path = RegisteredPath(tree, libid, major, minor, lcid);
+  if (!path) return TYPE_E_LIBNOTREGISTERED;
+  auto wide = Utf8ToWide(*path);
+  if (!wide) return TYPE_E_CANTLOADLIBRARY;
+  return LoadTypeLib(wide->c_str(), lib);
+}
+
+VLM_EXPORT HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir) {
+  if (!lib || !fullPath) return E_INVALIDARG;
+  TLIBATTR attr;
+  HRESULT hr = lib->GetLibAttr(&attr);
+  if (FAILED(hr)) return hr;
+  BSTR name = nullptr, doc = nullptr;
+  hr = lib->GetDocumentation(-1, &name, &doc, nullptr, nullptr);
+  if (FAILED(hr)) return hr;
+  std::string libName = WideToUtf8(BstrView(name)), libDoc = WideToUtf8(BstrView(doc));
+  SysFreeString(name);
+  SysFreeString(doc);
+
+  struct Interface {
+    std::string iid, name;
+  };
+  std::vector<Interface> interfaces;
+  for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
+    ITypeInfo* info = nullptr;
+    if (FAILED(lib->GetTypeInfo(i, &info)) || !info) continue;
+    TYPEATTR ta;
+    BSTR typeName = nullptr;
+    if (SUCCEEDED(info->GetTypeAttr(&ta)) && ta.typekind == TKIND_INTERFACE &&
+        SUCCEEDED(info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr)))
+      interfaces.push_back({GuidToString(ta.guid), WideToUtf8(BstrView(typeName))});
+    SysFreeString(typeName);
+    info->Release();
+  }
+
+  std::string version = VersionKey(attr.wMajorVerNum, attr.wMinorVerNum);
+  std::string base = LibraryKey(attr.guid) + "\\" + version;
+  std::string path = Utf8(fullPath), help = Utf8(helpDir);
+  return EditRegistry([&](RegistryTree& tree) {
+    tree.SetValue(base, "", libDoc.empty() ? libName : libDoc);
+    tree.SetValue(base + "\\" + LcidKey(attr.lcid) + "\\" + SystemKey(attr.syskind), "", path);
+    tree.SetValue(base + "\\FLAGS", "", std::to_string(attr.wLibFlags));
+    tree.SetValue(base + "\\HELPDIR", "", help);
+    for (const Interface& itf : interfaces) {
+      std::string key = "Interface\\" + itf.iid;
+      tree.SetValue(key, "", itf.name);
+      tree.SetValue(key + "\\TypeLib", "", GuidToString(attr.guid));
+      tree.SetValue(key + "\\TypeLib", "Version", version);
+    }
+    return S_OK;
+  });
+}
+
+VLM_EXPORT HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind) {
+  std::string lib = LibraryKey(libid);
+  std::string version = VersionKey(major, minor);
+  std::string base = lib + "\\" + version;
+  // Unregistering what is not registered leaves nothing to do, and succeeds.
+  return EditRegistry([&](RegistryTree& tree) {
+    std::string locale = base + "\\" + LcidKey(lcid);
+    tree.DeleteTree(locale + "\\" + SystemKey(syskind));
+    tree.DeleteKeyIfEmpty(locale);
+    bool otherLocales = false;
+    for (const std::string& sub : tree.SubKeys(base))
+      if (sub != "FLAGS" && sub != "HELPDIR") otherLocales = true;
+    if (!otherLocales) {
+      tree.DeleteTree(base);
+      for (const std::string& iid : tree.SubKeys("Interface")) {
+        std::string key = "Interface\\" + iid;
+        auto owner = tree.Value(key + "\\TypeLib");
+        auto ownerVersion = tree.Value(key + "\\TypeLib", "Version");
+        GUID ownerId;
+        if (owner && ownerVersion && *ownerVersion == version && GuidFromString(*owner, &ownerId) &&
+            ownerId == libid)
+          tree.DeleteTree(key);
+      }
+    }
+    tree.DeleteKeyIfEmpty(lib);
+    return S_OK;
+  });
+}
+
+namespace vlm {
+
+HRESULT LoadRegisteredTypeInfo(REFGUID libid, WORD major, WORD minor, LCID lcid, REFIID iid, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadRegTypeLib(libid, major, minor, lcid, &lib);
+  if (FAILED(hr)) return hr;
+  hr = lib->GetTypeInfoOfGuid(iid, info);
+  lib->Release();
+  return hr;
+}
+
+}  // namespace vlm

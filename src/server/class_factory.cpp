@@ -1,0 +1,64 @@
+#include "server/class_factory.h"
+
+#include <new>
+
+#include "core/server_lock.h"
+#include "core/sonometa2_object.h"
+
+namespace vlm::server {
+namespace {
+
+class Sonometa2Factory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
+    *ppv = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    return CSonometa2::Create(outer, riid, ppv);
+  }
+  // Host locks count like objects: the module stays while either lives.
+  HRESULT LockServer(int32_t lock) override {
+    if (lock)
+      ServerLockCount().fetch_add(1);
+    else
+      ServerLockCount().fetch_sub(1);
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+// The module's own reference, given up when the module is unloaded.
+struct FactoryHolder {
+  IClassFactory* factory = nullptr;
+  ~FactoryHolder() {
+    if (factory) factory->Release();
+  }
+};
+
+}  // namespace
+
+HRESULT GetSonometa2Factory(REFIID riid, void** ppv) {
+  static FactoryHolder holder;
+  std::lock_guard<std::mutex> guard(ServerMutex());
+  if (!holder.factory) {
+    holder.factory = new (std::nothrow) Sonometa2Factory;
+    if (!holder.factory) return E_OUTOFMEMORY;
+  }
+  return holder.factory->QueryInterface(riid, ppv);
+}
+
+}  // namespace vlm::server

@@ -1,0 +1,127 @@
+#include "server/type_library.h"
+
+#include <iterator>
+
+#include "vlmsonometa2/sonometa2.h"
+
+namespace vlm::server {
+namespace {
+
+constexpr uint16_t kIn = PARAMFLAG_FIN;
+constexpr uint16_t kRetval = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
+constexpr uint16_t kOptional = PARAMFLAG_FIN | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
+
+constexpr ParamDescription kFileName[] = {{u"fileName", VT_BSTR, kIn, 0, nullptr}};
+constexpr ParamDescription kFileQuery[] = {{u"fileName", VT_BSTR, kIn, 0, nullptr},
+                                           {u"Result", VT_BOOL, kRetval, 0, nullptr}};
+// IsInfoSupported's file name carries no direction attribute; it is passed in.
+constexpr ParamDescription kInfoQuery[] = {{u"fileName", VT_BSTR, PARAMFLAG_NONE, 0, nullptr},
+                                           {u"Result", VT_BOOL, kRetval, 0, nullptr}};
+constexpr ParamDescription kGenreToString[] = {{u"nGenre", VT_I2, kIn, 0, nullptr},
+                                               {u"sGenre", VT_BSTR, kRetval, 0, nullptr}};
+constexpr ParamDescription kInsertCue[] = {
+    {u"Position", VT_I4, kIn, 0, nullptr},      {u"Length", VT_I4, kIn, 0, nullptr},
+    {u"Label", VT_BSTR, kIn, 0, nullptr},       {u"Note", VT_BSTR, kOptional, 0, u""},
+    {u"Text", VT_BSTR, kOptional, 0, u""},      {u"Language", VT_I2, kOptional, 0, nullptr},
+    {u"Country", VT_I2, kOptional, 0, nullptr}, {u"Dialect", VT_I2, kOptional, 0, nullptr},
+    {u"CodePage", VT_I2, kOptional, 0, nullptr},
+};
+
+// A getter's one parameter is its out return value; a put's one is nameless.
+constexpr ParamDescription kGetI2[] = {{u"pVal", VT_I2, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetI4[] = {{u"pVal", VT_I4, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetBool[] = {{u"pVal", VT_BOOL, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetBstr[] = {{u"pVal", VT_BSTR, kRetval, 0, nullptr}};
+constexpr ParamDescription kPutI2[] = {{u"", VT_I2, kIn, 0, nullptr}};
+constexpr ParamDescription kPutI4[] = {{u"", VT_I4, kIn, 0, nullptr}};
+constexpr ParamDescription kPutBool[] = {{u"", VT_BOOL, kIn, 0, nullptr}};
+constexpr ParamDescription kPutBstr[] = {{u"", VT_BSTR, kIn, 0, nullptr}};
+
+#define VLM_METHOD(name, id, params) \
+  {u"" #name, id, INVOKE_FUNC, params, (uint16_t)std::size(params), u"method " #name}
+#define VLM_GET(name, id, type) {u"" #name, id, INVOKE_PROPERTYGET, kGet##type, 1, u"property " #name}
+#define VLM_PUT(name, id, type) {u"" #name, id, INVOKE_PROPERTYPUT, kPut##type, 1, u"property " #name}
+#define VLM_PROPERTY(name, id, type) VLM_GET(name, id, type), VLM_PUT(name, id, type)
+
+// In the slot order of ISonometa2 after the seven of IDispatch.
+constexpr MemberDescription kMembers[] = {
+    VLM_METHOD(GetAudioInformation, 1, kFileName),
+    VLM_METHOD(SetAudioInformation, 2, kFileName),
+    VLM_METHOD(IsWAVFile, 3, kFileQuery),
+    VLM_METHOD(IsMP3File, 4, kFileQuery),
+    VLM_METHOD(IsMP2File, 5, kFileQuery),
+    VLM_METHOD(IsMPCFile, 6, kFileQuery),
+    VLM_METHOD(IsAVIFile, 7, kFileQuery),
+    VLM_METHOD(IsWMAFile, 8, kFileQuery),
+    VLM_METHOD(IsOggVorbisFile, 9, kFileQuery),
+    VLM_METHOD(IsAudioFile, 10, kFileQuery),
+    VLM_METHOD(IsInfoSupported, 11, kInfoQuery),
+    VLM_METHOD(GenreToString, 12, kGenreToString),
+    VLM_GET(Frequency, 20, I4),
+    VLM_GET(Bitrate, 21, I4),
+    VLM_GET(Duration, 22, I4),
+    VLM_GET(Size, 23, I4),
+    VLM_GET(Samples, 24, I4),
+    VLM_GET(Channels, 25, I4),
+    VLM_GET(BitsPerSample, 26, I4),
+    VLM_GET(FormatTag, 27, I4),
+    VLM_GET(FormatString, 28, Bstr),
+    VLM_GET(Type, 29, I2),
+    VLM_PROPERTY(mp3TagInfoVersion, 30, I2),
+    VLM_PROPERTY(WmaFormatEnabled, 31, Bool),
+    VLM_PROPERTY(mp3FastAnalysis, 32, Bool),
+    VLM_PROPERTY(infoAlbum, 41, Bstr),
+    VLM_PROPERTY(infoArtist, 42, Bstr),
+    VLM_PROPERTY(infoComments, 43, Bstr),
+    VLM_PROPERTY(infoCopyright, 44, Bstr),
+    VLM_PROPERTY(infoGenre, 45, I2),
+    VLM_PROPERTY(infoTitle, 46, Bstr),
+    VLM_PROPERTY(infoYear, 47, I4),
+    VLM_PROPERTY(infoURL, 48, Bstr),
+    VLM_PROPERTY(infoTrack, 49, I2),
+    VLM_PROPERTY(infoEncodedBy, 50, Bstr),
+    VLM_PROPERTY(infoComposer, 51, Bstr),
+    VLM_PROPERTY(infoGenreS, 52, Bstr),
+    VLM_PROPERTY(infoOriginalArtist, 53, Bstr),
+    VLM_METHOD(InsertCue, 70, kInsertCue),
+    {u"DeleteCue", 71, INVOKE_FUNC, nullptr, 0, u"method DeleteCue"},
+    VLM_GET(cueCount, 72, I4),
+    VLM_PROPERTY(cueNum, 73, I4),
+    VLM_PROPERTY(cuePosition, 74, I4),
+    VLM_PROPERTY(cueLength, 75, I4),
+    VLM_PROPERTY(cueLabel, 76, Bstr),
+    VLM_PROPERTY(cueNote, 77, Bstr),
+    VLM_PROPERTY(cueText, 78, Bstr),
+    VLM_PROPERTY(cueLanguage, 79, I2),
+    VLM_PROPERTY(cueCountry, 80, I2),
+    VLM_PROPERTY(cueDialect, 81, I2),
+    VLM_PROPERTY(cueCodePage, 82, I2),
+};
+
+#undef VLM_PROPERTY
+#undef VLM_PUT
+#undef VLM_GET
+#undef VLM_METHOD
+
+constexpr uint16_t kDispatchSlots = 7;  // IUnknown's three, IDispatch's four
+
+constexpr InterfaceDescription kInterfaces[] = {
+    {u"ISonometa2", IID_ISonometa2, u"ISonometa2 Interface", TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION,
+     kDispatchSlots, kMembers, (uint16_t)std::size(kMembers)},
+};
+
+constexpr ClassDescription kClasses[] = {
+    {u"Sonometa2", CLSID_Sonometa2, u"Sonometa2 Class", TYPEFLAG_FCANCREATE, 0},
+};
+
+}  // namespace
+
+constexpr TypeLibraryDescription kSonometa2Library = {
+    u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL,
+    SYS_WIN32, u"VlmSonometa2 2.0 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
+    (uint16_t)std::size(kClasses)};
+
+// The library is the module's resource: known to the platform from load to unload.
+static const PublishedTypeLibrary kPublished(kSonometa2Library);
+
+}  // namespace vlm::server
