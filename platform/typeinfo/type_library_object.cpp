@@ -1,10 +1,10 @@
 #include "typeinfo/type_library_object.h"
 
-#include <atomic>
 #include <memory>
 #include <new>
 
 #include "typeinfo/dispatch_invoke.h"
+#include "vlm/single_interface_object.h"
 
 namespace vlm::typelib {
 namespace {
@@ -96,26 +96,11 @@ class TypeInfo final : public ITypeInfo {
   const TypeData* data_;
 };
 
-class TypeLibrary final : public ITypeLib {
+class TypeLibrary final : public SingleInterfaceObject<ITypeLib, IID_ITypeLib> {
  public:
   explicit TypeLibrary(LibraryData data) : data_(std::move(data)) {
     infos_.reserve(data_.types.size());
     for (UINT i = 0; i < data_.types.size(); ++i) infos_.emplace_back(this, i, &data_.types[i]);
-  }
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_ITypeLib) return E_NOINTERFACE;
-    *ppv = static_cast<ITypeLib*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
 
   UINT GetTypeInfoCount() override { return (UINT)infos_.size(); }
@@ -148,9 +133,6 @@ class TypeLibrary final : public ITypeLib {
   const LibraryData& data() const { return data_; }
 
  private:
-  ~TypeLibrary() = default;
-
-  std::atomic<ULONG> refs_{1};
   LibraryData data_;
   std::vector<TypeInfo> infos_;
 };

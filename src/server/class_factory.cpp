@@ -4,27 +4,13 @@
 
 #include "core/server_lock.h"
 #include "core/sonometa2_object.h"
+#include "vlm/single_interface_object.h"
 
 namespace vlm::server {
 namespace {
 
-class Sonometa2Factory final : public IClassFactory {
+class Sonometa2Factory final : public SingleInterfaceObject<IClassFactory, IID_IClassFactory> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-    *ppv = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
-
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     return CSonometa2::Create(outer, riid, ppv);
   }
@@ -36,9 +22,6 @@ class Sonometa2Factory final : public IClassFactory {
       ServerLockCount().fetch_sub(1);
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 // The module's own reference, given up when the module is unloaded.
