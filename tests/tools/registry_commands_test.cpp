@@ -61,7 +61,7 @@ TEST_F(CommandTest, RegisterAndUnregisterWriteTheRegistryTheEnvironmentNames) {
 
   CommandRun info = Command({"info", "whatever.wav"});
   EXPECT_EQ(info.exitCode, 1);
-  EXPECT_NE(info.err.find("sonometa2 register"), std::string::npos) << info.err;
+  EXPECT_NE((info.out + info.err).find("cannot create the component"), std::string::npos) << info.err;
   EXPECT_EQ(Command({"register", "extra"}).exitCode, 2);
 }
 
