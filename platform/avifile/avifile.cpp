@@ -1,0 +1,131 @@
+// The AVI file and stream objects. A file keeps its descriptor and the place
+// of its header lists; a stream is a copy of one stream's header and format,
+// so the two may be released in either order.
+#include "vlm/avifile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "avi_chunk_reader.h"
+#include "avi_header_lists.h"
+
+namespace vlm {
+
+class AviFile {
+ public:
+  AviFile(int fd, uint64_t length) : fd_(fd), reader_(fd, length) {}
+  ~AviFile() { ::close(fd_); }
+  AviFile(const AviFile&) = delete;
+  AviFile& operator=(const AviFile&) = delete;
+
+  bool Load() { return FindHeaderList(reader_, &hdrl_); }
+  bool FindStream(DWORD fccType, LONG index, AviStreamRecord* record) {
+    return FindAviStream(reader_, hdrl_, fccType, index, record);
+  }
+  ULONG Release() {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  int fd_;
+  AviChunkReader reader_;
+  AviChunk hdrl_;
+  std::atomic<ULONG> refs_{1};
+};
+
+class AviStream {
+ public:
+  explicit AviStream(AviStreamRecord record) : record_(std::move(record)) {}
+  const AviStreamRecord& record() const { return record_; }
+  ULONG Release() {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  AviStreamRecord record_;
+  std::atomic<ULONG> refs_{1};
+};
+
+namespace {
+std::atomic<int> gInitCount{0};
+}  // namespace
+
+void AVIFileInit() { ++gInitCount; }
+void AVIFileExit() {
+  if (gInitCount > 0) --gInitCount;
+}
+
+HRESULT AVIFileOpenA(PAVIFILE* file, const char* path, UINT mode, const CLSID*) {
+  if (!file) return AVIERR_BADPARAM;
+  *file = nullptr;
+  if (!path) return AVIERR_BADPARAM;
+  // Only reading is offered: the audio reader never changes an AVI file.
+  if ((mode & 0x3) != OF_READ) return AVIERR_FILEOPEN;
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return AVIERR_FILEOPEN;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return AVIERR_FILEOPEN;
+  }
+  AviFile* f = new (std::nothrow) AviFile(fd, (uint64_t)st.st_size);
+  if (!f) {
+    ::close(fd);
+    return AVIERR_MEMORY;
+  }
+  if (!f->Load()) {
+    f->Release();
+    return AVIERR_BADFORMAT;
+  }
+  *file = f;
+  return S_OK;
+}
+
+HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, DWORD fccType, LONG index) {
+  if (!stream) return AVIERR_BADPARAM;
+  *stream = nullptr;
+  if (!file) return AVIERR_BADPARAM;
+  AviStreamRecord record;
+  if (!file->FindStream(fccType, index, &record)) return AVIERR_NODATA;
+  AviStream* s = new (std::nothrow) AviStream(std::move(record));
+  if (!s) return AVIERR_MEMORY;
+  *stream = s;
+  return S_OK;
+}
+
+HRESULT AVIStreamInfoA(PAVISTREAM stream, AVISTREAMINFOA* info, LONG size) {
+  if (!stream || !info || size < 0) return AVIERR_BADPARAM;
+  if (!stream->record().infoReadable) return AVIERR_FILEREAD;
+  std::memcpy(info, &stream->record().info, std::min<size_t>((size_t)size, sizeof(AVISTREAMINFOA)));
+  return S_OK;
+}
+
+HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG position, void* format, LONG* size) {
+  if (!stream || !size) return AVIERR_BADPARAM;
+  const AviStreamRecord& r = stream->record();
+  if (!r.formatReadable || position != 0) return AVIERR_NODATA;
+  if (!format) {
+    *size = (LONG)r.format.size();
+    return S_OK;
+  }
+  if (*size < 0) return AVIERR_BADPARAM;
+  size_t n = std::min<size_t>((size_t)*size, r.format.size());
+  std::memcpy(format, r.format.data(), n);
+  *size = (LONG)n;
+  return S_OK;
+}
+
+ULONG AVIStreamRelease(PAVISTREAM stream) { return stream ? stream->Release() : 0; }
+ULONG AVIFileRelease(PAVIFILE file) { return file ? file->Release() : 0; }
+
+}  // namespace vlm
