@@ -120,7 +120,7 @@ HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG position, void* format, LONG
   }
   if (*size < 0) return AVIERR_BADPARAM;
   size_t n = std::min<size_t>((size_t)*size, r.format.size());
-  std::memcpy(format, r.format.data(), n);
+  if (n > 0) std::memcpy(format, r.format.data(), n);
   *size = (LONG)n;
   return S_OK;
 }
