@@ -21,6 +21,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vlmsonometa2 ${PROJECT_SOURCE_DI
 # Installed programs find the platform library beside the modules.
 set_target_properties(sonometa2 PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
+file(RELATIVE_PATH VLM_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vlmsonometa2.pc.in ${PROJECT_BINARY_DIR}/vlmsonometa2.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vlmsonometa2.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

@@ -105,7 +105,7 @@ class _Dispatch:
             ident = ctypes.c_int32()
             hr = self._get_ids(self._p, ctypes.byref(P.IID_NULL), names, 1, 0, ctypes.byref(ident))
             if hr != 0:
-                raise AttributeError("%s has no member %r (0x%08X)" % (type(self).__name__, name, hr & 0xFFFFFFFF))
+                raise AttributeError("the object has no member %r (0x%08X)" % (name, hr & 0xFFFFFFFF))
             self._ids[key] = ident.value
         return self._ids[key]
 
