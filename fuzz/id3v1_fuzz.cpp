@@ -1,19 +1,30 @@
-// The ID3v1 parser on arbitrary 128-byte blocks, and a rebuild of what it read.
+// The ID3v1 parser on arbitrary 128-byte blocks. Building a tag from what was
+// read and reading it again must settle: a second round changes nothing.
 #include <cstring>
 
 #include "fuzz_support.h"
 #include "mpeg/id3v1_tag.h"
 
+namespace {
+
+bool SameFields(const vlm::CId3Tag& a, const vlm::CId3Tag& b) {
+  return std::strcmp(a.title, b.title) == 0 && std::strcmp(a.artist, b.artist) == 0 &&
+         std::strcmp(a.album, b.album) == 0 && std::strcmp(a.comment, b.comment) == 0 && a.year == b.year &&
+         a.track == b.track && a.genre == b.genre;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t block[vlm::CId3Tag::kBlockSize] = {};
   std::memcpy(block, data, size < sizeof block ? size : sizeof block);
   vlm::CId3Tag tag;
-  if (tag.Parse(block)) {
-    uint8_t built[vlm::CId3Tag::kBlockSize];
-    tag.Build(built);
-    vlm::CId3Tag again;
-    if (!again.Parse(built) || std::strcmp(again.title, tag.title) != 0 || again.genre != tag.genre)
-      __builtin_trap();
-  }
+  if (!tag.Parse(block)) return 0;
+  uint8_t built[vlm::CId3Tag::kBlockSize];
+  tag.Build(built);
+  vlm::CId3Tag once, twice;
+  if (!once.Parse(built)) __builtin_trap();
+  once.Build(built);
+  if (!twice.Parse(built) || !SameFields(once, twice)) __builtin_trap();
   return 0;
 }

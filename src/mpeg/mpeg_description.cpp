@@ -7,24 +7,25 @@
 namespace vlm {
 
 std::string DescribeMpegStream(const CMp3Info& info) {
+  char part[96];
+  std::string text;
   // MPEG 2.5 is written 3.0, after its version code.
-  std::string text = "MPEG " + std::to_string(info.version) + ".0 layer-" + std::to_string(info.layer) + ": ";
-  std::string hz = std::to_string(info.frequency);
-  if (hz.size() > 3) text += hz.substr(0, hz.size() - 3) + "," + hz.substr(hz.size() - 3);
-  else text += "," + hz;
-  text += " kHz ";
+  std::snprintf(part, sizeof part, "MPEG %d.0 layer-%d: ", (int)info.version, (int)info.layer);
+  text.append(part);
+  // 44100 Hz reads "44,100 kHz".
+  std::snprintf(part, sizeof part, "%d,%03d kHz ", (int)(info.frequency / 1000), (int)(info.frequency % 1000));
+  text.append(part);
   switch (info.channelMode) {
-    case 1: text += "Mono; "; break;
-    case 2: text += "Stereo; "; break;
-    case 3: text += "Joint Stereo; "; break;
+    case 1: text.append("Mono; "); break;
+    case 2: text.append("Stereo; "); break;
+    case 3: text.append("Joint Stereo; "); break;
     default: break;
   }
-  if (info.minBitrate == info.maxBitrate) {
-    text += " " + std::to_string(info.avgBitrate) + " Kbps;";
-  } else {
-    text += " " + std::to_string(info.minBitrate) + "-" + std::to_string(info.maxBitrate) + " Kbps; ";
-    text += " VBR";
-  }
+  if (info.minBitrate == info.maxBitrate)
+    std::snprintf(part, sizeof part, " %d Kbps;", (int)info.avgBitrate);
+  else
+    std::snprintf(part, sizeof part, " %d-%d Kbps;  VBR", (int)info.minBitrate, (int)info.maxBitrate);
+  text.append(part);
   return text;
 }
 
