@@ -91,33 +91,34 @@ void BM_CopyFile(benchmark::State& state) {
   SetBytes(state, state.range(0) * kMinute);
 }
 
-void BM_WriteId3v2(benchmark::State& state) {
-  std::string path = StreamFile(state.range(0) * kMinute) + ".v2";
-  std::filesystem::copy_file(StreamFile(state.range(0) * kMinute), path,
-                             std::filesystem::copy_options::overwrite_existing);
+// Writes a title into a scratch copy of the stream, again and again.
+void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std::string&, const vlm::Mp3TagValues&)) {
+  const std::string& original = StreamFile(state.range(0) * kMinute);
+  std::string path = original + ".scratch";
+  std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
   vlm::Mp3TagValues values;
   values.title = u"Benchmark";
   for (auto _ : state) {
     vlm::CMp3Info info;
-    info.WriteId3v2(path, values);
+    benchmark::DoNotOptimize(write(info, path, values));
   }
   std::filesystem::remove(path);
+  state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
+}
+
+void BM_WriteId3v2(benchmark::State& state) {
+  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::Mp3TagValues& values) {
+    info.WriteId3v2(path, values);
+    return 0;
+  });
   SetBytes(state, state.range(0) * kMinute);
 }
 
 // Should not depend on the file's length.
 void BM_WriteId3v1(benchmark::State& state) {
-  std::string path = StreamFile(state.range(0) * kMinute) + ".v1";
-  std::filesystem::copy_file(StreamFile(state.range(0) * kMinute), path,
-                             std::filesystem::copy_options::overwrite_existing);
-  vlm::Mp3TagValues values;
-  values.title = u"Benchmark";
-  for (auto _ : state) {
-    vlm::CMp3Info info;
-    info.WriteId3v1(path, values);
-  }
-  std::filesystem::remove(path);
-  state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
+  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::Mp3TagValues& values) {
+    return info.WriteId3v1(path, values);
+  });
 }
 
 }  // namespace

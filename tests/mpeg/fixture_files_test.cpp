@@ -7,20 +7,17 @@
 #include <filesystem>
 
 #include "mpeg/mpeg_streams.h"
+#include "mpeg/object_fields.h"
 #include "support/test_support.h"
 #include "vlm/endian.h"
 
 using vlmtest::B;
 using vlmtest::Bytes;
-using vlmtest::Take;
+using mpegtest::Numbers;
+using mpegtest::TagNumbers;
+using mpegtest::Text;
 
 namespace {
-
-std::string Get(ISonometa2* o, HRESULT (ISonometa2::*get)(BSTR*)) {
-  BSTR s = nullptr;
-  (o->*get)(&s);
-  return Take(s);
-}
 
 vlm::ComPtr<ISonometa2> Read(const std::string& path, SHORT version, bool fast = false) {
   auto o = vlmtest::NewObject();
@@ -64,7 +61,7 @@ TEST(FixtureFiles, StreamInformation) {
     EXPECT_EQ(samples, c.samples);
     EXPECT_EQ(duration, c.duration);
     EXPECT_EQ(size, (LONG)std::filesystem::file_size(path));
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_FormatString), c.description);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_FormatString), c.description);
   }
 }
 
@@ -88,21 +85,14 @@ TEST(FixtureFiles, TagsFromEachTagger) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << " v" << c.version);
     auto o = Read(vlmtest::FixturePath(std::string("mpeg/") + c.file), c.version);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoTitle), c.title);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoArtist), c.artist);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoAlbum), c.album);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoComments), c.comments);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoComposer), c.composer);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoURL), c.url);
-    EXPECT_EQ(Get(o.get(), &ISonometa2::get_infoGenreS), c.genreText);
-    SHORT genre = -1, track = -1;
-    LONG year = -1;
-    o->get_infoGenre(&genre);
-    o->get_infoTrack(&track);
-    o->get_infoYear(&year);
-    EXPECT_EQ(genre, c.genre);
-    EXPECT_EQ(track, c.track);
-    EXPECT_EQ(year, c.year);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoTitle), c.title);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoArtist), c.artist);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoAlbum), c.album);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoComments), c.comments);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoComposer), c.composer);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoURL), c.url);
+    EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoGenreS), c.genreText);
+    EXPECT_EQ(Numbers(o.get()), (TagNumbers{c.genre, c.track, c.year}));
   }
 }
 
@@ -143,9 +133,9 @@ TEST(FixtureFiles, RewritingKeepsPicturesAndForeignFrames) {
     EXPECT_TRUE(std::equal(before.end() - (long)audio, before.end(), after.end() - (long)audio));
 
     auto back = Read(path, 2);
-    EXPECT_EQ(Get(back.get(), &ISonometa2::get_infoTitle), "New title \xE2\x99\xAB");
-    EXPECT_EQ(Get(back.get(), &ISonometa2::get_infoArtist), Get(o.get(), &ISonometa2::get_infoArtist));
-    EXPECT_EQ(Get(back.get(), &ISonometa2::get_infoComments), Get(o.get(), &ISonometa2::get_infoComments));
+    EXPECT_EQ(Text(back.get(), &ISonometa2::get_infoTitle), "New title \xE2\x99\xAB");
+    EXPECT_EQ(Text(back.get(), &ISonometa2::get_infoArtist), Text(o.get(), &ISonometa2::get_infoArtist));
+    EXPECT_EQ(Text(back.get(), &ISonometa2::get_infoComments), Text(o.get(), &ISonometa2::get_infoComments));
     LONG frequency = 0;
     back->get_Frequency(&frequency);
     EXPECT_GT(frequency, 0);

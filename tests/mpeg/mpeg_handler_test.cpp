@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mpeg/mpeg_streams.h"
+#include "mpeg/object_fields.h"
 #include "support/test_support.h"
 
 using namespace mpegtest;
@@ -33,12 +34,6 @@ Info Get(ISonometa2* o, const std::string& path) {
   i.description = Take(d);
   o->get_Type(&i.type);
   return i;
-}
-
-std::string Text(ISonometa2* o, HRESULT (ISonometa2::*get)(BSTR*)) {
-  BSTR s = nullptr;
-  (o->*get)(&s);
-  return Take(s);
 }
 
 TEST(MpegHandler, InformationAndDescription) {
@@ -98,9 +93,7 @@ TEST(MpegHandler, NoFramesKeepsTheResetValuesButSize) {
   EXPECT_EQ(i.frequency, 0);
   EXPECT_EQ(i.description, "");
   EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoTitle), "");
-  SHORT genre = 0;
-  o->get_infoGenre(&genre);
-  EXPECT_EQ(genre, 12);
+  EXPECT_EQ(Numbers(o.get()), (TagNumbers{12, 0, 0}));
 }
 
 // A file with both tags, read with each tag version, and files with only one.
@@ -138,14 +131,7 @@ TEST(MpegHandler, ReadsOnlyTheChosenTag) {
     Get(o.get(), path);
     EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoTitle), c.title);
     EXPECT_EQ(Text(o.get(), &ISonometa2::get_infoComposer), c.composer);
-    SHORT genre = -2, track = -2;
-    LONG year = -2;
-    o->get_infoGenre(&genre);
-    o->get_infoTrack(&track);
-    o->get_infoYear(&year);
-    EXPECT_EQ(genre, c.genre);
-    EXPECT_EQ(track, c.track);
-    EXPECT_EQ(year, c.year);
+    EXPECT_EQ(Numbers(o.get()), (TagNumbers{c.genre, c.track, c.year}));
     std::string genreText = Text(o.get(), &ISonometa2::get_infoGenreS);
     // ID3v1 has no genre text: the field is null.
     if (c.version == 1 && c.title == "V1 title") EXPECT_EQ(genreText, "<null>");
@@ -184,14 +170,7 @@ TEST(MpegHandler, WritesTheChosenTagAndReadsItBack) {
     EXPECT_EQ(i.size, (LONG)written.size());
     EXPECT_EQ(Text(r.get(), &ISonometa2::get_infoTitle), version == 1 ? "T\xC3\xADtulo ?" : "T\xC3\xADtulo \xE2\x98\x83");
     EXPECT_EQ(Text(r.get(), &ISonometa2::get_infoArtist), "Artist");
-    SHORT genre = 0, track = 0;
-    LONG year = 0;
-    r->get_infoGenre(&genre);
-    r->get_infoTrack(&track);
-    r->get_infoYear(&year);
-    EXPECT_EQ(genre, 17);
-    EXPECT_EQ(track, 9);
-    EXPECT_EQ(year, 2020);
+    EXPECT_EQ(Numbers(r.get()), (TagNumbers{17, 9, 2020}));
   }
 }
 
