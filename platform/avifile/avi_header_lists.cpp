@@ -9,22 +9,53 @@
 namespace vlm {
 namespace {
 
-constexpr uint32_t kAvi = AviFourCC('A', 'V', 'I', ' ');
-constexpr uint32_t kHdrl = AviFourCC('h', 'd', 'r', 'l');
-constexpr uint32_t kStrl = AviFourCC('s', 't', 'r', 'l');
-constexpr uint32_t kStrh = AviFourCC('s', 't', 'r', 'h');
-constexpr uint32_t kStrf = AviFourCC('s', 't', 'r', 'f');
-constexpr uint32_t kStrn = AviFourCC('s', 't', 'r', 'n');
+constexpr FOURCC kAvi = FourCC("AVI ");
+constexpr FOURCC kHdrl = FourCC("hdrl");
+constexpr FOURCC kStrl = FourCC("strl");
+constexpr FOURCC kStrh = FourCC("strh");
+constexpr FOURCC kStrf = FourCC("strf");
+constexpr FOURCC kStrn = FourCC("strn");
+
+// Hostile files may hold a great many tiny chunks; header lists never do.
+constexpr int kMaxChunksPerList = 1 << 16;
 
 // The stream header on disk (AVISTREAMHEADER): the fields through
-// dwSampleSize take 48 bytes; the frame rectangle of four 16-bit values
-// follows in most files.
+// dwSampleSize take 48 bytes; most files add a frame rectangle of four
+// 16-bit values.
 constexpr size_t kStreamHeaderFields = 48;
 constexpr size_t kStreamHeaderWithFrame = 56;
 
 // No audio or video format comes near this; larger ones are refused rather
 // than held in memory.
-constexpr size_t kMaxFormatSize = 1 << 20;
+constexpr uint32_t kMaxFormatSize = 1 << 20;
+
+// A chunk's data never reaches beyond the list that holds it.
+ChunkInfo WithinParent(ChunkInfo c, const ChunkInfo& parent) {
+  if (c.dataEnd() > parent.dataEnd()) c.size = (uint32_t)(parent.dataEnd() - c.dataOffset);
+  return c;
+}
+
+// The first chunk of the list with the id (and, when type is not 0, the
+// list type); the file's position is then at the chunk's data.
+bool FindChunk(RiffFile& file, const ChunkInfo& list, FOURCC id, FOURCC type, ChunkInfo* found) {
+  file.Seek(list.dataOffset + 4);
+  ChunkInfo c;
+  for (int n = 0; n < kMaxChunksPerList && file.Descend(&c, &list); ++n) {
+    if (c.id == id && (type == 0 || c.type == type)) {
+      *found = WithinParent(c, list);
+      return true;
+    }
+    file.Seek(c.end());
+  }
+  return false;
+}
+
+// Up to size bytes of a chunk's data from its start.
+size_t ReadData(RiffFile& file, const ChunkInfo& chunk, void* data, size_t size) {
+  file.Seek(chunk.dataOffset);
+  int64_t got = file.Read(chunk, data, size);
+  return got > 0 ? (size_t)got : 0;
+}
 
 void DecodeStreamHeader(const uint8_t* h, size_t n, AVISTREAMINFOA* info) {
   info->fccType = LoadLE32(h);
@@ -48,55 +79,53 @@ void DecodeStreamHeader(const uint8_t* h, size_t n, AVISTREAMINFOA* info) {
   }
 }
 
-void ReadName(AviChunkReader& reader, const AviChunk& strl, AVISTREAMINFOA* info) {
-  AviChunk strn;
-  if (!reader.Find(strl, kStrn, 0, &strn)) return;
-  size_t n = reader.ReadData(strn, info->szName, sizeof info->szName - 1);
+void ReadName(RiffFile& file, const ChunkInfo& strl, AVISTREAMINFOA* info) {
+  ChunkInfo strn;
+  if (!FindChunk(file, strl, kStrn, 0, &strn)) return;
+  size_t n = ReadData(file, strn, info->szName, sizeof info->szName - 1);
   info->szName[n] = 0;
 }
 
-void ReadFormat(AviChunkReader& reader, const AviChunk& strl, AviStreamRecord* stream) {
-  AviChunk strf;
-  if (!reader.Find(strl, kStrf, 0, &strf) || strf.size() > kMaxFormatSize) return;
-  try {
-    stream->format.resize((size_t)strf.size());
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  stream->format.resize(reader.ReadData(strf, stream->format.data(), stream->format.size()));
+void ReadFormat(RiffFile& file, const ChunkInfo& strl, AviStreamRecord* stream) {
+  ChunkInfo strf;
+  if (!FindChunk(file, strl, kStrf, 0, &strf) || strf.size > kMaxFormatSize) return;
+  if (!file.ReadRest(strf, &stream->format)) return;
   stream->formatReadable = true;
 }
 
 }  // namespace
 
-bool FindHeaderList(AviChunkReader& reader, AviChunk* hdrl) {
-  AviChunk riff;
-  if (!reader.ChunkAt(0, reader.WholeFile(), &riff) || riff.id != kAviRiffId || riff.type != kAvi) return false;
-  return reader.Find(riff, kAviListId, kHdrl, hdrl);
+bool FindHeaderList(RiffFile& file, ChunkInfo* hdrl) {
+  ChunkInfo riff;
+  file.Seek(0);
+  if (!file.DescendRiff(&riff, kAvi)) return false;
+  return FindChunk(file, riff, kListId, kHdrl, hdrl);
 }
 
-bool FindAviStream(AviChunkReader& reader, const AviChunk& hdrl, DWORD fccType, LONG index,
-                   AviStreamRecord* stream) {
+bool FindAviStream(RiffFile& file, const ChunkInfo& hdrl, DWORD fccType, LONG index, AviStreamRecord* stream) {
   if (index < 0) return false;
   LONG seen = 0;
-  uint64_t at = hdrl.dataOffset;
-  AviChunk c;
-  for (int count = 0; count < kMaxChunksPerList && reader.ChunkAt(at, hdrl, &c); ++count) {
-    at = c.next();
-    AviChunk strh;
-    if (c.id != kAviListId || c.type != kStrl || !reader.Find(c, kStrh, 0, &strh)) continue;
+  uint64_t next = hdrl.dataOffset + 4;
+  ChunkInfo c;
+  for (int n = 0; n < kMaxChunksPerList; ++n) {
+    file.Seek(next);
+    if (!file.Descend(&c, &hdrl)) break;
+    next = c.end();
+    c = WithinParent(c, hdrl);
+    ChunkInfo strh;
+    if (c.id != kListId || c.type != kStrl || !FindChunk(file, c, kStrh, 0, &strh)) continue;
     uint8_t h[kStreamHeaderWithFrame] = {};
-    size_t n = reader.ReadData(strh, h, sizeof h);
-    if (n < 4) continue;  // not even a type: no stream
+    size_t got = ReadData(file, strh, h, sizeof h);
+    if (got < 4) continue;  // not even a type: no stream
     if (fccType != 0 && LoadLE32(h) != fccType) continue;
     if (seen++ != index) continue;
 
     *stream = AviStreamRecord();
-    stream->infoReadable = n >= kStreamHeaderFields;
-    if (stream->infoReadable) DecodeStreamHeader(h, n, &stream->info);
+    stream->infoReadable = got >= kStreamHeaderFields;
+    if (stream->infoReadable) DecodeStreamHeader(h, got, &stream->info);
     stream->info.fccType = LoadLE32(h);
-    ReadName(reader, c, &stream->info);
-    ReadFormat(reader, c, stream);
+    ReadName(file, c, &stream->info);
+    ReadFormat(file, c, stream);
     return true;
   }
   return false;

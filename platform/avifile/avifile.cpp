@@ -1,32 +1,27 @@
-// The AVI file and stream objects. A file keeps its descriptor and the place
+// The AVI file and stream objects. A file keeps the open file and the place
 // of its header lists; a stream is a copy of one stream's header and format,
 // so the two may be released in either order.
 #include "vlm/avifile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "avi_chunk_reader.h"
 #include "avi_header_lists.h"
 
 namespace vlm {
 
 class AviFile {
  public:
-  AviFile(int fd, uint64_t length) : fd_(fd), reader_(fd, length) {}
-  ~AviFile() { ::close(fd_); }
+  AviFile() = default;
   AviFile(const AviFile&) = delete;
   AviFile& operator=(const AviFile&) = delete;
 
-  bool Load() { return FindHeaderList(reader_, &hdrl_); }
+  bool Open(const char* path) { return file_.Open(path, RiffFile::Access::Read); }
+  bool Load() { return FindHeaderList(file_, &hdrl_); }
   bool FindStream(DWORD fccType, LONG index, AviStreamRecord* record) {
-    return FindAviStream(reader_, hdrl_, fccType, index, record);
+    return FindAviStream(file_, hdrl_, fccType, index, record);
   }
   ULONG Release() {
     ULONG left = --refs_;
@@ -35,9 +30,8 @@ class AviFile {
   }
 
  private:
-  int fd_;
-  AviChunkReader reader_;
-  AviChunk hdrl_;
+  RiffFile file_;
+  ChunkInfo hdrl_;
   std::atomic<ULONG> refs_{1};
 };
 
@@ -71,17 +65,11 @@ HRESULT AVIFileOpenA(PAVIFILE* file, const char* path, UINT mode, const CLSID*) 
   if (!path) return AVIERR_BADPARAM;
   // Only reading is offered: the audio reader never changes an AVI file.
   if ((mode & 0x3) != OF_READ) return AVIERR_FILEOPEN;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return AVIERR_FILEOPEN;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  AviFile* f = new (std::nothrow) AviFile();
+  if (!f) return AVIERR_MEMORY;
+  if (!f->Open(path)) {
+    f->Release();
     return AVIERR_FILEOPEN;
-  }
-  AviFile* f = new (std::nothrow) AviFile(fd, (uint64_t)st.st_size);
-  if (!f) {
-    ::close(fd);
-    return AVIERR_MEMORY;
   }
   if (!f->Load()) {
     f->Release();

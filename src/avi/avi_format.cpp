@@ -1,7 +1,87 @@
 #include "avi/avi_format.h"
 
-// Not read yet: the dispatcher's values stand.
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "avi/avi_audio_stream.h"
+#include "vlm/acm.h"
+#include "vlm/muldiv.h"
+#include "vlm/waveformat.h"
+#include "wave/acm_format_description.h"
+
 namespace vlm {
-void ReadAviFile(AudioState&, const FileName&) {}
-int ProbeAVIFile(const std::string&) { return -1; }
+namespace {
+
+// The stream's length in blocks; a stream header that cannot be read counts
+// as an empty stream.
+DWORD StreamLength(PAVISTREAM stream) {
+  AVISTREAMINFOA info;
+  if (AVIStreamInfoA(stream, &info, sizeof info) != S_OK) return 0;
+  return info.dwLength;
+}
+
+// The stream's format, at most the block's 180 bytes of it; false when its
+// size cannot be read.
+bool ReadFormatBlock(PAVISTREAM stream, uint8_t (&block)[kWaveFormatBlockSize]) {
+  std::memset(block, 0, sizeof block);
+  LONG size = (LONG)kWaveFormatHeaderSize;
+  if (AVIStreamReadFormat(stream, 0, nullptr, &size) != S_OK) return false;
+  LONG want = std::clamp<LONG>(size, 0, (LONG)sizeof block);
+  AVIStreamReadFormat(stream, 0, block, &want);
+  return true;
+}
+
+// The format the stream decodes to: PCM as stored, anything else as an
+// installed converter suggests; false when none decodes it.
+bool ChooseTarget(std::span<const uint8_t> source, const WAVEFORMATEX& header, WAVEFORMATEX* target) {
+  if (header.wFormatTag == WAVE_FORMAT_PCM) {
+    *target = header;
+    return true;
+  }
+  DWORD largest = 0;
+  acmMetrics(ACM_METRIC_MAX_SIZE_FORMAT, &largest);
+  std::vector<uint8_t> suggested(std::max<size_t>(largest, kWaveFormatHeaderSize + header.cbSize), 0);
+  if (acmFormatSuggest(source, suggested) != MMSYSERR_NOERROR) return false;
+  *target = ReadWaveFormatHeader(suggested);
+  return true;
+}
+
+void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
+  const DWORD length = StreamLength(stream);
+  uint8_t block[kWaveFormatBlockSize];
+  if (!ReadFormatBlock(stream, block)) return;
+  const std::span<const uint8_t> source(block, sizeof block);
+  const WAVEFORMATEX header = ReadWaveFormatHeader(source);
+
+  // The byte length of the audio stream; it stands even when no converter
+  // decodes the format.
+  const uint32_t streamBytes = (uint32_t)header.nBlockAlign * length;
+  s.Size = (LONG)streamBytes;
+
+  WAVEFORMATEX target;
+  if (!ChooseTarget(source, header, &target)) return;
+  s.FormatTag = header.wFormatTag;
+  s.Channels = target.nChannels;
+  s.Bitrate = (LONG)(header.nAvgBytesPerSec * 8u);
+  s.BitsPerSample = target.wBitsPerSample;
+  s.Samples = (LONG)streamBytes;
+  s.Frequency = (LONG)target.nSamplesPerSec;
+  DescribeAcmFormat(source, target, s);
+  s.Duration = std::max<LONG>(MulDiv(1000, s.Samples, s.Frequency), 0);
+}
+
+}  // namespace
+
+void ReadAviFile(AudioState& s, const FileName& name) {
+  AviAudioStream audio(name.path);
+  if (audio.get()) ReadAudioStream(s, audio.get());
+}
+
+int ProbeAVIFile(const std::string& path) {
+  AviAudioStream audio(path);
+  return audio.get() ? 1 : -1;
+}
+
 }  // namespace vlm
