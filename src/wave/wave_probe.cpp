@@ -1,0 +1,16 @@
+#include "vlm/riff.h"
+#include "wave/wave_chunk_ids.h"
+#include "wave/wave_format.h"
+
+namespace vlm {
+
+int ProbeWAVFile(const std::string& path) {
+  RiffFile f;
+  if (!f.Open(path, RiffFile::Access::Read)) return -2;
+  ChunkInfo riff;
+  bool found = f.DescendRiff(&riff, wave::kWave);
+  if (!f.Close()) return -2;
+  return found ? 1 : 0;
+}
+
+}  // namespace vlm

@@ -1,0 +1,60 @@
+// Reading and writing WAVE files built by the tests, through the reader and
+// writer of this folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/audio_state.h"
+#include "support/riff_builder.h"
+#include "support/test_support.h"
+#include "vlm/codepage.h"
+#include "vlm/fileutil.h"
+#include "wave/wave_format.h"
+
+namespace vlmtest {
+
+inline vlm::FileName NameOf(const std::string& path) {
+  vlm::FileName n;
+  n.path = path;
+  return n;
+}
+
+// As the dispatcher runs the reader: fields reset, the type from the extension.
+inline void ReadWave(const std::string& path, vlm::AudioState& state) {
+  state.ResetInformation();
+  state.Type = TYPE_WAV;
+  state.Size = (LONG)vlm::FileLength(path);
+  vlm::ReadWaveFile(state, NameOf(path));
+}
+
+inline std::string U8(const vlm::TagText& t) { return t.isNull() ? "<null>" : t.ToUtf8(); }
+inline std::string U8(BSTR s) { return s ? vlm::WideToUtf8(vlm::BstrView(s)) : "<null>"; }
+
+inline void Put(vlm::TagText& t, const std::string& utf8) { t.AssignWide(*vlm::Utf8ToWide(utf8)); }
+
+struct CueSummary {
+  uint32_t position;
+  std::string label;
+  bool operator==(const CueSummary&) const = default;
+};
+inline std::vector<CueSummary> Cues(const vlm::AudioState& s) {
+  std::vector<CueSummary> out;
+  for (vlm::CCuePoint* c = s.cues.head(); c; c = c->next) out.push_back({c->position, U8(c->label)});
+  return out;
+}
+inline void PrintTo(const CueSummary& c, std::ostream* os) { *os << c.position << ":" << c.label; }
+
+class WaveFileTest : public ::testing::Test {
+ protected:
+  void Read(const Bytes& bytes) {
+    WriteFile(path, bytes);
+    ReadWave(path, state);
+  }
+  TempDir dir;
+  std::string path = dir.File("t.wav");
+  vlm::AudioState state;
+};
+
+}  // namespace vlmtest
