@@ -48,6 +48,9 @@ int FailingWrites::calls() const { return gCalls.load(); }
 bool FailingWrites::triggered() const { return gTriggered.load(); }
 }  // namespace vlmtest
 
+// Exported, or the platform library would bind to the C library's own
+// functions (the build hides symbols by default).
+#pragma GCC visibility push(default)
 extern "C" {
 
 ssize_t write(int fd, const void* buf, size_t n) {
@@ -111,3 +114,4 @@ int rename(const char* from, const char* to) {
 }
 
 }  // extern "C"
+#pragma GCC visibility pop
