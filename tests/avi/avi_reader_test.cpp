@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "avi/avi_builder.h"
+#include "support/reported_fields.h"
 #include "support/test_support.h"
 
 using vlmtest::B;
@@ -11,32 +12,9 @@ using vlmtest::Bytes;
 
 namespace {
 
-struct Reported {
-  SHORT type = -1;
-  LONG size = 0, formatTag = 0, frequency = 0, channels = 0, bitsPerSample = 0, bitrate = 0, samples = 0,
-       duration = 0;
-  std::string formatString;
-  std::string title;
-};
+using vlmtest::Reported;
 
-Reported Read(const std::string& path) {
-  Reported r;
-  auto o = vlmtest::NewObject();
-  EXPECT_EQ(o->GetAudioInformation(B(path).get()), S_OK);
-  o->get_Type(&r.type);
-  o->get_Size(&r.size);
-  o->get_FormatTag(&r.formatTag);
-  o->get_Frequency(&r.frequency);
-  o->get_Channels(&r.channels);
-  o->get_BitsPerSample(&r.bitsPerSample);
-  o->get_Bitrate(&r.bitrate);
-  o->get_Samples(&r.samples);
-  o->get_Duration(&r.duration);
-  BSTR s = nullptr;
-  o->get_FormatString(&s), r.formatString = vlmtest::Take(s);
-  o->get_infoTitle(&s), r.title = vlmtest::Take(s);
-  return r;
-}
+Reported Read(const std::string& path) { return vlmtest::ReadThroughObject(path); }
 
 Reported ReadBytes(const Bytes& file) {
   vlmtest::TempDir dir;

@@ -53,35 +53,4 @@ void Append(const std::string& path, const Bytes& bytes) {
   ASSERT_TRUE(f.good());
 }
 
-Reported ReadThroughObject(const std::string& path) {
-  Reported r;
-  auto o = vlmtest::NewObject();
-  EXPECT_EQ(o->GetAudioInformation(vlmtest::B(path).get()), S_OK);
-  o->get_Type(&r.type);
-  o->get_Frequency(&r.frequency);
-  o->get_Bitrate(&r.bitrate);
-  o->get_Duration(&r.duration);
-  o->get_Size(&r.size);
-  o->get_Samples(&r.samples);
-  o->get_Channels(&r.channels);
-  o->get_BitsPerSample(&r.bitsPerSample);
-  o->get_FormatTag(&r.formatTag);
-  o->get_infoYear(&r.year);
-  o->get_infoGenre(&r.genre);
-  o->get_infoTrack(&r.track);
-  BSTR s = nullptr;
-  o->get_FormatString(&s), r.formatString = vlmtest::Take(s);
-  o->get_infoTitle(&s), r.title = vlmtest::Take(s);
-  o->get_infoArtist(&s), r.artist = vlmtest::Take(s);
-  o->get_infoAlbum(&s), r.album = vlmtest::Take(s);
-  o->get_infoComments(&s), r.comments = vlmtest::Take(s);
-  o->get_infoCopyright(&s), r.copyright = vlmtest::Take(s);
-  o->get_infoComposer(&s), r.composer = vlmtest::Take(s);
-  o->get_infoURL(&s), r.url = vlmtest::Take(s);
-  o->get_infoEncodedBy(&s), r.encodedBy = vlmtest::Take(s);
-  o->get_infoGenreS(&s), r.genreS = vlmtest::Take(s);
-  o->get_infoOriginalArtist(&s), r.originalArtist = vlmtest::Take(s);
-  return r;
-}
-
 }  // namespace mpctest

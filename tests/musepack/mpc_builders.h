@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/reported_fields.h"
 #include "support/test_support.h"
 
 namespace mpctest {
@@ -42,15 +43,7 @@ Bytes TagBytes(const RawTag& t);
 void WriteStream(const std::string& path, const Bytes& header, uintmax_t length);
 void Append(const std::string& path, const Bytes& bytes);
 
-// What GetAudioInformation leaves in the object.
-struct Reported {
-  SHORT type = -1;
-  LONG frequency = 0, bitrate = 0, duration = 0, size = 0, samples = 0, channels = 0, bitsPerSample = 0,
-       formatTag = 0, year = 0;
-  SHORT genre = 0, track = 0;
-  std::string formatString, title, artist, album, comments, copyright, composer, url, encodedBy, genreS,
-      originalArtist;
-};
-Reported ReadThroughObject(const std::string& path);
+using vlmtest::Reported;
+using vlmtest::ReadThroughObject;
 
 }  // namespace mpctest
