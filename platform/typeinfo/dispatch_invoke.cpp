@@ -212,6 +212,9 @@ HRESULT InvokeMember(void* instance, const TypeData& type, MEMBERID id, WORD fla
     args[k] = PassedValue(values[k]);
   }
 
+  // Only a record that the member sets belongs to its failure; an older one
+  // on the thread would give the host another failure's description.
+  SetErrorInfo(0, nullptr);
   HRESULT hr = CallSlot(instance, member->slot, args, (unsigned)formal.size());
   if (FAILED(hr)) {
     if (excep) FillException(instance, type.guid, hr, excep);

@@ -177,6 +177,14 @@ VLM_EXPORT HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID
 
 namespace vlm {
 
+HRESULT CreateTypeLibraryFromDescription(const TypeLibraryDescription& description, ITypeLib** lib) {
+  if (!lib) return E_POINTER;
+  *lib = nullptr;
+  auto data = CopyDescription(description);
+  if (!data) return E_INVALIDARG;
+  return CreateTypeLibrary(std::move(*data), lib);
+}
+
 HRESULT LoadRegisteredTypeInfo(REFGUID libid, WORD major, WORD minor, LCID lcid, REFIID iid, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;

@@ -14,14 +14,24 @@ class Sonometa2Factory final : public SingleInterfaceObject<IClassFactory, IID_I
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     return CSonometa2::Create(outer, riid, ppv);
   }
-  // Host locks count like objects: the module stays while either lives.
+  // Host locks count like objects: the module stays while either lives. An
+  // unlock without a lock is ignored; it would otherwise take away the count
+  // of a live object and let the module unload under it.
   HRESULT LockServer(int32_t lock) override {
-    if (lock)
+    if (lock) {
+      ++hostLocks_;
       ServerLockCount().fetch_add(1);
-    else
-      ServerLockCount().fetch_sub(1);
+      return S_OK;
+    }
+    int32_t held = hostLocks_.load();
+    while (held > 0 && !hostLocks_.compare_exchange_weak(held, held - 1)) {
+    }
+    if (held > 0) ServerLockCount().fetch_sub(1);
     return S_OK;
   }
+
+ private:
+  std::atomic<int32_t> hostLocks_{0};
 };
 
 // The module's own reference, given up when the module is unloaded.

@@ -50,6 +50,16 @@ TEST_F(ModuleExportsTest, UnloadIsAllowedOnlyWithoutObjectsAndLocks) {
   EXPECT_EQ(Module().canUnloadNow(), S_OK);
 }
 
+TEST_F(ModuleExportsTest, AnUnlockWithoutALockCannotHideALiveObject) {
+  auto factory = Factory();
+  EXPECT_EQ(factory->LockServer(0), S_OK);
+  ComPtr<ISonometa2> object;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ISonometa2, object.outVoid()), S_OK);
+  EXPECT_EQ(Module().canUnloadNow(), S_FALSE);
+  object.reset();
+  EXPECT_EQ(Module().canUnloadNow(), S_OK);
+}
+
 TEST_F(ModuleExportsTest, OneFactoryServesOnlyTheClass) {
   auto first = Factory();
   auto second = Factory();

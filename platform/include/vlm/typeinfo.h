@@ -170,6 +170,10 @@ class PublishedTypeLibrary {
   const TypeLibraryDescription& description_;
 };
 
+// A library straight from a description in memory, for hosts and tests that
+// describe an interface of their own.
+HRESULT CreateTypeLibraryFromDescription(const TypeLibraryDescription& description, ITypeLib** lib);
+
 // The type information of one interface of a registered library.
 HRESULT LoadRegisteredTypeInfo(REFGUID libid, WORD major, WORD minor, LCID lcid, REFIID iid, ITypeInfo** info);
 
