@@ -256,6 +256,7 @@ int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& newC
   CommentEditState state;
   if (CommentEditOpen(state, input) != 0) return -1;
   state.comments = newComments;
+  KeepFileNumberTexts(state.comments, state.fileComments);
   CommentList kept = UnmanagedComments(state.fileComments);
   state.comments.insert(state.comments.end(), kept.begin(), kept.end());
   return CommentEditWrite(state, output) == 0 ? 1 : -1;

@@ -64,6 +64,20 @@ CommentList TagComments(const AudioState& state) {
   return list;
 }
 
+void KeepFileNumberTexts(CommentList& list, vorbis_comment& file) {
+  for (std::string& entry : list) {
+    size_t equals = entry.find('=');
+    std::string key = entry.substr(0, equals);
+    bool number = false;
+    for (const ManagedTag& tag : kManagedTags)
+      if (tag.kind != TagKind::Text && key == tag.key) number = true;
+    if (!number) continue;
+    const char* old = vorbis_comment_query(&file, key.c_str(), 0);
+    if (old && LeadingInteger(old) == LeadingInteger(std::string_view(entry).substr(equals + 1)))
+      entry = key + "=" + old;
+  }
+}
+
 bool IsManagedComment(std::string_view entry) {
   size_t equals = entry.find('=');
   if (equals == std::string_view::npos) return false;

@@ -20,6 +20,11 @@ void AddTagComment(CommentList& list, std::string_view key, std::u16string_view 
 // The component's tags as comments, in the order they are written.
 CommentList TagComments(const AudioState& state);
 
+// A number entry of the list whose value the file already has as the leading
+// number of a longer text ("Date=2003-05-01" for the year 2003, "3/12" for
+// track 3) takes the file's text, so an unchanged number loses nothing.
+void KeepFileNumberTexts(CommentList& list, vorbis_comment& file);
+
 // True when the entry's key (up to its '=') is one the component writes, in
 // any letter case.
 bool IsManagedComment(std::string_view entry);

@@ -113,6 +113,25 @@ TEST(OggRewrite, ManagedEntriesAreReplacedOthersFollowInTheirOrder) {
   EXPECT_EQ(now.vendor, vlmtest::CommentsOf(before, kSerial).vendor);
 }
 
+// An unchanged year or track number keeps the file's fuller text.
+TEST(OggRewrite, UnchangedNumbersKeepTheFilesText) {
+  struct Case {
+    CommentList written;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{"Date=2003", "TrackNumber=3"}, {"Date=2003-05-01", "TrackNumber=3/12"}},
+      {{"Date=2004", "TrackNumber=4"}, {"Date=2004", "TrackNumber=4"}},
+      {{}, {}},
+  };
+  Bytes before = vlmtest::MakeVorbisStream(ShortStream({"DATE=2003-05-01", "tracknumber=3/12"}));
+  for (const Case& c : cases) {
+    std::optional<Bytes> after = vlmtest::RewriteInMemory(before, c.written);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(vlmtest::CommentsOf(*after, kSerial).entries, c.expected);
+  }
+}
+
 TEST(OggRewrite, HeadersStandAloneAndAudioStartsAFreshPage) {
   Bytes before = vlmtest::MakeVorbisStream(ShortStream({"TITLE=x"}));
   std::optional<Bytes> after = vlmtest::RewriteInMemory(before, {"Title=a much longer title than before"});
