@@ -98,10 +98,14 @@ inline VorbisPackets EncodeVorbis(const StreamOptions& o) {
   return out;
 }
 
-// Packs the packets into pages: the identification alone, the other headers
-// on their own pages, then the audio, the last page marked as the end.
-inline void PackVorbis(const VorbisPackets& p, uint32_t serial, int packetsPerPage,
-                       const std::function<void(const uint8_t*, size_t)>& sink) {
+// Gives the next audio packet; false when there is none.
+using AudioPacketSource = std::function<bool(VorbisPacket&)>;
+using ByteSinkFunction = std::function<void(const uint8_t*, size_t)>;
+
+// Packs a stream into pages: the identification alone, the other headers on
+// their own pages, then the audio, the last page marked as the end.
+inline void PackVorbis(const VorbisPackets& headers, const AudioPacketSource& nextAudio, uint32_t serial,
+                       int packetsPerPage, const ByteSinkFunction& sink) {
   ogg_stream_state os;
   ogg_stream_init(&os, (int)serial);
   ogg_page page;
@@ -111,7 +115,8 @@ inline void PackVorbis(const VorbisPackets& p, uint32_t serial, int packetsPerPa
       sink(page.body, (size_t)page.body_len);
     }
   };
-  auto in = [&](const VorbisPacket& v, long number, bool last) {
+  long number = 0;
+  auto in = [&](const VorbisPacket& v, bool last) {
     ogg_packet op;
     std::memset(&op, 0, sizeof op);
     op.packet = const_cast<unsigned char*>(v.bytes.data());
@@ -119,20 +124,25 @@ inline void PackVorbis(const VorbisPackets& p, uint32_t serial, int packetsPerPa
     op.b_o_s = number == 0;
     op.e_o_s = last;
     op.granulepos = v.granule;
-    op.packetno = number;
+    op.packetno = number++;
     ogg_stream_packetin(&os, &op);
   };
-  in(p.identification, 0, false);
+  in(headers.identification, false);
   write(ogg_stream_flush);
-  in(p.comment, 1, false);
-  in(p.setup, 2, p.audio.empty());
+  in(headers.comment, false);
+  VorbisPacket current, next;
+  bool have = nextAudio(current);
+  in(headers.setup, !have);
   write(ogg_stream_flush);
-  for (size_t i = 0; i < p.audio.size(); ++i) {
-    in(p.audio[i], (long)i + 3, i + 1 == p.audio.size());
-    if (packetsPerPage > 0 && (i + 1) % (size_t)packetsPerPage == 0)
+  for (long i = 1; have; ++i) {
+    bool more = nextAudio(next);
+    in(current, !more);
+    if (packetsPerPage > 0 && i % packetsPerPage == 0)
       write(ogg_stream_flush);
     else
       write(ogg_stream_pageout);
+    std::swap(current, next);
+    have = more;
   }
   write(ogg_stream_flush);
   ogg_stream_clear(&os);
@@ -140,7 +150,10 @@ inline void PackVorbis(const VorbisPackets& p, uint32_t serial, int packetsPerPa
 
 inline OggBytes PackVorbis(const VorbisPackets& p, uint32_t serial, int packetsPerPage = 0) {
   OggBytes out;
-  PackVorbis(p, serial, packetsPerPage, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); });
+  size_t i = 0;
+  PackVorbis(
+      p, [&](VorbisPacket& v) { return i < p.audio.size() ? (v = p.audio[i++], true) : false; }, serial,
+      packetsPerPage, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); });
   return out;
 }
 
