@@ -111,29 +111,19 @@ void BM_RewriteInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteInMemory)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// cp alone, and cp followed by flushing the copy to the disk as the rewrite
+// does before it replaces the original (second argument 1).
 void BM_CopyWithCp(benchmark::State& state) {
   std::string path = MakeLongFile((int)state.range(0));
   std::string copy = path + ".copy";
   std::string command = "cp '" + path + "' '" + copy + "'";
+  if (state.range(1)) command += " && sync '" + copy + "'";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
   std::filesystem::remove(copy);
 }
-BENCHMARK(BM_CopyWithCp)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// cp followed by flushing the copy to the disk, as the rewrite does before it
-// replaces the original.
-void BM_CopyWithCpAndSync(benchmark::State& state) {
-  std::string path = MakeLongFile((int)state.range(0));
-  std::string copy = path + ".copy";
-  std::string command = "cp '" + path + "' '" + copy + "' && sync '" + copy + "'";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
-  std::filesystem::remove(copy);
-}
-BENCHMARK(BM_CopyWithCpAndSync)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyWithCp)->Args({60, 0})->Args({60, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadInformation(benchmark::State& state) {
   std::string path = MakeLongFile((int)state.range(0));
