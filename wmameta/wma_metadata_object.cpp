@@ -1,0 +1,194 @@
+#include "wma_metadata_object.h"
+
+#include <algorithm>
+#include <new>
+
+#include "asf_limits.h"
+#include "asf_save.h"
+#include "asf_text.h"
+#include "module_lock.h"
+#include "vlm/codepage.h"
+
+namespace vlm::asf {
+namespace {
+
+std::string PathOf(BSTR fileName) { return FileSystemName(UpToZero(BstrView(fileName))); }
+
+}  // namespace
+
+CWmaMetadata::CWmaMetadata() { LockModule(); }
+CWmaMetadata::~CWmaMetadata() { UnlockModule(); }
+
+HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  CWmaMetadata* object = new (std::nothrow) CWmaMetadata();
+  if (!object) return E_OUTOFMEMORY;
+  HRESULT hr = object->QueryInterface(riid, ppv);
+  object->Release();
+  return hr;
+}
+
+HRESULT CWmaMetadata::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_IWmaMetadata) return E_NOINTERFACE;
+  *ppv = static_cast<IWmaMetadata*>(this);
+  AddRef();
+  return S_OK;
+}
+
+ULONG CWmaMetadata::Release() {
+  ULONG r = --refs_;
+  if (r == 0) delete this;
+  return r;
+}
+
+HRESULT CWmaMetadata::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT CWmaMetadata::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info) *info = nullptr;
+  return E_NOTIMPL;
+}
+
+void CWmaMetadata::Reset() {
+  errorCode_ = kAsfCannotOpen;
+  info_ = AudioInfo();
+  for (std::u16string& f : fields_) f.clear();
+  markers_.clear();
+  selected_ = 0;
+  edits_.Clear();
+  markersEdited_ = false;
+}
+
+HRESULT CWmaMetadata::OpenFile(BSTR fileName) {
+  Reset();
+  if (!fileName) return E_INVALIDARG;
+  try {
+    AsfFile file;
+    AsfError error = ReadAsfPath(PathOf(fileName), &file);
+    if (error != kAsfOk) {
+      errorCode_ = error;
+      return E_FAIL;
+    }
+    info_ = DescribeAudio(file);
+    for (int f = 0; f < kFieldCount; ++f) fields_[f] = ReadField(*file.header, (WmaField)f);
+    markers_ = ReadMarkers(*file.header);
+    errorCode_ = kAsfOk;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    Reset();
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CWmaMetadata::SaveFile(BSTR fileName) {
+  if (!fileName) return E_INVALIDARG;
+  try {
+    if (markersEdited_) edits_.markers = markers_;
+    HRESULT hr = SaveAsfFile(PathOf(fileName), edits_);
+    edits_.markers.reset();
+    if (SUCCEEDED(hr)) {
+      edits_.Clear();
+      markersEdited_ = false;
+    }
+    return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CWmaMetadata::GetNumber(LONG value, LONG* out) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
+HRESULT CWmaMetadata::GetText(const std::u16string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), (UINT)text.size());
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CWmaMetadata::PutField(WmaField field, BSTR value) {
+  try {
+    std::u16string text(UpToZero(BstrView(value)));
+    fields_[field] = text;
+    edits_.fields[field] = std::move(text);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+WmaMarker* CWmaMetadata::selected() {
+  if (selected_ < 1 || (size_t)selected_ > markers_.size()) return nullptr;
+  return &markers_[(size_t)selected_ - 1];
+}
+
+HRESULT CWmaMetadata::AddMarker(BSTR name, LONG time) {
+  if (markers_.size() >= kMaxMarkers) return E_OUTOFMEMORY;
+  try {
+    // Whole seconds in, milliseconds kept; a time before the start is the start.
+    markers_.push_back({std::u16string(UpToZero(BstrView(name))), (int64_t)std::max<LONG>(time, 0) * 1000});
+    MarkersEdited();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CWmaMetadata::RemoveMarker() {
+  if (markers_.empty()) return S_FALSE;
+  // The selected marker, else the last one.
+  auto at = selected() ? markers_.begin() + (selected_ - 1) : markers_.end() - 1;
+  markers_.erase(at);
+  selected_ = 0;
+  MarkersEdited();
+  return S_OK;
+}
+
+HRESULT CWmaMetadata::get_MarkerCount(LONG* pVal) { return GetNumber((LONG)markers_.size(), pVal); }
+
+HRESULT CWmaMetadata::get_SelectedMarker(LONG* pVal) { return GetNumber(selected() ? selected_ : 0, pVal); }
+
+HRESULT CWmaMetadata::SelectMarker(LONG index) {
+  selected_ = index;
+  if (selected()) return S_OK;
+  selected_ = 0;
+  return E_INVALIDARG;
+}
+
+HRESULT CWmaMetadata::get_MarkerName(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  const WmaMarker* m = selected();
+  return m ? GetText(m->name, pVal) : E_FAIL;
+}
+
+HRESULT CWmaMetadata::put_MarkerName(BSTR newVal) {
+  WmaMarker* m = selected();
+  if (!m) return E_FAIL;
+  try {
+    m->name = std::u16string(UpToZero(BstrView(newVal)));
+    MarkersEdited();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CWmaMetadata::get_MarkerTime(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = 0;
+  const WmaMarker* m = selected();
+  if (!m) return E_FAIL;
+  *pVal = (LONG)std::min<int64_t>(m->timeMs / 1000, INT32_MAX);
+  return S_OK;
+}
+
+}  // namespace vlm::asf
