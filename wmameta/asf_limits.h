@@ -9,7 +9,8 @@ namespace vlm::asf {
 inline constexpr size_t kMaxHeaderObjects = 1024;     // direct children of the Header Object
 inline constexpr size_t kMaxExtensionObjects = 1024;  // children of the Header Extension
 inline constexpr size_t kMaxAttributes = 8192;        // records of one attribute object
-inline constexpr size_t kMaxMarkers = 65536;
+// The component keeps cues in a list it walks per insertion, so markers stay few.
+inline constexpr size_t kMaxMarkers = 4096;
 inline constexpr uint64_t kMaxHeaderSize = 64u << 20;  // covers headers with large pictures
 inline constexpr size_t kObjectHeaderSize = 24;        // GUID and QWORD size
 inline constexpr size_t kHeaderFixedSize = 30;         // object header, count, two reserved bytes

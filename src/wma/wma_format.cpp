@@ -1,7 +1,131 @@
+// The WMA bridge: WMA files are read and written through the WMA metadata
+// component held in the state, in the order of calls that component expects.
 #include "wma/wma_format.h"
 
-// Not read yet: the dispatcher's values stand.
+#include <string>
+
+#include "core/tag_text.h"
+#include "vlm/codepage.h"
+#include "vlm/wide_number.h"
+#include "vlmsonometa2/wma_metadata.h"
+
 namespace vlm {
-void ReadWmaFile(AudioState&, const FileName&) {}
-void WriteWmaFile(AudioState&, const FileName&) {}
+namespace {
+
+using StringGetter = HRESULT (IWmaMetadata::*)(BSTR*);
+using StringSetter = HRESULT (IWmaMetadata::*)(BSTR);
+
+struct TagBridge {
+  StringGetter get;
+  StringSetter put;
+  TagText AudioState::*field;
+};
+
+// The ten texts, in the order the component's calls follow.
+const TagBridge kTags[] = {
+    {&IWmaMetadata::get_Album, &IWmaMetadata::put_Album, &AudioState::infoAlbum},
+    {&IWmaMetadata::get_Artist, &IWmaMetadata::put_Artist, &AudioState::infoArtist},
+    {&IWmaMetadata::get_Comments, &IWmaMetadata::put_Comments, &AudioState::infoComments},
+    {&IWmaMetadata::get_Copyright, &IWmaMetadata::put_Copyright, &AudioState::infoCopyright},
+    {&IWmaMetadata::get_Genre, &IWmaMetadata::put_Genre, &AudioState::infoGenreS},
+    {&IWmaMetadata::get_Title, &IWmaMetadata::put_Title, &AudioState::infoTitle},
+    {&IWmaMetadata::get_URL, &IWmaMetadata::put_URL, &AudioState::infoURL},
+    {&IWmaMetadata::get_EncodedBy, &IWmaMetadata::put_EncodedBy, &AudioState::infoEncodedBy},
+    {&IWmaMetadata::get_Composer, &IWmaMetadata::put_Composer, &AudioState::infoComposer},
+    {&IWmaMetadata::get_OriginalArtist, &IWmaMetadata::put_OriginalArtist, &AudioState::infoOriginalArtist},
+};
+
+// The leading number of a returned string; false when none came back.
+bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value) {
+  BSTR s = nullptr;
+  (wma->*get)(&s);
+  if (!s) return false;
+  *value = WideToLong(BstrView(s));
+  SysFreeString(s);
+  return true;
+}
+
+void PutNumberText(IWmaMetadata* wma, StringSetter put, LONG value) {
+  std::string digits = std::to_string(value);
+  Bstr text(std::u16string(digits.begin(), digits.end()));
+  (wma->*put)(text.get());
+}
+
+void ReadMarkersIntoCues(IWmaMetadata* wma, AudioState& state) {
+  LONG count = 0;
+  wma->get_MarkerCount(&count);
+  static const OLECHAR kEmpty[1] = {0};
+  for (LONG i = 1; i <= count; ++i) {
+    wma->SelectMarker(i);
+    LONG time = 0;
+    wma->get_MarkerTime(&time);
+    Bstr name;
+    wma->get_MarkerName(name.out());
+    std::u16string_view label = UpToZero(name.view());
+    CueValues v;
+    // The position is a 32-bit sample number: Frequency x seconds, wrapping as 32 bits do.
+    v.position = (uint32_t)state.Frequency * (uint32_t)time;
+    v.label = name.get() ? (label.empty() ? kEmpty : label.data()) : nullptr;
+    v.labelLength = (UINT)label.size();
+    v.note = v.text = kEmpty;
+    state.cues.InsertSorted(v);
+  }
+}
+
+void WriteCuesAsMarkers(IWmaMetadata* wma, AudioState& state) {
+  LONG count = 0;
+  wma->get_MarkerCount(&count);
+  for (LONG i = 0; i < count; ++i) wma->RemoveMarker();
+  for (int32_t i = 1; i <= state.cues.count(); ++i) {
+    state.cues.SetCurrent(i);
+    const CCuePoint* cue = state.cues.current();
+    // Positions are signed at the interface; 64 bits keep the division defined.
+    LONG seconds = (LONG)((int64_t)(LONG)cue->position / (int64_t)state.Frequency);
+    wma->AddMarker(cue->label, seconds);
+  }
+}
+
+}  // namespace
+
+void ReadWmaFile(AudioState& state, const FileName& name) {
+  IWmaMetadata* wma = state.wma;
+  if (!wma) return;
+  wma->OpenFile(name.wide);
+  for (const TagBridge& t : kTags) {
+    Bstr s;
+    (wma->*t.get)(s.out());
+    if (s.get()) (state.*t.field).AssignWide(UpToZero(s.view()));
+  }
+  GetNumberText(wma, &IWmaMetadata::get_Year, &state.infoYear);
+  LONG track = 0;
+  if (GetNumberText(wma, &IWmaMetadata::get_Track, &track)) state.infoTrack = (SHORT)(uint16_t)track;
+
+  Bstr format;
+  wma->get_FormatString(format.out());
+  state.SetFormatString(format.get() ? WideToAnsi(format.view()) : std::string());
+
+  wma->get_Frequency(&state.Frequency);
+  wma->get_Channels(&state.Channels);
+  wma->get_Size(&state.Size);
+  wma->get_BitsPerSample(&state.BitsPerSample);
+  wma->get_Samples(&state.Samples);
+  wma->get_Duration(&state.Duration);
+  wma->get_Bitrate(&state.Bitrate);
+  ReadMarkersIntoCues(wma, state);
+}
+
+void WriteWmaFile(AudioState& state, const FileName& name) {
+  IWmaMetadata* wma = state.wma;
+  if (!wma) return;
+  for (const TagBridge& t : kTags) {
+    Bstr text((state.*t.field).view());
+    (wma->*t.put)(text.get());
+  }
+  PutNumberText(wma, &IWmaMetadata::put_Year, state.infoYear);
+  PutNumberText(wma, &IWmaMetadata::put_Track, state.infoTrack);
+  // Without a sampling rate the cue positions say no time: the file's markers stay.
+  if (state.Frequency != 0) WriteCuesAsMarkers(wma, state);
+  wma->SaveFile(name.wide);
+}
+
 }  // namespace vlm
