@@ -1,12 +1,9 @@
 // SaveFile: tags and markers written, everything else kept byte for byte,
 // and the original untouched whenever the write cannot complete.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-
-#include <optional>
 
 #include "asf_file.h"
+#include "support/failing_writes.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "wmameta/asf_builder.h"
@@ -206,40 +203,18 @@ TEST(WmaSave, OnlyChangedTagsGoIntoAnotherFile) {
   EXPECT_TRUE(asftest::Markers(m.get()).empty());
 }
 
-// Makes every write beyond the given length fail, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit r = old_;
-    r.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
-
 TEST(WmaSave, FailuresLeaveTheOriginalAsItWas) {
   struct Case {
     const char* name;
     Bytes file;
-    rlim_t sizeLimit;  // 0 for none
   };
   Bytes tagged = vlmtest::ReadFile(vlmtest::FixturePath("wmameta/tagged.wma"));
   // A Content Description whose lengths run past its end cannot be rebuilt.
   Bytes badCd = asftest::Object(vlm::asf::kContentDescription, {50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'x', 0});
   const Case cases[] = {
-      {"DiskFullHalfWay", tagged, 4096},
-      {"MalformedContentDescription", asftest::TypicalFile({badCd}), 0},
-      {"NotAsf", Bytes(200, 'x'), 0},
-      {"TruncatedHeader", Bytes(tagged.begin(), tagged.begin() + 300), 0},
+      {"MalformedContentDescription", asftest::TypicalFile({badCd})},
+      {"NotAsf", Bytes(200, 'x')},
+      {"TruncatedHeader", Bytes(tagged.begin(), tagged.begin() + 300)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,15 +224,36 @@ TEST(WmaSave, FailuresLeaveTheOriginalAsItWas) {
     auto m = asftest::NewWmaMetadata();
     m->put_Title(B("Changed").get());
     m->AddMarker(B("M").get(), 1);
-    HRESULT hr;
-    {
-      std::optional<FileSizeLimit> limit;
-      if (c.sizeLimit) limit.emplace(c.sizeLimit);
-      hr = m->SaveFile(B(path).get());
-    }
-    EXPECT_TRUE(FAILED(hr));
+    EXPECT_TRUE(FAILED(m->SaveFile(B(path).get())));
     EXPECT_EQ(vlmtest::ReadFile(path), c.file);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.wma"});
+  }
+}
+
+TEST(WmaSave, AWriteFailingAtAnyStepLeavesTheOriginal) {
+  TempDir dir;
+  std::string path = CopyFixture(dir, "tagged.wma");
+  Bytes before = vlmtest::ReadFile(path);
+  for (int failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    auto m = asftest::NewWmaMetadata();
+    ASSERT_EQ(m->OpenFile(B(path).get()), S_OK);
+    m->put_Title(B("Changed").get());
+    HRESULT hr;
+    bool triggered;
+    {
+      vlmtest::FailingWrites failing(failAt);
+      hr = m->SaveFile(B(path).get());
+      triggered = failing.triggered();
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tagged.wma"});
+    if (!triggered) {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_NE(vlmtest::ReadFile(path), before);
+      break;
+    }
+    EXPECT_TRUE(FAILED(hr));
+    ASSERT_EQ(vlmtest::ReadFile(path), before);
   }
 }
 
