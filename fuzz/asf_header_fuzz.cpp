@@ -1,0 +1,37 @@
+// The ASF header parser, the tag and marker readers and the header rebuild
+// on arbitrary bytes; a rebuilt header must parse again.
+#include "asf_save.h"
+#include "audio_info.h"
+#include "fuzz_support.h"
+#include "wma_metadata_object.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vlm::asf;
+  AsfFile file;
+  ReadAsfBytes(data, size, &file);
+  if (file.header) {
+    DescribeAudio(file);
+    for (int f = 0; f < kFieldCount; ++f) ReadField(*file.header, (WmaField)f);
+    ReadMarkers(*file.header);
+    WmaEdits edits;
+    for (int f = 0; f < kFieldCount; ++f) edits.fields[f] = (f % 3 == 0) ? u"" : u"12";
+    edits.markers = std::vector<WmaMarker>{{u"m", 1000}, {u"", 0}};
+    Bytes rebuilt = RenderEditedHeader(file, edits);
+    if (!rebuilt.empty() && !AsfHeader::Parse(rebuilt.data(), rebuilt.size())) __builtin_trap();
+  }
+
+  // The object on the same bytes as a file, read and written back.
+  const std::string& path = vlmfuzz::ScratchFile(data, size, ".wma");
+  IWmaMetadata* m = nullptr;
+  CWmaMetadata::Create(IID_IWmaMetadata, reinterpret_cast<void**>(&m));
+  if (!m) return 0;
+  std::u16string wide(path.begin(), path.end());
+  BSTR name = SysAllocStringLen(wide.data(), (UINT)wide.size());
+  m->OpenFile(name);
+  m->put_Title(name);
+  m->AddMarker(name, 2);
+  m->SaveFile(name);
+  SysFreeString(name);
+  m->Release();
+  return 0;
+}
