@@ -8,20 +8,6 @@
 namespace vlm::asf {
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Empty tag objects are dropped rather than written empty.
 void DropEmptyObjects(AsfHeader& header) {
   if (const ContentDescriptionObject* cd = header.contentDescription(); cd && cd->changed() && cd->empty())
@@ -65,11 +51,13 @@ Bytes RenderEditedHeader(AsfFile& file, const WmaEdits& edits) {
   return rendered;
 }
 
-HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return E_ACCESSDENIED;
+namespace {
+
+// Header and data both come from the one open descriptor, so the new file
+// is made from a single state of the original.
+HRESULT SaveFromDescriptor(int fd, const std::string& path, const WmaEdits& edits) {
   AsfFile file;
-  AsfError error = ReadAsfDescriptor(fd.get(), &file);
+  AsfError error = ReadAsfDescriptor(fd, &file);
   if (error != kAsfOk && error != kAsfNoAudio) return E_FAIL;
   Bytes header = RenderEditedHeader(file, edits);
   if (header.empty()) return E_FAIL;
@@ -77,9 +65,25 @@ HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
 
   TempFileBeside temp(path);
   if (!temp.ok() || !temp.Write(header.data(), header.size()) ||
-      !temp.CopyFrom(fd.get(), (int64_t)file.headerSize, (int64_t)(file.length - file.headerSize)) || !temp.Commit())
+      !temp.CopyFrom(fd, (int64_t)file.headerSize, (int64_t)(file.length - file.headerSize)) || !temp.Commit())
     return E_FAIL;
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return E_ACCESSDENIED;
+  HRESULT hr = E_FAIL;
+  try {
+    hr = SaveFromDescriptor(fd, path, edits);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return hr;
 }
 
 }  // namespace vlm::asf

@@ -60,30 +60,25 @@ void AttributeListObject::AddText(std::u16string_view name, std::u16string_view 
   MarkChanged();
 }
 
-ExtendedContentDescriptionObject::ExtendedContentDescriptionObject(const ObjectSpan& span) : AttributeListObject(span) {
+void AttributeListObject::ParseRecords(const ObjectSpan& span, bool (*readRecord)(AsfReader&, AsfAttribute*)) {
   AsfReader r = span.body();
   uint16_t count = 0;
-  if (!r.ReadU16(&count)) {
-    MarkMalformed();
-    return;
-  }
-  for (uint16_t i = 0; i < count; ++i) {
-    if (attributes_.size() >= kMaxAttributes) {
-      MarkMalformed();
-      return;
-    }
+  bool ok = r.ReadU16(&count);
+  for (uint16_t i = 0; ok && i < count; ++i) {
     AsfAttribute a;
+    ok = attributes_.size() < kMaxAttributes && readRecord(r, &a);
+    if (ok) attributes_.push_back(std::move(a));
+  }
+  if (!ok || !r.atEnd()) MarkMalformed();
+}
+
+ExtendedContentDescriptionObject::ExtendedContentDescriptionObject(const ObjectSpan& span) : AttributeListObject(span) {
+  ParseRecords(span, [](AsfReader& r, AsfAttribute* a) {
     uint16_t nameLength = 0, valueLength = 0;
     bool ok = r.ReadU16(&nameLength);
-    if (ok) a.name = ReadName(r, nameLength, &ok);
-    ok = ok && r.ReadU16(&a.type) && r.ReadU16(&valueLength) && ReadValue(r, valueLength, &a.value);
-    if (!ok) {
-      MarkMalformed();
-      return;
-    }
-    attributes_.push_back(std::move(a));
-  }
-  if (!r.atEnd()) MarkMalformed();
+    if (ok) a->name = ReadName(r, nameLength, &ok);
+    return ok && r.ReadU16(&a->type) && r.ReadU16(&valueLength) && ReadValue(r, valueLength, &a->value);
+  });
 }
 
 void ExtendedContentDescriptionObject::RenderFields(AsfBuffer& out) const {
@@ -104,31 +99,14 @@ void ExtendedContentDescriptionObject::RenderFields(AsfBuffer& out) const {
 }
 
 MetadataObject::MetadataObject(const ObjectSpan& span) : AttributeListObject(span) {
-  AsfReader r = span.body();
-  uint16_t count = 0;
-  if (!r.ReadU16(&count)) {
-    MarkMalformed();
-    return;
-  }
-  for (uint16_t i = 0; i < count; ++i) {
-    if (attributes_.size() >= kMaxAttributes) {
-      MarkMalformed();
-      return;
-    }
-    AsfAttribute a;
+  ParseRecords(span, [](AsfReader& r, AsfAttribute* a) {
     uint16_t nameLength = 0;
     uint32_t dataLength = 0;
-    bool ok = r.ReadU16(&a.language) && r.ReadU16(&a.stream) && r.ReadU16(&nameLength) && r.ReadU16(&a.type) &&
+    bool ok = r.ReadU16(&a->language) && r.ReadU16(&a->stream) && r.ReadU16(&nameLength) && r.ReadU16(&a->type) &&
               r.ReadU32(&dataLength);
-    if (ok) a.name = ReadName(r, nameLength, &ok);
-    ok = ok && ReadValue(r, dataLength, &a.value);
-    if (!ok) {
-      MarkMalformed();
-      return;
-    }
-    attributes_.push_back(std::move(a));
-  }
-  if (!r.atEnd()) MarkMalformed();
+    if (ok) a->name = ReadName(r, nameLength, &ok);
+    return ok && ReadValue(r, dataLength, &a->value);
+  });
 }
 
 void MetadataObject::RenderFields(AsfBuffer& out) const {

@@ -26,6 +26,11 @@ class AttributeListObject : public AsfObject {
   void AddText(std::u16string_view name, std::u16string_view text);
 
  protected:
+  // Reads the WORD count and that many records, each by readRecord; a
+  // record that does not fit, too many records or bytes left over mark the
+  // object malformed, keeping what was read.
+  void ParseRecords(const ObjectSpan& span, bool (*readRecord)(AsfReader& r, AsfAttribute* a));
+
   std::vector<AsfAttribute> attributes_;
 };
 

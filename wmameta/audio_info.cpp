@@ -69,11 +69,11 @@ AudioInfo DescribeAudio(const AsfFile& file) {
   const AsfHeader& header = *file.header;
   const StreamPropertiesObject* stream = header.firstAudioStream();
   if (!stream) return info;
-  const AudioFormat& format = stream->audio();
-  info.frequency = Clamp(format.samplesPerSec);
-  info.channels = format.channels;
-  info.bitsPerSample = format.bitsPerSample;
-  int64_t bitrate = (int64_t)format.avgBytesPerSec * 8;
+  const WAVEFORMATEX& format = stream->audio();
+  info.frequency = Clamp(format.nSamplesPerSec);
+  info.channels = format.nChannels;
+  info.bitsPerSample = format.wBitsPerSample;
+  int64_t bitrate = (int64_t)format.nAvgBytesPerSec * 8;
   if (bitrate == 0 && header.streamBitrate()) bitrate = header.streamBitrate()->BitrateOf(stream->streamNumber());
   info.bitrate = Clamp(bitrate);
 
@@ -86,8 +86,8 @@ AudioInfo DescribeAudio(const AsfFile& file) {
     ms = (int64_t)std::min((double)(file.length - file.headerSize) * 8000.0 / (double)bitrate, (double)INT32_MAX);
   info.duration = Clamp(ms);
   // Both factors fit 32 bits, so the product fits 64.
-  info.samples = Clamp((int64_t)info.duration * (int64_t)format.samplesPerSec / 1000);
-  info.formatString = FormatDescription(header, format.formatTag);
+  info.samples = Clamp((int64_t)info.duration * (int64_t)format.nSamplesPerSec / 1000);
+  info.formatString = FormatDescription(header, format.wFormatTag);
   return info;
 }
 

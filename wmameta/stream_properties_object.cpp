@@ -25,9 +25,8 @@ StreamPropertiesObject::StreamPropertiesObject(const ObjectSpan& span) : AsfObje
     return;
   }
   if (streamType != kAudioMedia || typeSpecificLength < kWaveFormatHeaderSize) return;
-  isAudio_ = format.ReadU16(&audio_.formatTag) && format.ReadU16(&audio_.channels) &&
-             format.ReadU32(&audio_.samplesPerSec) && format.ReadU32(&audio_.avgBytesPerSec) &&
-             format.ReadU16(&audio_.blockAlign) && format.ReadU16(&audio_.bitsPerSample);
+  audio_ = ReadWaveFormatHeader({format.current(), format.remaining()});
+  isAudio_ = true;
 }
 
 }  // namespace vlm::asf
