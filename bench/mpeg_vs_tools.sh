@@ -16,6 +16,7 @@ cmd="$build/bin/sonometa2"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vlm-mpeg-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export VLM_REGISTRY=${VLM_REGISTRY:-$work/registry.reg}
+"$cmd" register > /dev/null
 
 make_stream() {  # make_stream FILE BYTES
   python3 - "$1" "$2" <<'PY'

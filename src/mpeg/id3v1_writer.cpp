@@ -1,11 +1,8 @@
 // Writing, replacing and removing the ID3v1 tag in place at the end of the file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "mpeg/mp3_info.h"
+#include "mpeg/opened_file.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 
@@ -30,30 +27,14 @@ void FillField(char (&field)[31], const std::optional<std::u16string>& text) {
 
 bool IsEmpty(const std::optional<std::u16string>& text) { return !text || text->empty(); }
 
-class UpdateFile {
- public:
-  explicit UpdateFile(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
-  ~UpdateFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UpdateFile(const UpdateFile&) = delete;
-  UpdateFile& operator=(const UpdateFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   bool remove = IsEmpty(values.title) && IsEmpty(values.artist) && IsEmpty(values.album) &&
                 IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == 12;
-  UpdateFile file(path);
-  if (file.fd() < 0) return 1;
-  struct stat st;
-  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
-  int64_t length = (int64_t)st.st_size;
+  OpenedFile file(path, O_RDWR);
+  int64_t length = file.Length();
+  if (length < 0) return 1;
 
   uint8_t old[CId3Tag::kBlockSize] = {};
   bool hasTag = length >= CId3Tag::kBlockSize &&

@@ -1,13 +1,10 @@
 #include "mpeg/id3v2_tag.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "mpeg/id3v2_text.h"
+#include "mpeg/opened_file.h"
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
 
@@ -32,26 +29,6 @@ int RowOf(std::string_view id) {
     if (id == kFrameTable[i].id) return i;
   return -1;
 }
-
-int64_t LengthOf(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return (int64_t)st.st_size;
-}
-
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -115,9 +92,9 @@ bool CId3_2Tag::ScanTag(int fd, int64_t length, Scan& scan) {
 }
 
 int CId3_2Tag::Read(const std::string& path) {
-  ReadOnlyFile file(path);
-  if (file.fd() < 0) return 0;
-  fileLength = std::max<int64_t>(0, LengthOf(file.fd()));
+  OpenedFile file(path, O_RDONLY);
+  if (!file.ok()) return 0;
+  fileLength = std::max<int64_t>(0, file.Length());
   Scan scan;
   bool accepted = ScanTag(file.fd(), fileLength, scan);
   header = scan.header;
@@ -140,9 +117,8 @@ std::vector<uint8_t> CId3_2Tag::RenderFrames() const {
 }
 
 int CId3_2Tag::Write(const std::string& path) {
-  ReadOnlyFile original(path);
-  if (original.fd() < 0) return 0;
-  int64_t length = LengthOf(original.fd());
+  OpenedFile original(path, O_RDONLY);
+  int64_t length = original.Length();
   if (length < 0) return 0;
   Scan existing;
   int64_t skip = ScanTag(original.fd(), length, existing) ? existing.tagSize : 0;

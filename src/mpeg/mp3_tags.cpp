@@ -1,13 +1,11 @@
 // Which tag an analysis reads and a write changes, and how their values
 // meet the component's fields.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "core/genres.h"
 #include "mpeg/leading_decimal.h"
 #include "mpeg/mp3_info.h"
+#include "mpeg/opened_file.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 
@@ -34,15 +32,16 @@ int CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast) {
 }
 
 int CMp3Info::ReadTags(const std::string& path, int tagVersion) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kCannotOpen;
-  hasId3v1 = hasId3v2 = false;
-  int64_t length = FileLength(path);
-  uint8_t block[CId3Tag::kBlockSize];
-  if (length >= CId3Tag::kBlockSize &&
-      ReadAt(fd, block, sizeof block, length - CId3Tag::kBlockSize) == sizeof block)
-    hasId3v1 = id3v1.Parse(block) == 1;
-  ::close(fd);
+  {
+    OpenedFile file(path, O_RDONLY);
+    if (!file.ok()) return kCannotOpen;
+    hasId3v1 = hasId3v2 = false;
+    int64_t length = file.Length();
+    uint8_t block[CId3Tag::kBlockSize];
+    if (length >= CId3Tag::kBlockSize &&
+        ReadAt(file.fd(), block, sizeof block, length - CId3Tag::kBlockSize) == sizeof block)
+      hasId3v1 = id3v1.Parse(block) == 1;
+  }
 
   if (tagVersion == 2) {
     hasId3v2 = id3v2.Read(path) == 1;

@@ -190,6 +190,14 @@ TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
   Written w;
   WriteV2(file, v, w);
   EXPECT_EQ(w.bytes, Join({Id3v2Tag(Join({ExpectedFrames(v), picture, priv, txxx, norm}), 966), kAudio}));
+
+  // The frames of an unsynchronised tag are not stored as they read: copied
+  // into a tag without that flag they would be corrupt, so they are dropped.
+  Bytes unsynchronised = Id3v2Tag(old, 500);
+  unsynchronised[5] = 0x80;
+  Written u;
+  WriteV2(Join({unsynchronised, kAudio}), v, u);
+  EXPECT_EQ(u.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), kAudio}));
 }
 
 TEST(Id3v2Writer, OtherTagVersionsStayBehindTheNewTag) {
