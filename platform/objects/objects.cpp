@@ -15,9 +15,9 @@
 namespace {
 
 std::optional<std::string> ReadDefault(const std::string& key) {
-  vlm::RegistryTree tree;
-  if (FAILED(vlm::ReadRegistry(&tree))) return std::nullopt;
-  return tree.Value(key);
+  std::shared_ptr<const vlm::RegistryTree> tree;
+  if (FAILED(vlm::ReadRegistrySnapshot(&tree))) return std::nullopt;
+  return tree->Value(key);
 }
 
 LPOLESTR TaskString(const std::u16string& text) {

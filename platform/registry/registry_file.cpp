@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include "vlm/fileutil.h"
 #include "vlm/registry.h"
@@ -27,9 +28,23 @@ bool MakeParentDirectories(const std::string& path) {
   return true;
 }
 
+// What identifies one version of the file: every write replaces it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadWholeFile(const std::string& path, std::string* text) {
+ReadResult ReadWholeFile(const std::string& path, std::string* text, FileIdentity* identity) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   text->clear();
@@ -44,12 +59,13 @@ ReadResult ReadWholeFile(const std::string& path, std::string* text) {
   struct stat st;
   bool whole = ::fstat(fd, &st) == 0 && (int64_t)st.st_size == offset;
   ::close(fd);
+  if (whole) *identity = IdentityOf(st);
   return whole ? ReadResult::Ok : ReadResult::Failed;
 }
 
-HRESULT Load(const std::string& path, RegistryTree* out) {
+HRESULT Load(const std::string& path, RegistryTree* out, FileIdentity* identity) {
   std::string text;
-  switch (ReadWholeFile(path, &text)) {
+  switch (ReadWholeFile(path, &text, identity)) {
     case ReadResult::Missing:
       *out = RegistryTree();
       return S_OK;
@@ -62,6 +78,19 @@ HRESULT Load(const std::string& path, RegistryTree* out) {
   if (!tree) return REGDB_E_READREGDB;
   *out = std::move(*tree);
   return S_OK;
+}
+
+// The last registry read, for the many lookups of object creation.
+struct Snapshot {
+  std::mutex mutex;
+  std::string path;
+  FileIdentity identity;
+  std::shared_ptr<const RegistryTree> tree;
+};
+
+Snapshot& LastRead() {
+  static Snapshot* last = new Snapshot;  // used by modules until the process ends
+  return *last;
 }
 
 // The lock lives in its own file: the registry file itself is replaced on
@@ -106,9 +135,40 @@ std::string RegistryPath() {
   return DataHome() + "/vlmsonometa2/registry.reg";
 }
 
+HRESULT ReadRegistrySnapshot(std::shared_ptr<const RegistryTree>* out) {
+  if (!out) return E_POINTER;
+  std::string path = RegistryPath();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    *out = std::make_shared<const RegistryTree>();
+    return S_OK;
+  }
+  Snapshot& last = LastRead();
+  {
+    std::lock_guard<std::mutex> guard(last.mutex);
+    if (last.tree && last.path == path && last.identity == IdentityOf(st)) {
+      *out = last.tree;
+      return S_OK;
+    }
+  }
+  auto tree = std::make_shared<RegistryTree>();
+  FileIdentity identity;
+  HRESULT hr = Load(path, tree.get(), &identity);
+  if (FAILED(hr)) return hr;
+  std::lock_guard<std::mutex> guard(last.mutex);
+  last.path = path;
+  last.identity = identity;
+  last.tree = tree;
+  *out = std::move(tree);
+  return S_OK;
+}
+
 HRESULT ReadRegistry(RegistryTree* out) {
   if (!out) return E_POINTER;
-  return Load(RegistryPath(), out);
+  std::shared_ptr<const RegistryTree> snapshot;
+  HRESULT hr = ReadRegistrySnapshot(&snapshot);
+  if (SUCCEEDED(hr)) *out = *snapshot;
+  return hr;
 }
 
 HRESULT EditRegistry(const std::function<HRESULT(RegistryTree&)>& edit) {
@@ -116,8 +176,11 @@ HRESULT EditRegistry(const std::function<HRESULT(RegistryTree&)>& edit) {
   if (!MakeParentDirectories(path)) return REGDB_E_WRITEREGDB;
   WriterLock lock(path);
   if (!lock.held()) return REGDB_E_WRITEREGDB;
+  // Under the lock the file is read afresh: a snapshot could be a version
+  // another writer has replaced since.
   RegistryTree tree;
-  HRESULT hr = Load(path, &tree);
+  FileIdentity identity;
+  HRESULT hr = Load(path, &tree, &identity);
   if (FAILED(hr)) return hr;
   hr = edit(tree);
   if (FAILED(hr)) return hr;

@@ -91,9 +91,9 @@ VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) {
 VLM_EXPORT HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib) {
   if (!lib) return E_INVALIDARG;
   *lib = nullptr;
-  RegistryTree tree;
-  if (FAILED(ReadRegistry(&tree))) return TYPE_E_LIBNOTREGISTERED;
-  auto path = RegisteredPath(tree, libid, major, minor, lcid);
+  std::shared_ptr<const RegistryTree> tree;
+  if (FAILED(ReadRegistrySnapshot(&tree))) return TYPE_E_LIBNOTREGISTERED;
+  auto path = RegisteredPath(*tree, libid, major, minor, lcid);
   if (!path) return TYPE_E_LIBNOTREGISTERED;
   auto wide = Utf8ToWide(*path);
   if (!wide) return TYPE_E_CANTLOADLIBRARY;

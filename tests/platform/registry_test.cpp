@@ -1,6 +1,8 @@
 // The registry's tree, its text file, and the locked, atomic edits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "support/test_support.h"
@@ -140,6 +142,26 @@ TEST(RegistryFileTest, EditsAreStoredAndAFailedEditChangesNothing) {
   EXPECT_EQ(vlmtest::ReadFile(registry.path()), before);
   ASSERT_EQ(vlm::ReadRegistry(&t), S_OK);
   EXPECT_EQ(t.Value("Kept").value_or(""), "1");
+}
+
+TEST(RegistryFileTest, ReadsFollowEveryChangeOfTheFile) {
+  PrivateRegistry registry;
+  auto valueNow = [] {
+    RegistryTree t;
+    EXPECT_EQ(vlm::ReadRegistry(&t), S_OK);
+    return t.Value("K").value_or("<none>");
+  };
+  EXPECT_EQ(valueNow(), "<none>");
+  vlm::EditRegistry([](RegistryTree& t) {
+    t.SetValue("K", "", "by the registry");
+    return S_OK;
+  });
+  EXPECT_EQ(valueNow(), "by the registry");
+  // An editor that rewrites the file in place rather than replacing it.
+  vlmtest::WriteFile(registry.path(), std::string("[K]\n@=\"by hand, in place\"\n"));
+  EXPECT_EQ(valueNow(), "by hand, in place");
+  ::unlink(registry.path().c_str());
+  EXPECT_EQ(valueNow(), "<none>");
 }
 
 TEST(RegistryFileTest, AnUnreadableFileIsNeverOverwritten) {

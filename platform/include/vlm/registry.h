@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ class RegistryTree {
 // Reads the registry (a missing file is an empty registry);
 // REGDB_E_READREGDB when the file cannot be read or parsed.
 HRESULT ReadRegistry(RegistryTree* out);
+// The same without a copy: the registry as last read, read again only when
+// the file was replaced or changed since. Object creation looks here.
+HRESULT ReadRegistrySnapshot(std::shared_ptr<const RegistryTree>* out);
 
 // Runs edit on the current registry under the file lock and, when edit
 // succeeds, replaces the file with the result in one atomic rename, so
