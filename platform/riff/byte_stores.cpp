@@ -82,7 +82,8 @@ class MemoryStore : public ByteStore {
 }  // namespace
 
 std::unique_ptr<ByteStore> OpenFileStore(const std::string& path, bool writable) {
-  int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Non-blocking, so that a named pipe given for a file cannot hang the open.
+  int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
