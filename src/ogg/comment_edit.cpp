@@ -11,6 +11,20 @@ namespace {
 // Pages of other streams held while the headers are collected; a file that
 // interleaves more than this before its own headers end is not rewritten.
 constexpr size_t kMaxOtherPages = 4 * 1024 * 1024;
+// A packet still unfinished past this size is no Vorbis packet (cover art in a
+// comment header stays far below); such a file is not rewritten, so memory
+// stays bounded whatever the file holds.
+constexpr long kMaxPendingPacket = 64 * 1024 * 1024;
+
+// Submits a page of the first logical stream; false when it cannot be taken.
+bool TakePage(CommentEditState& s, ogg_page& page) {
+  if (ogg_stream_pagein(&s.stream, &page) < 0 || s.stream.body_fill > kMaxPendingPacket) return false;
+  if (ogg_page_eos(&page)) {
+    s.streamEnded = true;
+    s.rawFrom = s.sync.returned;
+  }
+  return true;
+}
 
 class OutputStream {
  public:
@@ -125,7 +139,7 @@ int CommentEditOpen(CommentEditState& s, ByteSource& input) {
   if (ogg_sync_pageout(&s.sync, &page) != 1) return -1;
   s.serial = (uint32_t)ogg_page_serialno(&page);
   ogg_stream_reset_serialno(&s.stream, (int)s.serial);
-  if (ogg_stream_pagein(&s.stream, &page) < 0) return -1;
+  if (!TakePage(s, page)) return -1;
   ogg_packet packet;
   if (ogg_stream_packetout(&s.stream, &packet) != 1) return -1;
   if (vorbis_synthesis_headerin(&s.info, &s.fileComments, &packet) < 0) return -1;
@@ -155,11 +169,7 @@ int CommentEditOpen(CommentEditState& s, ByteSource& input) {
       AppendPage(s.otherPages, page);
       continue;
     }
-    if (ogg_stream_pagein(&s.stream, &page) < 0) return -1;
-    if (ogg_page_eos(&page)) {
-      s.streamEnded = true;
-      s.rawFrom = s.sync.returned;
-    }
+    if (!TakePage(s, page)) return -1;
   }
   s.vendor = s.fileComments.vendor ? s.fileComments.vendor : "";
   return 0;
@@ -185,11 +195,7 @@ int FetchNextPacket(CommentEditState& s, ogg_packet* packet) {
       if (!s.output || !WritePage(page, *s.output)) return -1;
       continue;
     }
-    ogg_stream_pagein(&s.stream, &page);
-    if (ogg_page_eos(&page)) {
-      s.streamEnded = true;
-      s.rawFrom = s.sync.returned;
-    }
+    if (!TakePage(s, page)) return -1;
   }
 }
 

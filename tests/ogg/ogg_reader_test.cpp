@@ -112,12 +112,14 @@ struct CommentCase {
 class OggReaderComments : public testing::TestWithParam<CommentCase> {};
 
 TEST_P(OggReaderComments, MapsCommentsOntoTags) {
+  SetAnsiCodePageForTesting(1252);
   StreamOptions o;
   o.samples = 2048;
   o.comments = GetParam().comments;
   TempDir dir;
   ReadResult r(WriteStream(dir, vlmtest::MakeVorbisStream(o)));
   GetParam().check(r);
+  SetAnsiCodePageForTesting(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -165,6 +165,14 @@ TEST(OggRewriteErrors, EveryFailedWriteOrReadFailsTheRewrite) {
   }
 }
 
+// A packet that never ends within 64 MiB is refused rather than gathered.
+TEST(OggRewriteErrors, EndlessPacketIsRefused) {
+  VorbisPackets p = Packets();
+  p.audio.resize(1);
+  p.audio[0].bytes.assign(65 * 1024 * 1024, 0x55);
+  EXPECT_FALSE(vlmtest::RewriteInMemory(Pack(p), {"Title=t"}));
+}
+
 // The temporary file cannot grow past half the original: the write fails
 // part-way, the original stays and the temporary file is gone.
 TEST(OggRewriteErrors, WriteFailingPartWayKeepsTheOriginal) {
