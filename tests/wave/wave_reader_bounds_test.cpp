@@ -8,10 +8,6 @@
 using namespace vlmtest;
 
 namespace {
-Bytes Wave(std::initializer_list<Bytes> chunks) { return Riff("WAVE", chunks); }
-Bytes CueRecord(uint32_t id, uint32_t position) {
-  return Concat({LE32(id), LE32(position), Text("data"), LE32(0), LE32(0), LE32(position)});
-}
 }  // namespace
 
 using WaveReaderBounds = WaveFileTest;

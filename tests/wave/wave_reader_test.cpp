@@ -9,16 +9,8 @@ using namespace vlmtest;
 
 namespace {
 
-Bytes Wave(std::initializer_list<Bytes> chunks) { return Riff("WAVE", chunks); }
 Bytes Pcm16Stereo() { return PcmFmt(2, 44100, 16); }
 
-Bytes CueChunk(std::initializer_list<uint32_t> positions, uint32_t count = 0) {
-  Bytes b = LE32(count ? count : (uint32_t)positions.size());
-  uint32_t id = 1;
-  for (uint32_t p : positions)
-    b = Concat({b, LE32(id++), LE32(p), Text("data"), LE32(0), LE32(0), LE32(p)});
-  return Chunk("cue ", b);
-}
 Bytes Labl(uint32_t id, const std::string& text) { return Chunk("labl", Concat({LE32(id), ZText(text)})); }
 Bytes Disp(uint32_t type, const Bytes& data) { return Chunk("DISP", Concat({LE32(type), data})); }
 Bytes Ltxt(uint32_t id, uint32_t length, uint16_t country, uint16_t language, uint16_t dialect,

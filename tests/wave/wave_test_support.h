@@ -46,6 +46,22 @@ inline std::vector<CueSummary> Cues(const vlm::AudioState& s) {
 }
 inline void PrintTo(const CueSummary& c, std::ostream* os) { *os << c.position << ":" << c.label; }
 
+inline Bytes Wave(std::initializer_list<Bytes> chunks) { return Riff("WAVE", chunks); }
+// One 24-byte "cue " record naming the data chunk.
+inline Bytes CueRecord(uint32_t id, uint32_t position) {
+  return Concat({LE32(id), LE32(position), Text("data"), LE32(0), LE32(0), LE32(position)});
+}
+// A "cue " chunk of the positions, identified 1, 2, ...
+inline Bytes CueChunk(std::initializer_list<uint32_t> positions) {
+  Bytes b = LE32((uint32_t)positions.size());
+  uint32_t id = 1;
+  for (uint32_t p : positions) b = Concat({b, CueRecord(id++, p)});
+  return Chunk("cue ", b);
+}
+// The small PCM file the writer tests start from.
+inline Bytes Fmt() { return PcmFmt(1, 8000, 8); }
+inline Bytes Audio() { return DataChunk(6, 0x80); }
+
 class WaveFileTest : public ::testing::Test {
  protected:
   void Read(const Bytes& bytes) {

@@ -11,12 +11,6 @@ using namespace vlmtest;
 
 namespace {
 
-Bytes Fmt() { return PcmFmt(1, 8000, 8); }
-Bytes Audio() { return DataChunk(6, 0x80); }
-Bytes Wave(std::initializer_list<Bytes> chunks) { return Riff("WAVE", chunks); }
-Bytes CueChunk(uint32_t position) {
-  return Chunk("cue ", Concat({LE32(1), LE32(1), LE32(position), Text("data"), LE32(0), LE32(0), LE32(position)}));
-}
 // The chunk with its id replaced, its size and data as they were.
 Bytes AsJunk(Bytes chunk) {
   std::copy_n("JUNK", 4, chunk.begin());
@@ -36,7 +30,7 @@ class WaveWriterMends : public WaveFileTest {
 TEST_F(WaveWriterMends, OwnedChunksBeforeTheDataBecomeJunkAndUnknownEntriesMove) {
   Bytes info = List("INFO", {Chunk("IART", ZText("Old")), Chunk("IENG", ZText("Engineer")), Chunk("ICMT", ZText("c"))});
   Bytes disp = Chunk("DISP", Concat({LE32(1), ZText("Old title")}));
-  Bytes cue = CueChunk(40);
+  Bytes cue = CueChunk({40});
   Bytes adtl = List("adtl", {Chunk("labl", Concat({LE32(1), ZText("L")})), Chunk("file", Text("media"))});
   Read(Wave({Fmt(), info, disp, cue, adtl, Audio()}));
   ASSERT_EQ(state.cues.count(), 1);
@@ -63,7 +57,7 @@ TEST_F(WaveWriterMends, OtherChunksBehindTheDataAreCarriedOver) {
   Bytes smpl = Chunk("smpl", Bytes(36, 0x07));
   Bytes oldInfo = List("INFO", {Chunk("IART", ZText("A rather long artist name that takes room"))});
   Put(state.infoArtist, "B");
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio(), bext, oldInfo, smpl, CueChunk(9)})), 1);
+  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio(), bext, oldInfo, smpl, CueChunk({9})})), 1);
   EXPECT_EQ(ReadFile(path), Wave({Fmt(), Audio(), List("INFO", {Chunk("IART", ZText("B"))}), bext, smpl}));
 }
 

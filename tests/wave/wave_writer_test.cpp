@@ -9,12 +9,6 @@ using namespace vlmtest;
 
 namespace {
 
-Bytes Fmt() { return PcmFmt(1, 8000, 8); }
-Bytes Audio() { return DataChunk(6, 0x80); }
-Bytes Wave(std::initializer_list<Bytes> chunks) { return Riff("WAVE", chunks); }
-Bytes CueRecord(uint32_t id, uint32_t position) {
-  return Concat({LE32(id), LE32(position), Text("data"), LE32(0), LE32(0), LE32(position)});
-}
 Bytes LtxtFixed(uint32_t id, uint32_t length, std::initializer_list<uint16_t> codes) {
   Bytes b = Concat({LE32(id), LE32(length), Text("rgn ")});
   for (uint16_t v : codes) PutLE16(b, v);
