@@ -40,6 +40,11 @@ class AsfObject {
   virtual void RenderFields(AsfBuffer& out) const { out.PutBytes(stored_); }
   void MarkChanged() { changed_ = true; }
   void MarkMalformed() { wellFormed_ = false; }
+  // For objects whose every field was just replaced: nothing of the stored bytes is left to lose.
+  void MarkRebuilt() {
+    wellFormed_ = true;
+    changed_ = true;
+  }
   const Bytes& stored() const { return stored_; }
 
  private:

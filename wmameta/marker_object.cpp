@@ -47,7 +47,8 @@ MarkerObject::MarkerObject(const ObjectSpan& span) : AsfObject(span) {
 void MarkerObject::SetMarkers(std::vector<AsfMarker> markers) {
   markers_ = std::move(markers);
   for (AsfMarker& m : markers_) m.description = std::u16string(FitUnits(UpToZero(m.description), kMaxDescriptionUnits));
-  MarkChanged();
+  // The new list replaces the whole table, including what could not be read.
+  MarkRebuilt();
 }
 
 void MarkerObject::RenderFields(AsfBuffer& out) const {

@@ -8,6 +8,7 @@
 #include "asf_text.h"
 #include "module_lock.h"
 #include "vlm/codepage.h"
+#include "vlm/fileutil.h"
 
 namespace vlm::asf {
 namespace {
@@ -70,9 +71,12 @@ HRESULT CWmaMetadata::OpenFile(BSTR fileName) {
   if (!fileName) return E_INVALIDARG;
   try {
     AsfFile file;
-    AsfError error = ReadAsfPath(PathOf(fileName), &file);
+    std::string path = PathOf(fileName);
+    AsfError error = ReadAsfPath(path, &file);
     if (error != kAsfOk) {
       errorCode_ = error;
+      // The size stays true for a file that is there but not readable as ASF.
+      info_.size = (LONG)(uint32_t)std::max<int64_t>(FileLength(path), 0);
       return E_FAIL;
     }
     info_ = DescribeAudio(file);

@@ -82,6 +82,9 @@ TEST(AsfHostileHeaders, EndAsTheRightErrorCode) {
     m->get_ErrorCode(&code);
     EXPECT_EQ(code, c.expected);
     EXPECT_EQ(hr == S_OK, c.expected == vlm::asf::kAsfOk);
+    LONG size = -1;
+    m->get_Size(&size);
+    EXPECT_EQ(size, (LONG)c.file.size());
   }
 }
 
@@ -136,6 +139,21 @@ TEST(AsfHostileHeaders, OverrunningTagObjectsAreReadAsFarAsTheyGoAndKept) {
     Bytes after = vlmtest::ReadFile(path);
     EXPECT_NE(std::search(after.begin(), after.end(), c.object.begin(), c.object.end()), after.end());
   }
+}
+
+TEST(AsfHostileHeaders, AnOverrunningMarkerTableIsReplacedByNewMarkers) {
+  Bytes markers = MarkerObject({{"Old", (kPrerollMs + 2000) * 10000}});
+  markers[24 + 16] = 7;  // seven markers said, one there
+  vlmtest::TempDir dir;
+  std::string path = dir.File("x.wma");
+  vlmtest::WriteFile(path, TypicalFile({markers}));
+  auto m = NewWmaMetadata();
+  ASSERT_EQ(m->OpenFile(vlmtest::B(path).get()), S_OK);
+  ASSERT_EQ(m->RemoveMarker(), S_OK);
+  m->AddMarker(vlmtest::B("New").get(), 1);
+  ASSERT_EQ(m->SaveFile(vlmtest::B(path).get()), S_OK);
+  ASSERT_EQ(m->OpenFile(vlmtest::B(path).get()), S_OK);
+  EXPECT_EQ(Markers(m.get()), (std::vector<MarkerSeen>{{"New", 1}}));
 }
 
 }  // namespace
