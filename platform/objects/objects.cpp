@@ -39,8 +39,8 @@ bool ClsidOfProgId(const std::string& progId, CLSID* clsid) {
 
 typedef HRESULT (*GetClassObjectFunction)(REFCLSID, REFIID, void**);
 
-// Modules stay loaded once loaded: objects and factories handed out point
-// into their code, and nothing here knows when the last one is gone.
+// Modules stay loaded until they say they may go (CoFreeUnusedLibraries):
+// objects and factories handed out point into their code.
 class LoadedModules {
  public:
   HRESULT EntryOf(const std::string& path, GetClassObjectFunction* entry) {
@@ -55,6 +55,19 @@ class LoadedModules {
     }
     *entry = reinterpret_cast<GetClassObjectFunction>(::dlsym(handle, "DllGetClassObject"));
     return *entry ? S_OK : CO_E_ERRORINDLL;
+  }
+
+  void FreeUnused() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (auto it = handles_.begin(); it != handles_.end();) {
+      auto canUnload = reinterpret_cast<HRESULT (*)()>(::dlsym(it->second, "DllCanUnloadNow"));
+      if (canUnload && canUnload() == S_OK) {
+        ::dlclose(it->second);
+        it = handles_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
  private:
@@ -114,6 +127,8 @@ VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD conte
   factory->Release();
   return hr;
 }
+
+VLM_EXPORT void CoFreeUnusedLibraries() { Modules().FreeUnused(); }
 
 VLM_EXPORT void* CoTaskMemAlloc(size_t size) { return std::malloc(size); }
 VLM_EXPORT void CoTaskMemFree(void* p) { std::free(p); }

@@ -1,6 +1,9 @@
 // The module's entry points and its class factory, called as the object
 // services call them.
+#include <dlfcn.h>
+
 #include "server/module_host.h"
+#include "vlm/objects.h"
 
 namespace servertest {
 namespace {
@@ -119,6 +122,44 @@ TEST_F(ModuleExportsTest, AnAggregatedObjectDelegatesToItsOuterObject) {
   EXPECT_EQ(Module().canUnloadNow(), S_FALSE);
   inner.reset();
   EXPECT_EQ(Module().canUnloadNow(), S_OK);
+}
+
+bool IsLoaded() {
+  void* handle = ::dlopen(VLM_COMPONENT_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) ::dlclose(handle);
+  return handle != nullptr;
+}
+
+// Runs in a process where only the object services hold the module; the exit
+// status names the first failed check.
+int CheckUnloadAndReload() {
+  vlmtest::TempDir dir;
+  ::setenv("VLM_REGISTRY", dir.File("registry.reg").c_str(), 1);
+  void* handle = ::dlopen(VLM_COMPONENT_MODULE, RTLD_NOW | RTLD_LOCAL);
+  auto registerServer = handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
+  if (!registerServer || registerServer() != S_OK) return 10;
+  ::dlclose(handle);
+  for (int round = 0; round < 2; ++round) {
+    ComPtr<ISonometa2> object;
+    if (CoCreateInstance(CLSID_Sonometa2, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, object.outVoid()) != S_OK)
+      return 11;
+    std::u16string name = u"cueCount";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    if (object->GetIDsOfNames(GUID_NULL, names, 1, 0, &id) != S_OK || id != 72) return 12;
+    CoFreeUnusedLibraries();
+    if (!IsLoaded()) return 13;  // a live object keeps its module
+    object.reset();
+    // The loader may still keep the image (libraries with unique symbols are
+    // never unmapped); either way the next creation must work.
+    CoFreeUnusedLibraries();
+  }
+  return 0;
+}
+
+TEST(ModuleUnloadTest, OnlyUnusedModulesAreLetGoAndTheyComeBackWhenNeeded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(::_exit(CheckUnloadAndReload()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -14,5 +14,8 @@ VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
 VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv);
 VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID riid, void** ppv);
+// Unloads the modules loaded for object creation that answer DllCanUnloadNow
+// with S_OK: no object of theirs lives and no host holds a lock on them.
+VLM_EXPORT void CoFreeUnusedLibraries();
 VLM_EXPORT void* CoTaskMemAlloc(size_t size);
 VLM_EXPORT void CoTaskMemFree(void* p);
