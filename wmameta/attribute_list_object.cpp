@@ -89,11 +89,10 @@ void ExtendedContentDescriptionObject::RenderFields(AsfBuffer& out) const {
     out.PutU16((uint16_t)(2 * name.size() + 2));
     out.PutUtf16(name);
     out.PutU16(0);
-    // BOOL values are DWORDs here; values longer than a WORD cannot be stored.
-    size_t length = a.value.size() > 0xFFFF ? 0 : a.value.size();
+    // Values come from a WORD length or from SetText, which keeps them within one.
     out.PutU16(a.type);
-    out.PutU16((uint16_t)length);
-    out.PutBytes(a.value.data(), length);
+    out.PutU16((uint16_t)a.value.size());
+    out.PutBytes(a.value);
   }
   out.EndObject(start);
 }
