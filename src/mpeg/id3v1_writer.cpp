@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "mpeg/mp3_info.h"
-#include "mpeg/opened_file.h"
+#include "vlm/opened_file.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 

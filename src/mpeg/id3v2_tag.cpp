@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeg/id3v2_text.h"
-#include "mpeg/opened_file.h"
+#include "vlm/opened_file.h"
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
 

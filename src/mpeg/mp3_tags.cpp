@@ -5,7 +5,7 @@
 #include "core/genres.h"
 #include "mpeg/leading_decimal.h"
 #include "mpeg/mp3_info.h"
-#include "mpeg/opened_file.h"
+#include "vlm/opened_file.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "musepack/scoped_fd.h"
+#include "vlm/opened_file.h"
 #include "vlm/fileutil.h"
 
 namespace vlm {
@@ -54,11 +54,11 @@ void CMpPlusDecoder::Close() {
 }
 
 int CMpPlusDecoder::ReadStreamHeader(const std::string& path, MpcStreamHeader& header) {
-  ScopedFd fd(OpenForReading(path));
-  if (!fd.ok()) return 1;
+  OpenedFile file(path, O_RDONLY);
+  if (!file.ok()) return 1;
   uint8_t bytes[kMpcHeaderSize];
-  int64_t length = RegularFileLength(fd.get());
-  if (length < 0 || !ReadHeaderBytes(fd.get(), bytes)) return 1;
+  int64_t length = file.Length();
+  if (length < 0 || !ReadHeaderBytes(file.fd(), bytes)) return 1;
   header = DecodeMpcStreamHeader(bytes);
   header.fileLength = length;
   return 0;
@@ -71,10 +71,10 @@ int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
   tag = MpcTag();
   bool hasTag = false;
   // A file that cannot be opened again for its tag simply has none.
-  ScopedFd fd(OpenForReading(path));
-  if (fd.ok()) {
-    int64_t length = RegularFileLength(fd.get());
-    hasTag = length >= 0 && ReadTrailingTag(fd.get(), length, tag);
+  OpenedFile file(path, O_RDONLY);
+  if (file.ok()) {
+    int64_t length = file.Length();
+    hasTag = length >= 0 && ReadTrailingTag(file.fd(), length, tag);
   }
 
   streamVersion = header.streamVersion;
@@ -96,7 +96,7 @@ int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
 int CMpPlusDecoder::Open(const std::string& path) {
   if (ReadFileInfo(path) != 0) return -1;
   Close();
-  fd_ = OpenForReading(path);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return -1;
   uint8_t bytes[kMpcHeaderSize];
   if (!ReadHeaderBytes(fd_, bytes) || !IsSupportedMpcStreamHeader(bytes)) return -1;

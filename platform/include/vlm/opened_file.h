@@ -1,4 +1,4 @@
-// A file opened for one operation of the MPEG code and closed at the end of
+// A file opened for one operation of a reader or writer and closed at the end of
 // its scope, with the length it has while open.
 #pragma once
 #include <fcntl.h>
