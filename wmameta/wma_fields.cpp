@@ -94,8 +94,11 @@ std::u16string ReadField(const AsfHeader& header, WmaField field) {
   if (text) return *text;
   for (std::u16string_view name : rule.fallbacks) {
     if (name.empty()) continue;
-    if (std::optional<std::u16string> found = FindText(header, name))
-      return name == kZeroBasedTrack ? Decimal((int64_t)WideToLong(*found) + 1) : *found;
+    std::optional<std::u16string> found = FindText(header, name);
+    if (!found) continue;
+    if (name != kZeroBasedTrack) return *found;
+    // Only a number counts from 0; other text is no track at all.
+    if (!found->empty() && (*found)[0] >= u'0' && (*found)[0] <= u'9') return Decimal((int64_t)WideToLong(*found) + 1);
   }
   return {};
 }

@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"TextIntoNumberBecomesString", asftest::Number("WM/TrackNumber", 3, 4, 4), 8, "A1", "A1", 0,
                         false},
         StoredValueCase{"ZeroBasedTrackReadsOneHigher", asftest::Number("WM/Track", 3, 4, 4), 8, "5", "5", 3, true},
+        StoredValueCase{"ZeroBasedTrackTextIsNoTrack", asftest::Text("WM/Track", "none"), 8, "", "", 0, true},
         StoredValueCase{"ZeroBasedTrackFollows", asftest::Number("WM/Track", 3, 4, 4), 8, "9", "9", 3, false},
         StoredValueCase{"EmptiedTagIsRemoved", asftest::Text("WM/Composer", "Someone"), 10, "", "", 0, false},
         StoredValueCase{"EmptiedFallbackStaysHidden", asftest::Text("WM/ToolName", "Tool 1.0"), 9, "", "", 0, false}),
