@@ -8,6 +8,7 @@
 #include "asf_limits.h"
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
+#include "vlm/opened_file.h"
 
 namespace vlm::asf {
 
@@ -55,19 +56,9 @@ AsfError ReadAsfDescriptor(int fd, AsfFile* out) {
                      out);
 }
 
-}  // namespace vlm::asf
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace vlm::asf {
-
 AsfError ReadAsfPath(const std::string& path, AsfFile* out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kAsfCannotOpen;
-  AsfError error = ReadAsfDescriptor(fd, out);
-  ::close(fd);
-  return error;
+  OpenedFile file(path, O_RDONLY);
+  return file.ok() ? ReadAsfDescriptor(file.fd(), out) : kAsfCannotOpen;
 }
 
 }  // namespace vlm::asf

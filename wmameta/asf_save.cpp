@@ -1,9 +1,7 @@
 #include "asf_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "vlm/fileutil.h"
+#include "vlm/opened_file.h"
 
 namespace vlm::asf {
 namespace {
@@ -73,17 +71,9 @@ HRESULT SaveFromDescriptor(int fd, const std::string& path, const WmaEdits& edit
 }  // namespace
 
 HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return E_ACCESSDENIED;
-  HRESULT hr = E_FAIL;
-  try {
-    hr = SaveFromDescriptor(fd, path, edits);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
-  return hr;
+  OpenedFile original(path, O_RDONLY);
+  if (!original.ok()) return E_ACCESSDENIED;
+  return SaveFromDescriptor(original.fd(), path, edits);
 }
 
 }  // namespace vlm::asf
