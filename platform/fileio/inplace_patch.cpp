@@ -24,6 +24,10 @@ InPlacePatch::~InPlacePatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+size_t InPlacePatch::Read(uint64_t offset, void* data, size_t size) const {
+  return fd_ < 0 ? 0 : ReadAt(fd_, data, size, (int64_t)offset);
+}
+
 void InPlacePatch::Write(uint64_t offset, std::vector<uint8_t> bytes) {
   changes_.push_back({offset, std::move(bytes), false, {}});
 }

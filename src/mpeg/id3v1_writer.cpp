@@ -2,9 +2,8 @@
 #include <cstring>
 
 #include "mpeg/mp3_info.h"
-#include "vlm/opened_file.h"
+#include "vlm/inplace_patch.h"
 #include "vlm/codepage.h"
-#include "vlm/fileutil.h"
 
 namespace vlm {
 
@@ -32,18 +31,20 @@ bool IsEmpty(const std::optional<std::u16string>& text) { return !text || text->
 int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   bool remove = IsEmpty(values.title) && IsEmpty(values.artist) && IsEmpty(values.album) &&
                 IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == 12;
-  OpenedFile file(path, O_RDWR);
-  int64_t length = file.Length();
-  if (length < 0) return 1;
-
+  InPlacePatch patch(path);
+  if (!patch.ok()) return 1;
+  const uint64_t length = patch.length();
   uint8_t old[CId3Tag::kBlockSize] = {};
   bool hasTag = length >= CId3Tag::kBlockSize &&
-                ReadAt(file.fd(), old, sizeof old, length - CId3Tag::kBlockSize) == sizeof old &&
+                patch.Read(length - CId3Tag::kBlockSize, old, sizeof old) == sizeof old &&
                 std::memcmp(old, "TAG", 3) == 0;
-  int64_t tagPos = hasTag ? length - CId3Tag::kBlockSize : length;
+  uint64_t tagPos = hasTag ? length - CId3Tag::kBlockSize : length;
 
   if (remove) {
-    if (hasTag && tagPos > 0 && ::ftruncate(file.fd(), tagPos) != 0) return 0;
+    if (hasTag && tagPos > 0) {
+      patch.SetLength(tagPos);
+      patch.Apply();
+    }
     return 0;
   }
 
@@ -55,13 +56,11 @@ int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   id3v1.track = values.track;
   // The low 8 bits: 255 ("no genre") stays 255 and -1 becomes 255.
   id3v1.genre = (uint8_t)values.genre;
-  uint8_t block[CId3Tag::kBlockSize];
-  id3v1.Build(block);
-  if (!WriteAllAt(file.fd(), block, sizeof block, tagPos)) {
-    // Put back what was there: the old tag, or the old length.
-    if (hasTag) WriteAllAt(file.fd(), old, sizeof old, tagPos);
-    else if (::ftruncate(file.fd(), length) != 0) { /* nothing more to try */ }
-  }
+  std::vector<uint8_t> block(CId3Tag::kBlockSize);
+  id3v1.Build(block.data());
+  // A failed write puts back the old tag, or the old length.
+  patch.Write(tagPos, std::move(block));
+  patch.Apply();
   return 0;
 }
 

@@ -1,38 +1,30 @@
 // Writing the trailing tag. An old tag is overwritten where it stands rather
 // than cut off and appended again, so the file never loses bytes; a failed
 // write puts back what was there.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstring>
 
 #include "musepack/mpplus_decoder.h"
-#include "vlm/opened_file.h"
-#include "vlm/fileutil.h"
+#include "vlm/inplace_patch.h"
 
 namespace vlm {
 
 int CMpPlusDecoder::WriteTag(const std::string& path) {
   // Opening for update first checks that the file can be written at all.
-  OpenedFile file(path, O_RDWR);
-  if (!file.ok()) return -1;
-  const int fd = file.fd();
-  const int64_t length = file.Length();
-  if (length < 0) return -1;
+  InPlacePatch patch(path);
+  if (!patch.ok()) return -1;
+  const uint64_t length = patch.length();
 
   MpcTagBlock old{};
-  const bool hadTag = length >= kMpcTagSize &&
-                      ReadAt(fd, old.data(), old.size(), length - kMpcTagSize) == old.size() &&
+  const bool hadTag = length >= kMpcTagSize && patch.Read(length - kMpcTagSize, old.data(), old.size()) == old.size() &&
                       std::memcmp(old.data(), "TAG", 3) == 0;
-  const int64_t at = hadTag ? length - kMpcTagSize : length;
+  const uint64_t at = hadTag ? length - kMpcTagSize : length;
 
+  // The old tag is overwritten where it stands; a failed write puts back
+  // its bytes, or the old length when there was none.
   const MpcTagBlock block = RenderMpcTag(tag);
-  if (WriteAllAt(fd, block.data(), block.size(), at)) return 0;
-
-  if (hadTag)
-    WriteAllAt(fd, old.data(), old.size(), at);
-  else if (::ftruncate(fd, (off_t)length) != 0) { /* nothing more can be done */ }
-  return -1;
+  patch.Write(at, std::vector<uint8_t>(block.begin(), block.end()));
+  return patch.Apply() ? 0 : -1;
 }
 
 }  // namespace vlm

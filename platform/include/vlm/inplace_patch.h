@@ -21,6 +21,9 @@ class InPlacePatch {
   // The length when opened.
   uint64_t length() const { return length_; }
 
+  // Reads the file as it stands; the count of bytes read.
+  size_t Read(uint64_t offset, void* data, size_t size) const;
+
   void Write(uint64_t offset, std::vector<uint8_t> bytes);
   void SetLength(uint64_t length);
   // Applies the changes and flushes them to the disk. False when any step
