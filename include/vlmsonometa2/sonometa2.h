@@ -10,6 +10,9 @@ inline constexpr CLSID CLSID_Sonometa2 = {0x73609D1E, 0x627A, 0x4BDD, {0x9D, 0x7
 inline constexpr IID IID_ISonometa2 = {0xFFDC59E0, 0x083B, 0x4374, {0xA1, 0x5E, 0x12, 0xAB, 0x88, 0x25, 0x86, 0x39}};
 // {81270EC6-9D99-4147-8AE9-486693EA5276}
 inline constexpr GUID LIBID_VlmSONOMETA2Lib = {0x81270EC6, 0x9D99, 0x4147, {0x8A, 0xE9, 0x48, 0x66, 0x93, 0xEA, 0x52, 0x76}};
+// The type library's version, as it is registered.
+constexpr WORD VLMSONOMETA2_LIB_MAJOR = 2;
+constexpr WORD VLMSONOMETA2_LIB_MINOR = 0;
 
 #define VLMSONOMETA2_PROGID u"VlmSonometa2.Sonometa2.2"
 #define VLMSONOMETA2_PROGID_INDEPENDENT u"VlmSonometa2.Sonometa2"

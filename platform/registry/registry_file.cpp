@@ -139,12 +139,13 @@ HRESULT ReadRegistrySnapshot(std::shared_ptr<const RegistryTree>* out) {
   if (!out) return E_POINTER;
   std::string path = RegistryPath();
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+  bool known = ::stat(path.c_str(), &st) == 0;
+  if (!known && errno == ENOENT) {
     *out = std::make_shared<const RegistryTree>();
     return S_OK;
   }
   Snapshot& last = LastRead();
-  {
+  if (known) {
     std::lock_guard<std::mutex> guard(last.mutex);
     if (last.tree && last.path == path && last.identity == IdentityOf(st)) {
       *out = last.tree;

@@ -8,9 +8,6 @@
 namespace vlm {
 namespace {
 
-constexpr WORD kLibraryMajor = 2;
-constexpr WORD kLibraryMinor = 0;
-
 struct LoadedTypeInfo {
   ITypeInfo* info = nullptr;
   ~LoadedTypeInfo() {
@@ -23,8 +20,8 @@ HRESULT TypeInfoOfISonometa2(LCID lcid, ITypeInfo** out) {
   static LoadedTypeInfo loaded;
   std::lock_guard<std::mutex> guard(ServerMutex());
   if (!loaded.info) {
-    HRESULT hr = LoadRegisteredTypeInfo(LIBID_VlmSONOMETA2Lib, kLibraryMajor, kLibraryMinor, lcid, IID_ISonometa2,
-                                        &loaded.info);
+    HRESULT hr = LoadRegisteredTypeInfo(LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, lcid,
+                                        IID_ISonometa2, &loaded.info);
     if (FAILED(hr)) return hr;
   }
   loaded.info->AddRef();

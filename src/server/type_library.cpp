@@ -117,7 +117,7 @@ constexpr ClassDescription kClasses[] = {
 }  // namespace
 
 constexpr TypeLibraryDescription kSonometa2Library = {
-    u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL,
+    u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, LOCALE_NEUTRAL,
     SYS_WIN32, u"VlmSonometa2 2.0 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
     (uint16_t)std::size(kClasses)};
 

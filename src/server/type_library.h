@@ -5,9 +5,6 @@
 
 namespace vlm::server {
 
-constexpr WORD kLibraryMajorVersion = 2;
-constexpr WORD kLibraryMinorVersion = 0;
-
 extern const TypeLibraryDescription kSonometa2Library;
 
 }  // namespace vlm::server
