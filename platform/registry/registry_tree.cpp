@@ -212,7 +212,8 @@ std::optional<RegistryTree> RegistryTree::Parse(std::string_view text) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Blanks around a line are a hand editor's, not the registry's.
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
@@ -237,7 +238,6 @@ std::optional<RegistryTree> RegistryTree::Parse(std::string_view text) {
     line.remove_prefix(1);
     auto value = TakeQuoted(line);
     if (!value) return std::nullopt;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     if (!line.empty()) return std::nullopt;
     tree.SetValue(current, name, *value);
   }

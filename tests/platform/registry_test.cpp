@@ -88,7 +88,7 @@ TEST(RegistryTreeTest, MalformedTextIsRefused) {
       "[A\\\\B]\n",
   };
   for (const char* text : bad) EXPECT_FALSE(RegistryTree::Parse(text)) << text;
-  auto good = RegistryTree::Parse("; comment\r\n\r\n  [Key]\r\n@=\"v\"  \r\n\"n\"=\"w\"\r\n");
+  auto good = RegistryTree::Parse("; comment\r\n\r\n  [Key] \t\r\n@=\"v\"  \r\n\"n\"=\"w\"\r\n");
   ASSERT_TRUE(good);
   EXPECT_EQ(good->Value("Key", "n").value_or(""), "w");
 }
