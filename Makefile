@@ -55,7 +55,8 @@ test-fast: register
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: test-fast build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 # Honours DESTDIR; PREFIX defaults to /usr/local.

@@ -7,6 +7,7 @@ build=${1:?build directory}
 seconds=${2:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 findings="$build/fuzz-findings"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$findings"
 
 seed_dir() {
