@@ -92,6 +92,7 @@ void BM_RewriteComments(benchmark::State& state) {
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
   state.counters["peak_growth_kB"] = (double)(peak - baseline);
+  state.counters["peak_kB"] = (double)peak;
 }
 BENCHMARK(BM_RewriteComments)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
