@@ -28,6 +28,7 @@ struct Outcome {
   std::string text;
   bool ok = false;
   bool done = false;
+  HRESULT createFailure = S_OK;  // the component could not be created
 };
 
 // One object per file: objects are apartment-threaded, so each worker makes its own.
@@ -36,7 +37,7 @@ Outcome ReadOne(const std::string& file, const InfoOptions& opt) {
   HRESULT hr = S_OK;
   ISonometa2* obj = CreateSonometa2(&hr);
   if (!obj) {
-    out.text = "sonometa2: cannot create the component\n";
+    out.createFailure = hr;
     return out;
   }
   obj->put_mp3FastAnalysis(opt.fast ? VARIANT_TRUE : VARIANT_FALSE);
@@ -121,7 +122,14 @@ int InfoCommand(int argc, char** argv) {
     ready.wait(lock, [&] { return outcomes[i].done; });
     std::string text = std::move(outcomes[i].text);
     bool ok = outcomes[i].ok;
+    HRESULT createFailure = outcomes[i].createFailure;
     lock.unlock();
+    if (FAILED(createFailure)) {
+      // Nothing can be read without the component; say so once.
+      next = files.size();
+      for (auto& t : pool) t.join();
+      return ReportCreateFailure(createFailure);
+    }
     if (!opt.json && i > 0) std::fputs("\n", stdout);
     std::fputs(text.c_str(), stdout);
     if (!ok) exitCode = 1;
