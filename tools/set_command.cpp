@@ -69,6 +69,8 @@ int SetCommand(int argc, char** argv) {
     ISonometa2* obj = CreateSonometa2(&hr);
     if (!obj) return ReportCreateFailure(hr);
     obj->put_mp3TagInfoVersion((SHORT)tagVersion);
+    // Only the tags are needed before a write: skip the MPEG frame walk.
+    obj->put_mp3FastAnalysis(VARIANT_TRUE);
     BSTR name = MakeBstr(file);
     HRESULT status = obj->GetAudioInformation(name);
     SHORT type = TYPE_NONE;

@@ -109,12 +109,33 @@ bool TempFileBeside::Write(const void* data, size_t size) {
     if (n <= 0) return false;
     p += n;
     size -= (size_t)n;
+    written_ += n;
   }
+  StartWriteback();
   return true;
 }
 
 bool TempFileBeside::CopyFrom(int srcFd, int64_t offset, int64_t size) {
   if (fd_ < 0 || size < 0) return false;
+  // The kernel copies without a trip through our memory; file systems that
+  // cannot (or older kernels) fall back to reading and writing.
+  bool kernelCopy = true;
+  while (size > 0 && kernelCopy) {
+    loff_t in = (loff_t)offset;
+    size_t want = size < (int64_t)kCopyStep ? (size_t)size : kCopyStep;
+    ssize_t n = ::copy_file_range(srcFd, &in, fd_, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      kernelCopy = false;
+      break;
+    }
+    if (n <= 0) return false;  // a short source or a failed write
+    offset += n;
+    size -= n;
+    written_ += n;
+    StartWriteback();
+  }
+  if (size == 0) return true;
   static constexpr size_t kChunk = 1 << 20;
   std::unique_ptr<char[]> buf(new (std::nothrow) char[kChunk]);
   if (!buf) return false;
@@ -127,6 +148,15 @@ bool TempFileBeside::CopyFrom(int srcFd, int64_t offset, int64_t size) {
     size -= (int64_t)got;
   }
   return true;
+}
+
+void TempFileBeside::StartWriteback() {
+  // Hands what is written so far to the disk in the background, so the flush
+  // before the rename waits only for the last stretch.
+  if (written_ - writebackFrom_ >= (int64_t)kCopyStep) {
+    ::sync_file_range(fd_, writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
+  }
 }
 
 bool TempFileBeside::Commit() {

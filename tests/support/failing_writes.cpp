@@ -107,6 +107,12 @@ int fsync(int fd) {
   return real(fd);
 }
 
+ssize_t copy_file_range(int in, loff_t* inOff, int out, loff_t* outOff, size_t n, unsigned flags) {
+  static auto real = Real<ssize_t (*)(int, loff_t*, int, loff_t*, size_t, unsigned)>("copy_file_range");
+  if (ShouldFail(out)) return -1;
+  return real(in, inOff, out, outOff, n, flags);
+}
+
 int rename(const char* from, const char* to) {
   static auto real = Real<int (*)(const char*, const char*)>("rename");
   if (ShouldFail(-1)) return -1;

@@ -1,6 +1,6 @@
 // Fault injection for writers: while armed, the N-th call that changes a file
-// (write, pwrite, writev, fwrite, ftruncate, truncate, fsync, rename)
-// fails as if the disk were full. Writes to standard output and error are
+// (write, pwrite, writev, fwrite, copy_file_range, ftruncate, truncate, fsync,
+// rename) fails as if the disk were full. Writes to standard output and error are
 // never counted. Tests arm it for N = 1, 2, ... until a run passes every
 // call, checking after each failed run that the original file is intact.
 #pragma once

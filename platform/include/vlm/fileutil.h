@@ -37,9 +37,14 @@ class TempFileBeside {
   void Abort();
 
  private:
+  void StartWriteback();
+  static constexpr size_t kCopyStep = 8u << 20;
+
   std::string original_;
   std::string temp_;
   int fd_ = -1;
+  int64_t written_ = 0;
+  int64_t writebackFrom_ = 0;
   unsigned long long originalIno_ = 0;
   unsigned long long originalDev_ = 0;
 };
