@@ -62,11 +62,13 @@ files=( "$small"/*.wav "$small"/*.mp3 "$small"/*.ogg "$small"/*.wma "$small"/*.a
 # --- measuring ------------------------------------------------------------
 # median seconds and peak KiB of a command over $runs runs
 measure() {
-  local times=() mems=() out
+  local times=() mems=() out stats="$work/time.out"
   for _ in $(seq 1 "$runs"); do
-    out=$( { /usr/bin/time -f "%e %M" "$@" > /dev/null 2>/dev/null; } 2>&1 | tail -1)
-    times+=("${out% *}")
-    mems+=("${out#* }")
+    local start=$EPOCHREALTIME
+    /usr/bin/time -o "$stats" -f "%M" "$@" > /dev/null 2>&1 || true
+    local end=$EPOCHREALTIME
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
+    mems+=("$(tail -1 "$stats")")
   done
   local t m
   t=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')

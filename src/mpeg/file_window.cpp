@@ -26,9 +26,9 @@ FileWindow::~FileWindow() {
 }
 
 bool FileWindow::Refill(int64_t offset) {
-  if (buffer_.size() < capacity_) buffer_.resize(capacity_);
+  if (!buffer_) buffer_.reset(new uint8_t[capacity_]);
   start_ = offset;
-  filled_ = vlm::ReadAt(fd_, buffer_.data(), capacity_, offset);
+  filled_ = vlm::ReadAt(fd_, buffer_.get(), capacity_, offset);
   return filled_ > 0;
 }
 
@@ -39,7 +39,7 @@ size_t FileWindow::ReadAt(int64_t offset, void* out, size_t n) {
   if (!inside && !Refill(offset)) return 0;
   size_t from = (size_t)(offset - start_);
   size_t got = std::min(n, filled_ - from);
-  std::memcpy(out, buffer_.data() + from, got);
+  std::memcpy(out, buffer_.get() + from, got);
   return got;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <memory>
 
 namespace vlm {
 
@@ -30,7 +30,7 @@ class FileWindow {
   int fd_ = -1;
   int64_t size_ = 0;
   size_t capacity_ = 0;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // allocated on first use, never zeroed
   int64_t start_ = 0;   // file offset of buffer_[0]
   size_t filled_ = 0;   // valid bytes in buffer_
 };

@@ -1,5 +1,6 @@
 // The frame search: the first megabytes of the file scanned for layer II and
 // III headers, a vote on the stream's format, and estimated statistics.
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 #include <vector>
@@ -79,28 +80,35 @@ void CMp3Info::SearchFrames(const std::string& path) {
   int voters = (int)records.size() - 1;
   if (voters > 0) {
     // The most common format; ties go to the smallest frequency, layer,
-    // version and channel mode, in that order.
-    size_t winner = 0;
-    int winnerCount = 0;
-    for (int i = 0; i < voters; ++i) {
-      int count = 0;
-      for (int j = 0; j < voters; ++j) count += records[j].format() == records[i].format();
-      if (count > winnerCount || (count == winnerCount && records[i].format() < records[winner].format())) {
-        winner = (size_t)i;
-        winnerCount = count;
+    // version and channel mode, in that order. Counted over the sorted
+    // formats, whose first longest run is that winner.
+    using Format = decltype(records[0].format());
+    std::vector<Format> formats;
+    formats.reserve((size_t)voters);
+    for (int i = 0; i < voters; ++i) formats.push_back(records[(size_t)i].format());
+    std::sort(formats.begin(), formats.end());
+    Format winnerFormat = formats[0];
+    size_t winnerCount = 0;
+    for (size_t i = 0; i < formats.size();) {
+      size_t j = i;
+      while (j < formats.size() && formats[j] == formats[i]) ++j;
+      if (j - i > winnerCount) {
+        winnerCount = j - i;
+        winnerFormat = formats[i];
       }
+      i = j;
     }
-    std::tie(frequency, layer, version, channelMode) = records[winner].format();
+    std::tie(frequency, layer, version, channelMode) = winnerFormat;
 
     int first = 0;
-    while (records[first].format() != records[winner].format()) ++first;
+    while (records[first].format() != winnerFormat) ++first;
     firstFramePos = records[first].offset;
     minBitrate = maxBitrate = records[first].bitrate;
 
     int matches = 0, lowerSeen = 0, higherSeen = 0;
     double sum = 0;
     for (int j = 0; j < voters; ++j) {
-      if (records[j].format() != records[winner].format()) continue;
+      if (records[j].format() != winnerFormat) continue;
       ++matches;
       sum += records[j].bitrate;
       DelayedBound(records[j].bitrate, minBitrate, lowerSeen, true);
