@@ -174,11 +174,7 @@ std::vector<PageCount> AudioPageCounts(const Bytes& file, uint32_t serial) {
   int64_t counted = 0;
   for (const OggPageInfo& p : vlmtest::SplitPages(file)) {
     if (p.serial != serial) continue;
-    ogg_page page;
-    page.header = const_cast<unsigned char*>(p.bytes.data());
-    page.header_len = 27 + p.bytes[26];
-    page.body = page.header + page.header_len;
-    page.body_len = (long)p.bytes.size() - page.header_len;
+    ogg_page page = vlmtest::AsOggPage(p);
     ogg_stream_pagein(&os, &page);
     ogg_packet op;
     bool audio = false;

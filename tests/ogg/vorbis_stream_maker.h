@@ -198,6 +198,16 @@ inline std::vector<OggPageInfo> SplitPages(const OggBytes& file) {
   return pages;
 }
 
+// libogg's view of a page split off by SplitPages (it must outlive the view).
+inline ogg_page AsOggPage(const OggPageInfo& p) {
+  ogg_page page;
+  page.header = const_cast<unsigned char*>(p.bytes.data());
+  page.header_len = 27 + p.bytes[26];
+  page.body = page.header + page.header_len;
+  page.body_len = (long)p.bytes.size() - page.header_len;
+  return page;
+}
+
 // The packets of one logical stream; a packet's granule is its page's when it
 // ends that page, -1 otherwise.
 inline std::vector<VorbisPacket> PacketsOf(const OggBytes& file, uint32_t serial) {
@@ -206,11 +216,7 @@ inline std::vector<VorbisPacket> PacketsOf(const OggBytes& file, uint32_t serial
   ogg_stream_init(&os, (int)serial);
   for (const OggPageInfo& p : SplitPages(file)) {
     if (p.serial != serial) continue;
-    ogg_page page;
-    page.header = const_cast<unsigned char*>(p.bytes.data());
-    page.header_len = 27 + p.bytes[26];
-    page.body = page.header + page.header_len;
-    page.body_len = (long)p.bytes.size() - page.header_len;
+    ogg_page page = AsOggPage(p);
     ogg_stream_pagein(&os, &page);
     ogg_packet op;
     while (ogg_stream_packetout(&os, &op) == 1)
