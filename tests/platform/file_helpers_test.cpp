@@ -67,6 +67,15 @@ TEST(TempFileBeside, AbandonedOrRaceLeavesOriginal) {
   }
   EXPECT_EQ(vlmtest::ReadFile(f), vlmtest::Bytes({'t', 'h', 'e', 'i', 'r', 's'}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
+
+  // The original removed meanwhile: nothing comes back in its place.
+  {
+    vlm::TempFileBeside t(f);
+    ASSERT_TRUE(t.Write("ours", 4));
+    ASSERT_EQ(unlink(f.c_str()), 0);
+    EXPECT_FALSE(t.Commit());
+  }
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(TempFileBeside, UnwritableDirectoryFailsCleanly) {
