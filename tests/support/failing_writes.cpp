@@ -113,6 +113,16 @@ ssize_t copy_file_range(int in, loff_t* inOff, int out, loff_t* outOff, size_t n
   return real(in, inOff, out, outOff, n, flags);
 }
 
+// Creating a file counts too: failing it is what an unwritable directory does.
+int mkostemp(char* tmpl, int flags) {
+  static auto real = Real<int (*)(char*, int)>("mkostemp");
+  if (ShouldFail(-1)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real(tmpl, flags);
+}
+
 int rename(const char* from, const char* to) {
   static auto real = Real<int (*)(const char*, const char*)>("rename");
   if (ShouldFail(-1)) return -1;
