@@ -32,7 +32,7 @@ bool FileWindow::Refill(int64_t offset) {
   return filled_ > 0;
 }
 
-size_t FileWindow::ReadAt(int64_t offset, void* out, size_t n) {
+size_t FileWindow::ReadOutsideWindow(int64_t offset, void* out, size_t n) {
   if (fd_ < 0 || offset < 0 || n == 0) return 0;
   if (n > capacity_) return vlm::ReadAt(fd_, out, n, offset);
   bool inside = offset >= start_ && (uint64_t)(offset - start_) + n <= filled_;

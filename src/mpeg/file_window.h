@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <memory>
 
@@ -22,9 +23,17 @@ class FileWindow {
   // The length when the file was opened; 0 when it cannot be measured.
   int64_t size() const { return size_; }
   // Up to n bytes at offset; fewer at the end of the file or on an error.
-  size_t ReadAt(int64_t offset, void* out, size_t n);
+  // Reads inside the window (every frame header of a walk) stay inline.
+  size_t ReadAt(int64_t offset, void* out, size_t n) {
+    if (n != 0 && offset >= start_ && n <= filled_ && (uint64_t)(offset - start_) <= filled_ - n) {
+      std::memcpy(out, buffer_.get() + (offset - start_), n);
+      return n;
+    }
+    return ReadOutsideWindow(offset, out, n);
+  }
 
  private:
+  size_t ReadOutsideWindow(int64_t offset, void* out, size_t n);
   bool Refill(int64_t offset);
 
   int fd_ = -1;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vlm/endian.h"
+
 namespace vlm {
 
 class CFrameHeader {
@@ -32,10 +34,87 @@ class CFrameHeader {
   uint32_t word_ = 0;
 };
 
+// Every frame of a file passes through these, so they are inline.
+namespace frame_tables {
+// Rows by layer (I, II, III), columns by bit-rate index 0 to 15.
+inline constexpr int16_t kMpeg1Rates[3][16] = {
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+};
+// ISO/IEC 13818-3: layer I, then the row layers II and III share.
+inline constexpr int16_t kMpeg2Rates[2][16] = {
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+};
+// By version id (00 MPEG 2.5, 01 reserved, 10 MPEG-2, 11 MPEG-1).
+inline constexpr int32_t kFrequencies[4][3] = {
+    {11025, 12000, 8000},
+    {0, 0, 0},
+    {22050, 24000, 16000},
+    {44100, 48000, 32000},
+};
+
+}  // namespace frame_tables
+
 // Bytes of a nominal frame: 144000 * kbit/s / Hz, halved for MPEG-2 and 2.5
 // (layer II included, so that counts of such frames times SamplesPerFrame
 // give the right duration). Padding is not part of it; 0 when frequency is 0.
-int NominalFrameLength(int bitrate, int frequency, int version);
+inline int NominalFrameLength(int bitrate, int frequency, int version) {
+  if (frequency <= 0) return 0;
+  int length = 144000 * bitrate / frequency;
+  if (version == 2 || version == 3) length /= 2;
+  return length;
+}
+
+inline void CFrameHeader::SetHeader(const uint8_t* bytes) { word_ = LoadBE32(bytes); }
+
+inline int CFrameHeader::IsValid() const {
+  if ((word_ & 0xFFE00000u) != 0xFFE00000u) return 0;
+  if (((word_ >> 19) & 3) == 1) return 0;
+  if (((word_ >> 17) & 3) == 0) return 0;
+  uint32_t rateIndex = (word_ >> 12) & 15;
+  if (rateIndex == 0 || rateIndex == 15) return 0;
+  if (((word_ >> 10) & 3) == 3) return 0;
+  if ((word_ & 3) == 2) return 0;
+  return 1;
+}
+
+inline int CFrameHeader::GetVersion() const {
+  switch ((word_ >> 19) & 3) {
+    case 3: return 1;
+    case 2: return 2;
+    case 0: return 3;
+    default: return 0;
+  }
+}
+
+inline int CFrameHeader::GetLayer() const { return 4 - (int)((word_ >> 17) & 3); }
+
+inline int CFrameHeader::GetBitrate() const {
+  int layer = GetLayer();
+  if (layer < 1 || layer > 3) return 0;
+  uint32_t rateIndex = (word_ >> 12) & 15;
+  if (word_ & (1u << 19)) return frame_tables::kMpeg1Rates[layer - 1][rateIndex];
+  return frame_tables::kMpeg2Rates[layer == 1 ? 0 : 1][rateIndex];
+}
+
+inline int CFrameHeader::GetFrequency() const {
+  uint32_t index = (word_ >> 10) & 3;
+  if (index == 3) return 0;
+  return frame_tables::kFrequencies[(word_ >> 19) & 3][index];
+}
+
+inline int CFrameHeader::GetChannelMode() const {
+  switch ((word_ >> 6) & 3) {
+    case 3: return 1;
+    case 1: return 3;
+    default: return 2;
+  }
+}
+
+inline int CFrameHeader::GetPadding() const { return (int)((word_ >> 9) & 1); }
+
 // 1152 for MPEG-1, 576 for MPEG-2 and 2.5.
 int SamplesPerFrame(int version);
 

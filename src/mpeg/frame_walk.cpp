@@ -74,18 +74,21 @@ void CMp3Info::WalkFrames(const std::string& path) {
     if (got < 4) break;
     if (std::memcmp(bytes, "TAG", 3) == 0) break;  // an ID3v1 tag follows the audio
     header.SetHeader(bytes);
-    if (!header.IsValid() || e > kMaxFrameLength) {
+    bool valid = header.IsValid();
+    if (!valid || e > kMaxFrameLength) {
       q -= e / 2;
       got = file.ReadAt(q, bytes, 4);
       header.SetHeader(bytes);
-      for (int steps = 0; got == 4 && !header.IsValid();) {
+      valid = header.IsValid();
+      for (int steps = 0; got == 4 && !valid;) {
         if (++steps > kMaxResyncSteps) break;
         ++q;
         got = file.ReadAt(q, bytes, 4);
         header.SetHeader(bytes);
+        valid = header.IsValid();
       }
     }
-    if (got < 4 || !header.IsValid()) break;
+    if (got < 4 || !valid) break;
   }
   tally.Finish(minBitrate, maxBitrate, avgBitrate);
 }
