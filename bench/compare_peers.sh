@@ -24,6 +24,8 @@ done
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
+# Debian's own interpreter, which has python3-mutagen.
+py=/usr/bin/python3
 g++ -O2 -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
 
 # --- the corpus -----------------------------------------------------------
@@ -47,16 +49,12 @@ if [ ! -f "$small/.done" ]; then
   touch "$small/.done"
 fi
 long="$work/long"
-if [ ! -f "$long/.done" ]; then
-  rm -rf "$long" && mkdir -p "$long"
-  ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=3600" -ac 2 -ar 44100 -f wav - |
-    lame --quiet -b 128 --tt "Long" --add-id3v2 - "$long/hour.mp3"
-  ffmpeg -v error -f lavfi -i "sine=frequency=330:duration=3600" -ac 2 -ar 44100 -f wav - |
-    lame --quiet -V 2 - "$long/hour-vbr.mp3"
-  ffmpeg -v error -f lavfi -i "sine=frequency=220:duration=3600" -ac 2 -ar 44100 -f wav - |
-    oggenc -Q -q 3 -t "Long" - -o "$long/hour.ogg"
-  touch "$long/.done"
-fi
+mkdir -p "$long"
+hour() { ffmpeg -v error -f lavfi -i "$1" -t 3600 -ac 2 -ar 44100 -f wav -; }
+[ -f "$long/hour.mp3" ] || hour "sine=frequency=440" | lame --quiet -b 128 --tt "Long" --add-id3v2 - "$long/hour.mp3"
+[ -f "$long/hour-vbr.mp3" ] || hour "sine=frequency=330" | lame --quiet -V 2 - "$long/hour-vbr.mp3"
+# Noise, so the Vorbis stream has the size of music rather than of a tone.
+[ -f "$long/hour.ogg" ] || hour "anoisesrc=color=pink:amplitude=0.2" | oggenc -Q -q 3 -t "Long" - -o "$long/hour.ogg"
 files=( "$small"/*.wav "$small"/*.mp3 "$small"/*.ogg "$small"/*.wma "$small"/*.avi )
 
 # --- measuring ------------------------------------------------------------
@@ -79,49 +77,50 @@ measure() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
 
 rows=()
-row() {  # group, name, base seconds, command...
-  local group=$1 name=$2 base=$3; shift 3
+base=0
+# group, name, command...; the first row of a group is its base.
+row() {
+  local group=$1 name=$2; shift 2
   read -r t m < <(measure "$@")
+  if [ "$group" != "${current_group:-}" ]; then
+    current_group=$group
+    base=$t
+  fi
   rows+=("| $group | $name | $t | $(ratio "$t" "$base") | $m |")
   echo "$group / $name: ${t}s, ${m} KiB" >&2
-  last=$t
 }
 
 # Reading the small corpus.
-read -r ours _ < <(measure "$cmd" info --json "${files[@]}")
-row "read ${#files[@]} small files" "sonometa2 info" "$ours" "$cmd" info --json "${files[@]}"
-row "read ${#files[@]} small files" "sonometa2 info --fast" "$ours" "$cmd" info --json --fast "${files[@]}"
-row "read ${#files[@]} small files" "sonometa2 info --jobs 4" "$ours" "$cmd" info --json --jobs 4 "${files[@]}"
-row "read ${#files[@]} small files" "TagLib" "$ours" "$work/taglib_reader" "${files[@]}"
-row "read ${#files[@]} small files" "mutagen" "$ours" python3 "$root/bench/mutagen_reader.py" "${files[@]}"
-row "read ${#files[@]} small files" "ffprobe (one process per file)" "$ours" \
+row "read ${#files[@]} small files" "sonometa2 info" "$cmd" info --json "${files[@]}"
+row "read ${#files[@]} small files" "sonometa2 info --fast" "$cmd" info --json --fast "${files[@]}"
+row "read ${#files[@]} small files" "sonometa2 info --jobs 4" "$cmd" info --json --jobs 4 "${files[@]}"
+row "read ${#files[@]} small files" "TagLib" "$work/taglib_reader" "${files[@]}"
+row "read ${#files[@]} small files" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${files[@]}"
+row "read ${#files[@]} small files" "ffprobe (one process per file)" \
   bash -c 'for f in "$@"; do ffprobe -v error -show_format "$f"; done' _ "${files[@]}"
 
 # Exact duration of hour-long MP3 files: the frame walk against reading the file once.
 for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
   g="exact duration, $(basename "$f") ($(( $(stat -c %s "$f") / 1048576 )) MiB)"
-  read -r floor _ < <(measure cat "$f")
-  row "$g" "cat (the floor)" "$floor" cat "$f"
-  row "$g" "sonometa2 info (full frame walk)" "$floor" "$cmd" info --json "$f"
-  row "$g" "sonometa2 info --fast" "$floor" "$cmd" info --json --fast "$f"
-  row "$g" "TagLib (accurate)" "$floor" "$work/taglib_reader" --accurate "$f"
-  row "$g" "mutagen" "$floor" python3 "$root/bench/mutagen_reader.py" "$f"
-  row "$g" "ffprobe" "$floor" ffprobe -v error -show_format "$f"
+  row "$g" "cat (the floor)" cat "$f"
+  row "$g" "sonometa2 info (full frame walk)" "$cmd" info --json "$f"
+  row "$g" "sonometa2 info --fast" "$cmd" info --json --fast "$f"
+  row "$g" "TagLib (accurate)" "$work/taglib_reader" --accurate "$f"
+  row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
+  row "$g" "ffprobe" ffprobe -v error -show_format "$f"
 done
 
 # Rewriting tags of hour-long files against copying them.
 cp "$long/hour.mp3" "$work/rw.mp3"
 cp "$long/hour.ogg" "$work/rw.ogg"
 g="ID3v2 rewrite, hour.mp3"
-read -r floor _ < <(measure cp "$long/hour.mp3" "$work/copy.mp3")
-row "$g" "cp (the floor)" "$floor" cp "$long/hour.mp3" "$work/copy.mp3"
-row "$g" "sonometa2 set --tag-version 2" "$floor" "$cmd" set --tag-version 2 --title "A new title" "$work/rw.mp3"
-row "$g" "mid3v2" "$floor" mid3v2 -t "A new title" "$work/rw.mp3"
+row "$g" "cp (the floor)" cp "$long/hour.mp3" "$work/copy.mp3"
+row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --title "A new title" "$work/rw.mp3"
+row "$g" "mid3v2" mid3v2 -t "A new title" "$work/rw.mp3"
 g="Vorbis comment rewrite, hour.ogg"
-read -r floor _ < <(measure cp "$long/hour.ogg" "$work/copy.ogg")
-row "$g" "cp (the floor)" "$floor" cp "$long/hour.ogg" "$work/copy.ogg"
-row "$g" "sonometa2 set" "$floor" "$cmd" set --title "A new title" "$work/rw.ogg"
-row "$g" "vorbiscomment -w" "$floor" vorbiscomment -w -t "TITLE=A new title" "$work/rw.ogg"
+row "$g" "cp (the floor)" cp "$long/hour.ogg" "$work/copy.ogg"
+row "$g" "sonometa2 set" "$cmd" set --title "A new title" "$work/rw.ogg"
+row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=A new title" "$work/rw.ogg"
 rm -f "$work/copy.mp3" "$work/copy.ogg"
 
 {
@@ -136,7 +135,7 @@ rm -f "$work/copy.mp3" "$work/copy.ogg"
   echo "|---|---|---|---|---|"
   printf '%s\n' "${rows[@]}"
   echo
-  echo "Peers: TagLib $(pkg-config --modversion taglib), mutagen $(python3 -c 'import mutagen; print(mutagen.version_string)'),"
+  echo "Peers: TagLib $(pkg-config --modversion taglib), mutagen $("$py" -c 'import mutagen; print(mutagen.version_string)'),"
   echo "$(ffprobe -version | head -1 | cut -d' ' -f1-3), $(vorbiscomment -V 2>&1 | head -1)."
 } > "$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md" >&2
