@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace vlm {
 
@@ -13,11 +14,20 @@ FileSource::~FileSource() {
 
 long FileSource::Read(void* data, size_t size) {
   if (fd_ < 0) return -1;
-  for (;;) {
-    ssize_t n = ::read(fd_, data, size);
-    if (n >= 0) return (long)n;
-    if (errno != EINTR) return -1;
+  if (start_ == end_) {
+    if (!buffer_) buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    if (!buffer_) return -1;
+    ssize_t n;
+    do n = ::read(fd_, buffer_.get(), kBufferSize);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return -1;
+    start_ = 0;
+    end_ = (size_t)n;
   }
+  size_t n = end_ - start_ < size ? end_ - start_ : size;
+  std::memcpy(data, buffer_.get() + start_, n);
+  start_ += n;
+  return (long)n;
 }
 
 long MemorySource::Read(void* data, size_t size) {

@@ -1,6 +1,7 @@
 // Byte sources and sinks the comment rewriter streams through, so that the
 // same code runs on files and, in tests and fuzzing, on memory.
 #pragma once
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@ class ByteSink {
 };
 
 // Reads an open descriptor from its current position; the descriptor is owned.
+// Reads go through a large buffer, so small chunks cost no system call each.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(int fd) : fd_(fd) {}
@@ -34,7 +36,10 @@ class FileSource final : public ByteSource {
   long Read(void* data, size_t size) override;
 
  private:
+  static constexpr size_t kBufferSize = 1 << 20;
   int fd_;
+  std::unique_ptr<char[]> buffer_;
+  size_t start_ = 0, end_ = 0;  // the unread bytes of the buffer
 };
 
 class MemorySource final : public ByteSource {
