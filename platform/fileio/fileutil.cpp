@@ -72,16 +72,26 @@ static std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-TempFileBeside::TempFileBeside(const std::string& original) : original_(original) {
+// The file a name leads to: a symbolic link is followed, so a rewrite
+// replaces the file the link points at and the link stays a link.
+static std::string ResolvedTarget(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string r = real;
+  std::free(real);
+  return r;
+}
+
+TempFileBeside::TempFileBeside(const std::string& original) : original_(ResolvedTarget(original)) {
   struct stat st;
-  if (::stat(original.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::stat(original_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   originalIno_ = st.st_ino;
   originalDev_ = st.st_dev;
   // A hidden, unique name in the same directory, so the rename stays on one
   // file system and never meets a file of the user's.
-  std::string base = BaseOf(original);
+  std::string base = BaseOf(original_);
   if (base.size() > 200) base.resize(200);
-  std::string pattern = DirectoryOf(original) + "/." + base + ".vlmtmp-XXXXXX";
+  std::string pattern = DirectoryOf(original_) + "/." + base + ".vlmtmp-XXXXXX";
   std::string buf = pattern;
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return;

@@ -115,3 +115,17 @@ TEST(TempFileBeside, FailingAtEveryStepLeavesTheOriginal) {
   }
   EXPECT_EQ(vlmtest::ReadFile(f).size(), 11u);
 }
+
+TEST(TempFileBeside, ASymbolicLinkStaysALinkToTheNewFile) {
+  TempDir dir;
+  std::string target = dir.File("music.mp3"), link = dir.File("link.mp3");
+  vlmtest::WriteFile(target, std::string("old"));
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  vlm::TempFileBeside t(link);
+  ASSERT_TRUE(t.Write("new", 3));
+  ASSERT_TRUE(t.Commit());
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(vlmtest::ReadFile(target), vlmtest::Bytes({'n', 'e', 'w'}));
+}
