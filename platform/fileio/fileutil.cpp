@@ -13,13 +13,20 @@
 namespace vlm {
 
 int64_t FileLength(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe cannot hold the caller; only regular
+  // files have a length to give.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   int64_t len = -1;
-  if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) len = (int64_t)st.st_size;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) len = (int64_t)st.st_size;
   ::close(fd);
   return len;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsReadOnly(const std::string& path) {

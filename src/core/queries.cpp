@@ -7,6 +7,7 @@
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
 #include "ogg/ogg_format.h"
+#include "vlm/fileutil.h"
 #include "vlmsonometa2/wma_metadata.h"
 #include "wave/wave_format.h"
 
@@ -118,7 +119,9 @@ HRESULT CSonometa2::IsInfoSupported(BSTR fileName, VARIANT_BOOL* result) {
     case TYPE_MPEG:
     case TYPE_OGG:
     case TYPE_MPC:
-      *result = Bool(ProbeOfType(state_.Type, MakeFileName(fileName)) > 0);
+      // No file check is made here, but only a regular file is probed.
+      if (FileName name = MakeFileName(fileName); IsRegularFile(name.path))
+        *result = Bool(ProbeOfType(state_.Type, name) > 0);
       break;
     default:
       break;

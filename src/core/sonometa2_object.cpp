@@ -113,6 +113,9 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) {
 HRESULT CSonometa2::SetAudioInformation(BSTR fileName) {
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
+  // Writers only ever meet regular files: a named pipe or a device could
+  // hold the call forever, and neither holds tags.
+  if (!IsRegularFile(name.path)) return S_OK;
   if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
   if (const FormatHandlers* h = HandlersFor(state_.Type))
     if (h->write) h->write(state_, name);

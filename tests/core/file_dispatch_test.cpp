@@ -2,6 +2,7 @@
 // a file that cannot be opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/file_type.h"
 #include "support/test_support.h"
@@ -124,6 +125,30 @@ TEST(SetAudioInformation, ClearsReadOnlyOnlyForKnownTypes) {
   stat(txt.c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   EXPECT_EQ(vlmtest::ReadFile(avi).size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpecialFiles, ANamedPipeIsNeverOpenedForReadingOrWriting) {
+  vlmtest::TempDir dir;
+  auto o = NewObject();
+  alarm(20);  // a blocked open would hold the test forever
+  for (const char* ext : {".wav", ".mp3", ".ogg", ".mpc", ".avi", ".wma"}) {
+    std::string pipe = dir.File(std::string("pipe") + ext);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    vlm::Bstr name = B(pipe);
+    EXPECT_EQ(o->GetAudioInformation(name.get()), AUDIO_E_FILEACCESS) << ext;
+    EXPECT_EQ(o->SetAudioInformation(name.get()), S_OK) << ext;
+    VARIANT_BOOL answer = -1;
+    EXPECT_EQ(o->IsInfoSupported(name.get(), &answer), S_OK) << ext;
+    EXPECT_EQ(answer, 0) << ext;
+    EXPECT_EQ(o->IsAudioFile(name.get(), &answer), AUDIO_E_FILEACCESS) << ext;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK) info->Release();
+  }
+  alarm(0);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 namespace vlm {
 
-// Length of the file, or -1 when it cannot be opened or measured.
+// Length of the file, or -1 when it cannot be opened or measured (anything
+// but a regular file: directories, named pipes, devices).
 int64_t FileLength(const std::string& path);
+// True for an existing regular file (a symbolic link is followed).
+bool IsRegularFile(const std::string& path);
 // Read-only means the owner lacks write permission.
 bool IsReadOnly(const std::string& path);
 // Adds the owner's write bit and nothing else; false on failure.
