@@ -1,7 +1,5 @@
 #include "server/module_host.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 #include "vlm/objects.h"
@@ -9,20 +7,7 @@
 namespace servertest {
 
 const ModuleExports& Module() {
-  static const ModuleExports exports = [] {
-    void* handle = ::dlopen(VLM_COMPONENT_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      ADD_FAILURE() << "cannot load " << VLM_COMPONENT_MODULE << ": " << ::dlerror();
-      std::abort();
-    }
-    ModuleExports e{};
-    e.canUnloadNow = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllCanUnloadNow"));
-    e.getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(::dlsym(handle, "DllGetClassObject"));
-    e.registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-    e.unregisterServer = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllUnregisterServer"));
-    if (!e.canUnloadNow || !e.getClassObject || !e.registerServer || !e.unregisterServer) std::abort();
-    return e;
-  }();
+  static const ModuleExports exports = vlmtest::LoadModuleExports(VLM_COMPONENT_MODULE);
   return exports;
 }
 

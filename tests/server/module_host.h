@@ -5,18 +5,14 @@
 
 #include <string>
 
+#include "support/module_exports.h"
 #include "support/test_support.h"
 #include "vlm/registry.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace servertest {
 
-struct ModuleExports {
-  HRESULT (*canUnloadNow)();
-  HRESULT (*getClassObject)(REFCLSID, REFIID, void**);
-  HRESULT (*registerServer)();
-  HRESULT (*unregisterServer)();
-};
+using vlmtest::ModuleExports;
 
 // The module, loaded once per process like a host's object services do.
 const ModuleExports& Module();

@@ -1,40 +1,22 @@
 // The WMA metadata module as a host sees it: loaded from its file, and a
 // registry of the test's own for it to register into.
 #pragma once
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/module_exports.h"
 #include "support/test_support.h"
 #include "vlm/unknown.h"
 
 namespace vlmtest {
 
-struct WmaModuleExports {
-  HRESULT (*canUnloadNow)() = nullptr;
-  HRESULT (*getClassObject)(REFCLSID, REFIID, void**) = nullptr;
-  HRESULT (*registerServer)() = nullptr;
-  HRESULT (*unregisterServer)() = nullptr;
-};
+using WmaModuleExports = ModuleExports;
 
 // Loaded once per process, as object services keep a module loaded.
 inline const WmaModuleExports& WmaModule() {
-  static const WmaModuleExports exports = [] {
-    WmaModuleExports e;
-    void* handle = ::dlopen(VLM_WMA_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      ADD_FAILURE() << "cannot load " << VLM_WMA_MODULE << ": " << ::dlerror();
-      std::abort();
-    }
-    e.canUnloadNow = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllCanUnloadNow"));
-    e.getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(::dlsym(handle, "DllGetClassObject"));
-    e.registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-    e.unregisterServer = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllUnregisterServer"));
-    if (!e.canUnloadNow || !e.getClassObject || !e.registerServer || !e.unregisterServer) std::abort();
-    return e;
-  }();
+  static const WmaModuleExports exports = LoadModuleExports(VLM_WMA_MODULE);
   return exports;
 }
 
