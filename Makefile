@@ -4,21 +4,33 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 REGISTRY   ?= $(abspath $(BUILD))/registry.reg
-PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev python3 clang libclang-rt-dev
+PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev python3 clang libclang-rt-dev zlib1g-dev
+# The real writers that make test files and the peers whose reading of a
+# file after our write is the oracle.
+PEER_PACKAGES := ffmpeg python3-mutagen libtag1-dev vorbis-tools flac libflac-dev opus-tools libopusfile-dev \
+  musepack-tools lame sox eyed3 id3v2 acl attr libacl1-dev libimage-exiftool-perl mediainfo util-linux
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build build-asan build-fuzz tsan register demo test test-fast fuzz clean install
+.PHONY: all deps peer-deps build build-asan build-fuzz tsan register demo test test-fast fuzz clean install
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+# Installs the Debian packages of $(1) that are missing.
+define install_missing
+	@missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+peer-deps:
+	$(call install_missing,$(PEER_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -51,7 +63,7 @@ register: build
 demo: register
 	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 info examples/demo.wav
 
-test-fast: register
+test-fast: register peer-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: test-fast build-asan

@@ -84,4 +84,11 @@ int ProbeAVIFile(const std::string& path) {
   return audio.get() ? 1 : -1;
 }
 
+namespace {
+const char* const kAviExtensions[] = {".avi", nullptr};
+}  // namespace
+
+const FormatDescriptor kAviFormat = {TYPE_AVI, "AVI", kAviExtensions, ProbeAVIFile, ReadAviFile, nullptr,
+                                     false, false};
+
 }  // namespace vlm

@@ -1,5 +1,6 @@
 #include "core/errors.h"
 
+#include "vlm/codepage.h"
 #include "vlm/errorinfo.h"
 #include "vlm/objects.h"
 #include "vlmsonometa2/sonometa2.h"
@@ -65,6 +66,20 @@ HRESULT ReportError(REFCLSID clsid, const char16_t* description, DWORD helpConte
 HRESULT StatusOfFailure(int failureNumber) {
   if (failureNumber == 0) return S_OK;
   return (HRESULT)(0x80040300u + (uint32_t)IndexOfFailure(failureNumber));
+}
+
+HRESULT ReportWriteOutcome(const WriteOutcome& outcome, const std::string& path) {
+  if (outcome.ok()) return S_OK;
+  int failureNumber = -18;  // "File Access error."
+  switch (outcome.status) {
+    case WriteStatus::Refused: failureNumber = -12; break;           // "FormatFile error."
+    case WriteStatus::ChangedDuringWrite:
+    case WriteStatus::ChangedSinceRead: failureNumber = -10; break;  // "Busy error."
+    case WriteStatus::CuesNotSupported: failureNumber = -19; break;  // "Invalid operation."
+    default: break;
+  }
+  std::u16string text = Utf8ToWide(DescribeOutcome(outcome, path)).value_or(u"The tags could not be written.");
+  return ReportError(CLSID_Sonometa2, text.c_str(), 0, nullptr, IID_ISonometa2, StatusOfFailure(failureNumber));
 }
 
 HRESULT ReportFailure(int failureNumber) {

@@ -1,6 +1,9 @@
 // Error reporting: the component's status codes with their messages, and the
 // per-thread error record that goes with a failure.
 #pragma once
+#include <string>
+
+#include "core/write_outcome.h"
 #include "vlm/guid.h"
 #include "vlm/hresult.h"
 
@@ -19,5 +22,9 @@ HRESULT ReportFailure(int failureNumber);
 
 // Status of a failure number without reporting (0 gives S_OK).
 HRESULT StatusOfFailure(int failureNumber);
+
+// S_OK for a write that succeeded; otherwise the status of its cause, with
+// an error record that names the cause and the file.
+HRESULT ReportWriteOutcome(const WriteOutcome& outcome, const std::string& path);
 
 }  // namespace vlm

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/format_table.h"
 #include "core/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlmsonometa2/sonometa2.h"
@@ -31,16 +32,9 @@ SHORT TypeFromExtension(std::u16string_view fileName) {
   if (ext.size() > 255) return TYPE_NONE;
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  static const struct {
-    const char* ext;
-    SHORT type;
-  } kTable[] = {
-      {".wav", TYPE_WAV},  {".mp3", TYPE_MPEG}, {".mp2", TYPE_MPEG}, {".mp1", TYPE_MPEG},
-      {".mpeg", TYPE_MPEG}, {".mpg", TYPE_MPEG}, {".ogg", TYPE_OGG},  {".mpc", TYPE_MPC},
-      {".mp+", TYPE_MPC},  {".avi", TYPE_AVI},  {".wma", TYPE_WMA},
-  };
-  for (const auto& row : kTable)
-    if (ext == row.ext) return row.type;
+  for (const FormatDescriptor* format : AllFormats())
+    for (const char* const* e = format->extensions; *e; ++e)
+      if (ext == *e) return format->type;
   return TYPE_NONE;
 }
 

@@ -8,19 +8,22 @@
 #include "wma/wma_format.h"
 
 namespace vlm {
+namespace {
 
-const FormatHandlers* HandlersFor(SHORT type) {
-  static const FormatHandlers kTable[] = {
-      {nullptr, nullptr},                        // TYPE_NONE
-      {ReadWaveFile, WriteWaveFile},             // TYPE_WAV
-      {ReadMpegFile, WriteMpegFile},             // TYPE_MPEG
-      {ReadOggVorbisFile, WriteOggVorbisFile},   // TYPE_OGG
-      {ReadMusepackFile, WriteMusepackFile},     // TYPE_MPC
-      {ReadAviFile, nullptr},                    // TYPE_AVI
-      {ReadWmaFile, WriteWmaFile},               // TYPE_WMA
-  };
-  if (type <= TYPE_NONE || type > TYPE_WMA) return nullptr;
-  return &kTable[type];
+// The probe order of the queries: the file-alone probes first, the held WMA
+// component last.
+const FormatDescriptor* const kFormats[] = {
+    &kWaveFormat, &kMpegFormat, &kOggVorbisFormat, &kMusepackFormat, &kAviFormat, &kWmaFormat,
+};
+
+}  // namespace
+
+const FormatDescriptor* FormatOfType(SHORT type) {
+  for (const FormatDescriptor* f : kFormats)
+    if (f->type == type) return f;
+  return nullptr;
 }
+
+std::span<const FormatDescriptor* const> AllFormats() { return kFormats; }
 
 }  // namespace vlm

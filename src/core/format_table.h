@@ -1,17 +1,16 @@
-// The one table through which the object reaches the reader and writer of a
-// file type. Readers fill the state and report nothing; writers take the
-// state and leave the file as it was when they cannot write it.
+// The one table through which the object reaches the formats: the type
+// choice by extension, the queries and the readers and writers all read it.
+// A new format is a folder of its own plus one line in format_table.cpp.
 #pragma once
-#include "core/audio_state.h"
+#include <span>
+
+#include "core/format_descriptor.h"
 
 namespace vlm {
 
-struct FormatHandlers {
-  void (*read)(AudioState& state, const FileName& name);
-  void (*write)(AudioState& state, const FileName& name);  // null: no writer
-};
-
-// The handlers of a type code, or null for TYPE_NONE and unknown codes.
-const FormatHandlers* HandlersFor(SHORT type);
+// The row of a type code, or null for TYPE_NONE and unknown codes.
+const FormatDescriptor* FormatOfType(SHORT type);
+// Every row, in the order in which the queries try the probes.
+std::span<const FormatDescriptor* const> AllFormats();
 
 }  // namespace vlm

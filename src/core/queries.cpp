@@ -3,6 +3,7 @@
 #include "avi/avi_format.h"
 #include "core/errors.h"
 #include "core/file_type.h"
+#include "core/format_table.h"
 #include "core/sonometa2_object.h"
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
@@ -64,15 +65,9 @@ HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) {
 }
 
 int CSonometa2::ProbeOfType(SHORT type, const FileName& name) {
-  switch (type) {
-    case TYPE_WAV: return ProbeWAVFile(name.path);
-    case TYPE_MPEG: return ProbeMPEGFile(name.path);
-    case TYPE_OGG: return ProbeOggVorbisFile(name.path);
-    case TYPE_MPC: return ProbeMPCFile(name.path);
-    case TYPE_AVI: return ProbeAVIFile(name.path);
-    case TYPE_WMA: return ProbeWMAFile(state_, name);
-    default: return 0;
-  }
+  if (type == TYPE_WMA) return ProbeWMAFile(state_, name);
+  const FormatDescriptor* format = FormatOfType(type);
+  return format && format->probe ? format->probe(name.path) : 0;
 }
 
 HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) {
@@ -82,12 +77,11 @@ HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) {
   HRESULT hr = ReportIfUnreadable(fileName);
   if (FAILED(hr)) return hr;
   FileName name = MakeFileName(fileName);
-  static const SHORT kOrder[] = {TYPE_WAV, TYPE_MPEG, TYPE_OGG, TYPE_MPC, TYPE_AVI, TYPE_WMA};
   const SHORT own = state_.Type;
   if (own == TYPE_NONE) {
     // One try over every probe, stopping at the first answer other than 0.
-    for (SHORT t : kOrder) {
-      int a = ProbeOfType(t, name);
+    for (const FormatDescriptor* format : AllFormats()) {
+      int a = ProbeOfType(format->type, name);
       if (a != 0) {
         *result = Bool(a > 0);
         break;
@@ -99,9 +93,9 @@ HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) {
     *result = VARIANT_TRUE;
     return S_OK;
   }
-  for (SHORT t : kOrder) {
-    if (t == own) continue;
-    int a = ProbeOfType(t, name);
+  for (const FormatDescriptor* format : AllFormats()) {
+    if (format->type == own) continue;
+    int a = ProbeOfType(format->type, name);
     if (a != 0) {
       *result = Bool(a > 0);
       break;
@@ -114,18 +108,11 @@ HRESULT CSonometa2::IsInfoSupported(BSTR fileName, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
   SetTypeFromExtension(fileName);
-  switch (state_.Type) {
-    case TYPE_WAV:
-    case TYPE_MPEG:
-    case TYPE_OGG:
-    case TYPE_MPC:
-      // No file check is made here, but only a regular file is probed.
-      if (FileName name = MakeFileName(fileName); IsRegularFile(name.path))
-        *result = Bool(ProbeOfType(state_.Type, name) > 0);
-      break;
-    default:
-      break;
-  }
+  const FormatDescriptor* format = FormatOfType(state_.Type);
+  // No file check is made here, but only a regular file is probed.
+  if (format && format->infoSupported)
+    if (FileName name = MakeFileName(fileName); IsRegularFile(name.path))
+      *result = Bool(ProbeOfType(state_.Type, name) > 0);
   return S_OK;
 }
 

@@ -106,7 +106,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) {
   int64_t length = FileLength(name.path);
   if (length < 0) return ReportFailure(-18);
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
-  if (const FormatHandlers* h = HandlersFor(state_.Type)) h->read(state_, name);
+  if (const FormatDescriptor* f = FormatOfType(state_.Type)) f->read(state_, name);
   return S_OK;
 }
 
@@ -117,9 +117,9 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) {
   // hold the call forever, and neither holds tags.
   if (!IsRegularFile(name.path)) return S_OK;
   if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
-  if (const FormatHandlers* h = HandlersFor(state_.Type))
-    if (h->write) h->write(state_, name);
-  return S_OK;
+  const FormatDescriptor* format = FormatOfType(state_.Type);
+  if (!format || !format->write) return S_OK;
+  return ReportWriteOutcome(format->write(state_, name), name.path);
 }
 
 HRESULT CSonometa2::GenreToString(SHORT nGenre, BSTR* sGenre) {

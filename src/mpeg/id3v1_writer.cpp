@@ -32,7 +32,7 @@ int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   bool remove = IsEmpty(values.title) && IsEmpty(values.artist) && IsEmpty(values.album) &&
                 IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == 12;
   InPlacePatch patch(path);
-  if (!patch.ok()) return 1;
+  if (!patch.ok()) return -1;
   const uint64_t length = patch.length();
   uint8_t old[CId3Tag::kBlockSize] = {};
   bool hasTag = length >= CId3Tag::kBlockSize &&
@@ -43,7 +43,7 @@ int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   if (remove) {
     if (hasTag && tagPos > 0) {
       patch.SetLength(tagPos);
-      patch.Apply();
+      return patch.Apply() ? 0 : -1;
     }
     return 0;
   }
@@ -60,8 +60,7 @@ int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   id3v1.Build(block.data());
   // A failed write puts back the old tag, or the old length.
   patch.Write(tagPos, std::move(block));
-  patch.Apply();
-  return 0;
+  return patch.Apply() ? 0 : -1;
 }
 
 }  // namespace vlm

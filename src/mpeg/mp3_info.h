@@ -39,7 +39,7 @@ class CMp3Info {
   int ReadTags(const std::string& path, int tagVersion);
   int WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values);
   int WriteId3v1(const std::string& path, const Mp3TagValues& values);
-  void WriteId3v2(const std::string& path, const Mp3TagValues& values);
+  int WriteId3v2(const std::string& path, const Mp3TagValues& values);
   // The genre number of the TCON text: 0 to 148, 12 when it names none.
   int GenreFromText() const;
 

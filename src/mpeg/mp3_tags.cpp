@@ -85,11 +85,11 @@ int CMp3Info::ReadTags(const std::string& path, int tagVersion) {
 
 int CMp3Info::WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values) {
   if (tagVersion == 1) return WriteId3v1(path, values);
-  if (tagVersion == 2) WriteId3v2(path, values);
+  if (tagVersion == 2) return WriteId3v2(path, values);
   return 0;
 }
 
-void CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
+int CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
   std::u16string* t = id3v2.frameText;
   const std::pair<const std::optional<std::u16string>*, int> texts[] = {
       {&values.title, CId3_2Tag::kTitle},         {&values.artist, CId3_2Tag::kArtist},
@@ -102,7 +102,7 @@ void CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
     if (*text) t[row] = **text;
   t[CId3_2Tag::kYear] = DecimalText(values.year);
   t[CId3_2Tag::kTrack] = DecimalText(values.track);
-  id3v2.Write(path);
+  return id3v2.Write(path) == 1 ? 0 : -1;
 }
 
 int CMp3Info::GenreFromText() const {

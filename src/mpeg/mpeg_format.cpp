@@ -81,7 +81,7 @@ void ReadMpegFile(AudioState& state, const FileName& name) {
   if (length >= 0) state.Size = (LONG)(uint32_t)(uint64_t)length;
 }
 
-void WriteMpegFile(AudioState& state, const FileName& name) {
+WriteOutcome WriteMpegFile(AudioState& state, const FileName& name) {
   CMp3Info info;
   Mp3TagValues values;
   values.originalArtist = Copy(state.infoOriginalArtist);
@@ -97,7 +97,9 @@ void WriteMpegFile(AudioState& state, const FileName& name) {
   values.year = state.infoYear;
   values.track = state.infoTrack;
   values.genre = state.infoGenre;
-  info.WriteTags(name.path, state.mp3TagInfoVersion, values);
+  if (info.WriteTags(name.path, state.mp3TagInfoVersion, values) != 0)
+    return WriteOutcome::Refuse("the MPEG tag could not be written");
+  return WriteOutcome::Done();
 }
 
 int ProbeMPEGFile(const std::string& path) {
@@ -106,5 +108,12 @@ int ProbeMPEGFile(const std::string& path) {
   if (info.firstFramePos < 0) return 0;
   return info.frameCount >= 10 ? info.layer : 0;
 }
+
+namespace {
+const char* const kMpegExtensions[] = {".mp3", ".mp2", ".mp1", ".mpeg", ".mpg", nullptr};
+}  // namespace
+
+const FormatDescriptor kMpegFormat = {TYPE_MPEG, "MPEG audio", kMpegExtensions, ProbeMPEGFile, ReadMpegFile,
+                                      WriteMpegFile, true, false};
 
 }  // namespace vlm

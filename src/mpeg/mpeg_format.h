@@ -1,11 +1,12 @@
 // MPEG audio: the entry points the component's format table and queries use.
 #pragma once
 #include <string>
-#include "core/audio_state.h"
+#include "core/format_descriptor.h"
 
 namespace vlm {
 void ReadMpegFile(AudioState& state, const FileName& name);
-void WriteMpegFile(AudioState& state, const FileName& name);
+WriteOutcome WriteMpegFile(AudioState& state, const FileName& name);
 // The layer (2 or 3) of an MPEG audio stream, 0 otherwise.
 int ProbeMPEGFile(const std::string& path);
+extern const FormatDescriptor kMpegFormat;
 }  // namespace vlm

@@ -1,5 +1,6 @@
 #include "musepack/musepack_format.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/genres.h"
@@ -57,12 +58,14 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 
-void WriteMusepackFile(AudioState& s, const FileName& name) {
+WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name) {
   CMpPlusDecoder d;
-  if (d.Open(name.path) != 0) return;
+  if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
   d.Close();
   TakeTags(d.tag, s);
-  d.WriteTag(name.path);
+  errno = 0;
+  if (d.WriteTag(name.path) != 0) return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the tag");
+  return WriteOutcome::Done();
 }
 
 int ProbeMPCFile(const std::string& path) {
@@ -71,5 +74,12 @@ int ProbeMPCFile(const std::string& path) {
   d.Close();
   return answer;
 }
+
+namespace {
+const char* const kMusepackExtensions[] = {".mpc", ".mp+", nullptr};
+}  // namespace
+
+const FormatDescriptor kMusepackFormat = {TYPE_MPC, "Musepack", kMusepackExtensions, ProbeMPCFile,
+                                          ReadMusepackFile, WriteMusepackFile, true, false};
 
 }  // namespace vlm

@@ -1,11 +1,12 @@
 // Ogg Vorbis: the entry points the component's format table and queries use.
 #pragma once
 #include <string>
-#include "core/audio_state.h"
+#include "core/format_descriptor.h"
 
 namespace vlm {
 void ReadOggVorbisFile(AudioState& state, const FileName& name);
-void WriteOggVorbisFile(AudioState& state, const FileName& name);
+WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name);
 // 1 for an Ogg Vorbis file, 0 otherwise.
 int ProbeOggVorbisFile(const std::string& path);
+extern const FormatDescriptor kOggVorbisFormat;
 }  // namespace vlm

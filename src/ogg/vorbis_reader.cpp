@@ -77,4 +77,11 @@ void ReadOggVorbisFile(AudioState& state, const FileName& name) {
 
 int ProbeOggVorbisFile(const std::string& path) { return VorbisFile(path).opened() ? 1 : 0; }
 
+namespace {
+const char* const kOggExtensions[] = {".ogg", nullptr};
+}  // namespace
+
+const FormatDescriptor kOggVorbisFormat = {TYPE_OGG, "Ogg Vorbis", kOggExtensions, ProbeOggVorbisFile,
+                                           ReadOggVorbisFile, WriteOggVorbisFile, true, false};
+
 }  // namespace vlm

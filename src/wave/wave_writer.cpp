@@ -66,6 +66,15 @@ int WriteWaveFileChecked(AudioState& state, const FileName& name) {
   return patch.Apply() ? 1 : 0;
 }
 
-void WriteWaveFile(AudioState& state, const FileName& name) { WriteWaveFileChecked(state, name); }
+WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
+  return WriteWaveFileChecked(state, name) == 1 ? WriteOutcome::Done() : WriteOutcome::Refuse("not a RIFF WAVE layout that can be written");
+}
+
+namespace {
+const char* const kWaveExtensions[] = {".wav", nullptr};
+}  // namespace
+
+const FormatDescriptor kWaveFormat = {TYPE_WAV, "RIFF WAVE", kWaveExtensions, ProbeWAVFile, ReadWaveFile,
+                                      WriteWaveFile, true, true};
 
 }  // namespace vlm

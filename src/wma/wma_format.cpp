@@ -114,9 +114,9 @@ void ReadWmaFile(AudioState& state, const FileName& name) {
   ReadMarkersIntoCues(wma, state);
 }
 
-void WriteWmaFile(AudioState& state, const FileName& name) {
+WriteOutcome WriteWmaFile(AudioState& state, const FileName& name) {
   IWmaMetadata* wma = state.wma;
-  if (!wma) return;
+  if (!wma) return {WriteStatus::NoWriter, 0, {}};
   for (const TagBridge& t : kTags) {
     Bstr text((state.*t.field).view());
     (wma->*t.put)(text.get());
@@ -125,7 +125,16 @@ void WriteWmaFile(AudioState& state, const FileName& name) {
   PutNumberText(wma, &IWmaMetadata::put_Track, state.infoTrack);
   // Without a sampling rate the cue positions say no time: the file's markers stay.
   if (state.Frequency != 0) WriteCuesAsMarkers(wma, state);
-  wma->SaveFile(name.wide);
+  if (FAILED(wma->SaveFile(name.wide))) return WriteOutcome::Refuse("the ASF header could not be saved");
+  return WriteOutcome::Done();
 }
+
+namespace {
+const char* const kWmaExtensions[] = {".wma", nullptr};
+}  // namespace
+
+// The held WMA component answers the probe (the object asks it directly).
+const FormatDescriptor kWmaFormat = {TYPE_WMA, "WMA", kWmaExtensions, nullptr, ReadWmaFile, WriteWmaFile,
+                                     false, true};
 
 }  // namespace vlm

@@ -1,9 +1,10 @@
 // WMA bridge: the entry points the component's format table and queries use.
 #pragma once
 #include <string>
-#include "core/audio_state.h"
+#include "core/format_descriptor.h"
 
 namespace vlm {
 void ReadWmaFile(AudioState& state, const FileName& name);
-void WriteWmaFile(AudioState& state, const FileName& name);
+WriteOutcome WriteWmaFile(AudioState& state, const FileName& name);
+extern const FormatDescriptor kWmaFormat;
 }  // namespace vlm

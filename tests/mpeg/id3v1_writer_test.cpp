@@ -122,8 +122,8 @@ TEST(Id3v1Writer, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(vlmtest::ReadFile(path), original);
   }
   vlm::CMp3Info info;
-  EXPECT_EQ(info.WriteId3v1(dir.File("missing.mp3"), Values(u"New")), 1);
-  EXPECT_EQ(info.WriteId3v1(dir.path(), Values(u"New")), 1);
+  EXPECT_NE(info.WriteId3v1(dir.File("missing.mp3"), Values(u"New")), 0);
+  EXPECT_NE(info.WriteId3v1(dir.path(), Values(u"New")), 0);
 }
 
 }  // namespace

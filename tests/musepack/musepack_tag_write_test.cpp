@@ -23,7 +23,8 @@ struct Fields {
   SHORT genre = 12;
 };
 
-void WriteThroughObject(const std::string& path, const Fields& f) {
+// The write's status: a write that did not happen says so.
+HRESULT WriteThroughObject(const std::string& path, const Fields& f, HRESULT expected = S_OK) {
   auto o = vlmtest::NewObject();
   o->put_infoTitle(B(f.title).get());
   o->put_infoArtist(B(f.artist).get());
@@ -32,7 +33,9 @@ void WriteThroughObject(const std::string& path, const Fields& f) {
   o->put_infoYear(f.year);
   o->put_infoTrack(f.track);
   o->put_infoGenre(f.genre);
-  EXPECT_EQ(o->SetAudioInformation(B(path).get()), S_OK);
+  HRESULT hr = o->SetAudioInformation(B(path).get());
+  EXPECT_EQ(hr, expected);
+  return hr;
 }
 
 Bytes Tail(const Bytes& file) { return Bytes(file.end() - 128, file.end()); }
@@ -128,7 +131,7 @@ TEST_F(MusepackTagWrite, FilesThatAreNotStreamsStayUnchanged) {
   const Bytes text(300, 'q');
   for (const Bytes* content : {(const Bytes*)&minorFile, &text}) {
     vlmtest::WriteFile(path, *content);
-    WriteThroughObject(path, {.title = "Title"});
+    WriteThroughObject(path, {.title = "Title"}, AUDIO_E_FORMATFILE);
     EXPECT_EQ(vlmtest::ReadFile(path), *content);
   }
 }
@@ -177,7 +180,7 @@ class FileSizeLimit {
 TEST_F(MusepackTagWrite, FailedAppendLeavesFileAsItWas) {
   {
     FileSizeLimit limit(original.size() + 50);
-    WriteThroughObject(path, {.title = "Title"});
+    WriteThroughObject(path, {.title = "Title"}, AUDIO_E_FILEACCESS);
   }
   EXPECT_EQ(vlmtest::ReadFile(path), original);
 }

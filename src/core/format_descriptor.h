@@ -1,0 +1,25 @@
+// One row per file type: what chooses it, what probes, reads and writes it.
+// Each format defines its row in its own folder; the object reaches the
+// formats only through the table of these rows (core/format_table.h).
+#pragma once
+#include <string>
+
+#include "core/audio_state.h"
+#include "core/write_outcome.h"
+
+namespace vlm {
+
+struct FormatDescriptor {
+  SHORT type;                        // the TYPE_ code
+  const char* name;                  // "RIFF WAVE", for messages
+  const char* const* extensions;     // lower case with the dot, null-terminated
+  // A look at the content: > 0 this format, 0 not, < 0 cannot tell (the
+  // queries then go on to the next probe). Null: no probe of the file alone.
+  int (*probe)(const std::string& path);
+  void (*read)(AudioState& state, const FileName& name);
+  WriteOutcome (*write)(AudioState& state, const FileName& name);  // null: no writer
+  bool infoSupported;                // IsInfoSupported answers by the probe
+  bool cuesWritable;                 // a write keeps the host's cue points
+};
+
+}  // namespace vlm
