@@ -9,7 +9,7 @@
 #include "vlm/acm.h"
 #include "vlm/muldiv.h"
 #include "vlm/waveformat.h"
-#include "wave/acm_format_description.h"
+#include "common/acm_format_description.h"
 
 namespace vlm {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/tag_text.h"
+#include "state/tag_text.h"
 #include "mpeg/id3v1_tag.h"
 #include "mpeg/id3v2_tag.h"
 

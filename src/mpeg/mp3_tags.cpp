@@ -2,7 +2,7 @@
 // meet the component's fields.
 #include <string>
 
-#include "core/genres.h"
+#include "state/genres.h"
 #include "mpeg/leading_decimal.h"
 #include "mpeg/mp3_info.h"
 #include "vlm/opened_file.h"

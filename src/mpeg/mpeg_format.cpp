@@ -1,6 +1,6 @@
 #include "mpeg/mpeg_format.h"
 
-#include "core/genres.h"
+#include "state/genres.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_description.h"
 #include "vlm/fileutil.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/genres.h"
+#include "state/genres.h"
 #include "musepack/mpc_format_description.h"
 #include "musepack/mpplus_decoder.h"
 

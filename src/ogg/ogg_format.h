@@ -1,7 +1,7 @@
 // Ogg Vorbis: the entry points the component's format table and queries use.
 #pragma once
 #include <string>
-#include "core/format_descriptor.h"
+#include "state/format_descriptor.h"
 
 namespace vlm {
 void ReadOggVorbisFile(AudioState& state, const FileName& name);

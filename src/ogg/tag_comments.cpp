@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/genres.h"
+#include "state/genres.h"
 #include "vlm/codepage.h"
 
 namespace vlm {

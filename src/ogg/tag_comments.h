@@ -6,7 +6,7 @@
 
 #include <vorbis/codec.h>
 
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 
 namespace vlm {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "core/server_lock.h"
-#include "core/sonometa2_object.h"
+#include "object/server_lock.h"
+#include "object/sonometa2_object.h"
 #include "vlm/single_interface_object.h"
 
 namespace vlm::server {

@@ -1,5 +1,5 @@
 // The module's four entry points, the only names it exports.
-#include "core/server_lock.h"
+#include "object/server_lock.h"
 #include "server/class_factory.h"
 #include "server/registration.h"
 #include "vlmsonometa2/sonometa2.h"

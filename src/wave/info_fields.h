@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 #include "vlm/riff.h"
 
 namespace vlm::wave {

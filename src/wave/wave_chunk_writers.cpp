@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tag_text.h"
+#include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "wave/info_fields.h"

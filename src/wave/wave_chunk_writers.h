@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 #include "vlm/riff.h"
 #include "wave/wave_layout.h"
 

@@ -11,7 +11,7 @@
 #include "vlm/muldiv.h"
 #include "vlm/riff.h"
 #include "vlm/waveformat.h"
-#include "wave/acm_format_description.h"
+#include "common/acm_format_description.h"
 #include "wave/info_fields.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_format.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/tag_text.h"
+#include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/wide_number.h"
 #include "vlmsonometa2/wma_metadata.h"

@@ -1,7 +1,7 @@
 // WMA bridge: the entry points the component's format table and queries use.
 #pragma once
 #include <string>
-#include "core/format_descriptor.h"
+#include "state/format_descriptor.h"
 
 namespace vlm {
 void ReadWmaFile(AudioState& state, const FileName& name);

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/file_type.h"
+#include "object/file_type.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"
 

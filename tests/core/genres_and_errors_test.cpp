@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/errors.h"
-#include "core/genres.h"
+#include "state/errors.h"
+#include "state/genres.h"
 #include "support/test_support.h"
 
 namespace {

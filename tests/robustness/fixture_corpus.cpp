@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/file_type.h"
+#include "object/file_type.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"
 

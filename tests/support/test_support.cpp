@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/sonometa2_object.h"
+#include "object/sonometa2_object.h"
 #include "vlm/codepage.h"
 
 namespace vlmtest {

@@ -1,4 +1,4 @@
-#include "wave/acm_format_description.h"
+#include "common/acm_format_description.h"
 
 #include <gtest/gtest.h>
 

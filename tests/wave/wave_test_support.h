@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 #include "support/riff_builder.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"

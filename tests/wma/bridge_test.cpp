@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "class_factory.h"
-#include "core/sonometa2_object.h"
+#include "object/sonometa2_object.h"
 #include "support/test_support.h"
 #include "vlm/endian.h"
 #include "vlmsonometa2/wma_metadata.h"

@@ -1,4 +1,4 @@
-#include "core/format_table.h"
+#include "object/format_table.h"
 
 #include "avi/avi_format.h"
 #include "mpeg/mpeg_format.h"

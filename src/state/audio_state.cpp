@@ -1,8 +1,8 @@
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 
 #include <cstring>
 
-#include "core/genres.h"
+#include "state/genres.h"
 
 namespace vlm {
 

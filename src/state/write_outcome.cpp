@@ -1,4 +1,4 @@
-#include "core/write_outcome.h"
+#include "state/write_outcome.h"
 
 #include <cerrno>
 #include <cstring>

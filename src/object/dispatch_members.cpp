@@ -1,8 +1,8 @@
 // IDispatch of the object. Names and invocation are served from the type
 // information of the registered type library, loaded on first use and kept
 // while the module is loaded; without it only the vtable calls work.
-#include "core/server_lock.h"
-#include "core/sonometa2_object.h"
+#include "object/server_lock.h"
+#include "object/sonometa2_object.h"
 #include "vlm/typeinfo.h"
 
 namespace vlm {

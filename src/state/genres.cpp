@@ -1,4 +1,4 @@
-#include "core/genres.h"
+#include "state/genres.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "core/file_type.h"
+#include "object/file_type.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/format_table.h"
-#include "core/tag_text.h"
+#include "object/format_table.h"
+#include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlmsonometa2/sonometa2.h"
 

@@ -1,13 +1,13 @@
-#include "core/sonometa2_object.h"
+#include "object/sonometa2_object.h"
 
 #include <cstring>
 #include <new>
 
-#include "core/errors.h"
-#include "core/file_type.h"
-#include "core/format_table.h"
-#include "core/genres.h"
-#include "core/server_lock.h"
+#include "state/errors.h"
+#include "object/file_type.h"
+#include "object/format_table.h"
+#include "state/genres.h"
+#include "object/server_lock.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 #include "vlm/objects.h"

@@ -1,4 +1,4 @@
-#include "core/cue_list.h"
+#include "state/cue_list.h"
 
 #include <new>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "core/audio_state.h"
-#include "core/write_outcome.h"
+#include "state/audio_state.h"
+#include "state/write_outcome.h"
 
 namespace vlm {
 

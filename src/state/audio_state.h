@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/cue_list.h"
-#include "core/tag_text.h"
+#include "state/cue_list.h"
+#include "state/tag_text.h"
 #include "vlmsonometa2/sonometa2.h"
 
 struct IWmaMetadata;

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "core/write_outcome.h"
+#include "state/write_outcome.h"
 #include "vlm/guid.h"
 #include "vlm/hresult.h"
 

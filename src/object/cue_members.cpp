@@ -1,5 +1,5 @@
 // The cue members of the interface: they address the cue under the cursor.
-#include "core/sonometa2_object.h"
+#include "object/sonometa2_object.h"
 
 namespace vlm {
 namespace {

@@ -1,10 +1,10 @@
 // The type queries: each looks into the file's content through the probes of
 // the formats.
 #include "avi/avi_format.h"
-#include "core/errors.h"
-#include "core/file_type.h"
-#include "core/format_table.h"
-#include "core/sonometa2_object.h"
+#include "state/errors.h"
+#include "object/file_type.h"
+#include "object/format_table.h"
+#include "object/sonometa2_object.h"
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
 #include "ogg/ogg_format.h"

@@ -1,4 +1,4 @@
-#include "core/tag_text.h"
+#include "state/tag_text.h"
 
 #include <cstring>
 

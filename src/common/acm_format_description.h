@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 #include "vlm/waveformat.h"
 
 namespace vlm {

@@ -4,7 +4,7 @@
 #pragma once
 #include <span>
 
-#include "core/format_descriptor.h"
+#include "state/format_descriptor.h"
 
 namespace vlm {
 

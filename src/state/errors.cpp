@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "state/errors.h"
 
 #include "vlm/codepage.h"
 #include "vlm/errorinfo.h"

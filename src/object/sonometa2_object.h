@@ -1,7 +1,7 @@
 // CSonometa2: the one object hosts create. It answers ISonometa2 from its
 // AudioState and hands files to the reader or writer of their type.
 #pragma once
-#include "core/audio_state.h"
+#include "state/audio_state.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace vlm {

@@ -1,4 +1,4 @@
-#include "core/server_lock.h"
+#include "object/server_lock.h"
 
 namespace vlm {
 std::atomic<int32_t>& ServerLockCount() {
