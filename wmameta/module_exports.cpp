@@ -3,7 +3,7 @@
 #include "module_lock.h"
 #include "module_registration.h"
 
-VLM_EXPORT HRESULT DllCanUnloadNow() { return vlm::asf::ModuleInUse() ? S_FALSE : S_OK; }
+VLM_EXPORT HRESULT DllCanUnloadNow() { return vlm::asf::WmaModuleLock().InUse() ? S_FALSE : S_OK; }
 
 VLM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;

@@ -1,10 +1,8 @@
 // The module's lock count: live objects and the hosts' LockServer calls.
 // DllCanUnloadNow answers yes only when it is 0.
 #pragma once
-#include <cstdint>
+#include "vlm/module_lock.h"
 
 namespace vlm::asf {
-void LockModule();
-void UnlockModule();
-bool ModuleInUse();
+ModuleLock& WmaModuleLock();
 }  // namespace vlm::asf

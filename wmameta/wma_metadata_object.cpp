@@ -7,6 +7,7 @@
 #include "asf_save.h"
 #include "asf_text.h"
 #include "module_lock.h"
+#include "vlm/interface_guard.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 
@@ -17,10 +18,10 @@ std::string PathOf(BSTR fileName) { return FileSystemName(UpToZero(BstrView(file
 
 }  // namespace
 
-CWmaMetadata::CWmaMetadata() { LockModule(); }
-CWmaMetadata::~CWmaMetadata() { UnlockModule(); }
+CWmaMetadata::CWmaMetadata() { WmaModuleLock().ObjectMade(); }
+CWmaMetadata::~CWmaMetadata() { WmaModuleLock().ObjectGone(); }
 
-HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) {
+HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   CWmaMetadata* object = new (std::nothrow) CWmaMetadata();
@@ -28,15 +29,19 @@ HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) {
   HRESULT hr = object->QueryInterface(riid, ppv);
   object->Release();
   return hr;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::QueryInterface(REFIID riid, void** ppv) {
+HRESULT CWmaMetadata::QueryInterface(REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_IWmaMetadata) return E_NOINTERFACE;
   *ppv = static_cast<IWmaMetadata*>(this);
   AddRef();
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
 ULONG CWmaMetadata::Release() {
@@ -45,15 +50,19 @@ ULONG CWmaMetadata::Release() {
   return r;
 }
 
-HRESULT CWmaMetadata::GetTypeInfoCount(UINT* count) {
+HRESULT CWmaMetadata::GetTypeInfoCount(UINT* count) try {
   if (!count) return E_POINTER;
   *count = 0;
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+HRESULT CWmaMetadata::GetTypeInfo(UINT, LCID, ITypeInfo** info) try {
   if (info) *info = nullptr;
   return E_NOTIMPL;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
 void CWmaMetadata::Reset() {
@@ -66,7 +75,7 @@ void CWmaMetadata::Reset() {
   markersEdited_ = false;
 }
 
-HRESULT CWmaMetadata::OpenFile(BSTR fileName) {
+HRESULT CWmaMetadata::OpenFile(BSTR fileName) try {
   Reset();
   if (!fileName) return E_INVALIDARG;
   try {
@@ -88,9 +97,11 @@ HRESULT CWmaMetadata::OpenFile(BSTR fileName) {
     Reset();
     return E_OUTOFMEMORY;
   }
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::SaveFile(BSTR fileName) {
+HRESULT CWmaMetadata::SaveFile(BSTR fileName) try {
   if (!fileName) return E_INVALIDARG;
   try {
     if (markersEdited_) edits_.markers = markers_;
@@ -104,21 +115,27 @@ HRESULT CWmaMetadata::SaveFile(BSTR fileName) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::GetNumber(LONG value, LONG* out) {
+HRESULT CWmaMetadata::GetNumber(LONG value, LONG* out) try {
   if (!out) return E_POINTER;
   *out = value;
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::GetText(const std::u16string& text, BSTR* out) {
+HRESULT CWmaMetadata::GetText(const std::u16string& text, BSTR* out) try {
   if (!out) return E_POINTER;
   *out = SysAllocStringLen(text.data(), (UINT)text.size());
   return *out ? S_OK : E_OUTOFMEMORY;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::PutField(WmaField field, BSTR value) {
+HRESULT CWmaMetadata::PutField(WmaField field, BSTR value) try {
   try {
     std::u16string text(UpToZero(BstrView(value)));
     fields_[field] = text;
@@ -127,6 +144,8 @@ HRESULT CWmaMetadata::PutField(WmaField field, BSTR value) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
 WmaMarker* CWmaMetadata::selected() {
@@ -134,7 +153,7 @@ WmaMarker* CWmaMetadata::selected() {
   return &markers_[(size_t)selected_ - 1];
 }
 
-HRESULT CWmaMetadata::AddMarker(BSTR name, LONG time) {
+HRESULT CWmaMetadata::AddMarker(BSTR name, LONG time) try {
   if (markers_.size() >= kMaxMarkers) return E_OUTOFMEMORY;
   try {
     // Whole seconds in, milliseconds kept; a time before the start is the start.
@@ -144,9 +163,11 @@ HRESULT CWmaMetadata::AddMarker(BSTR name, LONG time) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::RemoveMarker() {
+HRESULT CWmaMetadata::RemoveMarker() try {
   if (markers_.empty()) return S_FALSE;
   // The selected marker, else the last one.
   auto at = selected() ? markers_.begin() + (selected_ - 1) : markers_.end() - 1;
@@ -154,27 +175,37 @@ HRESULT CWmaMetadata::RemoveMarker() {
   selected_ = 0;
   MarkersEdited();
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::get_MarkerCount(LONG* pVal) { return GetNumber((LONG)markers_.size(), pVal); }
+HRESULT CWmaMetadata::get_MarkerCount(LONG* pVal) try { return GetNumber((LONG)markers_.size(), pVal); } catch (...) {
+  return vlm::FailureOfCaughtException();
+}
 
-HRESULT CWmaMetadata::get_SelectedMarker(LONG* pVal) { return GetNumber(selected() ? selected_ : 0, pVal); }
+HRESULT CWmaMetadata::get_SelectedMarker(LONG* pVal) try { return GetNumber(selected() ? selected_ : 0, pVal); } catch (...) {
+  return vlm::FailureOfCaughtException();
+}
 
-HRESULT CWmaMetadata::SelectMarker(LONG index) {
+HRESULT CWmaMetadata::SelectMarker(LONG index) try {
   selected_ = index;
   if (selected()) return S_OK;
   selected_ = 0;
   return E_INVALIDARG;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::get_MarkerName(BSTR* pVal) {
+HRESULT CWmaMetadata::get_MarkerName(BSTR* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   const WmaMarker* m = selected();
   return m ? GetText(m->name, pVal) : E_FAIL;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::put_MarkerName(BSTR newVal) {
+HRESULT CWmaMetadata::put_MarkerName(BSTR newVal) try {
   WmaMarker* m = selected();
   if (!m) return E_FAIL;
   try {
@@ -184,15 +215,19 @@ HRESULT CWmaMetadata::put_MarkerName(BSTR newVal) {
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-HRESULT CWmaMetadata::get_MarkerTime(LONG* pVal) {
+HRESULT CWmaMetadata::get_MarkerTime(LONG* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = 0;
   const WmaMarker* m = selected();
   if (!m) return E_FAIL;
   *pVal = (LONG)std::min<int64_t>(m->timeMs / 1000, INT32_MAX);
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
 }  // namespace vlm::asf

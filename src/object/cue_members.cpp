@@ -1,5 +1,6 @@
 // The cue members of the interface: they address the cue under the cursor.
 #include "object/sonometa2_object.h"
+#include "vlm/interface_guard.h"
 
 namespace vlm {
 namespace {
@@ -33,7 +34,7 @@ HRESULT GetCueNumber(const CCuePoint* cue, T CCuePoint::*field, SHORT* out) {
 }  // namespace
 
 HRESULT CSonometa2::InsertCue(LONG Position, LONG Length, BSTR Label, BSTR Note, BSTR Text, SHORT Language,
-                              SHORT Country, SHORT Dialect, SHORT CodePage) {
+                              SHORT Country, SHORT Dialect, SHORT CodePage) try {
   CueValues v;
   v.position = (uint32_t)Position;
   v.length = (uint32_t)Length;
@@ -52,53 +53,71 @@ HRESULT CSonometa2::InsertCue(LONG Position, LONG Length, BSTR Label, BSTR Note,
   v.dialect = (uint16_t)Dialect;
   v.codePage = (uint16_t)CodePage;
   return state_.cues.InsertSorted(v) ? S_OK : E_OUTOFMEMORY;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::DeleteCue() {
+HRESULT CSonometa2::DeleteCue() try {
   state_.cues.DeleteCurrent();
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_cueCount(LONG* pVal) {
+HRESULT CSonometa2::get_cueCount(LONG* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = state_.cues.current() ? state_.cues.count() : 0;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_cueNum(LONG* pVal) {
+HRESULT CSonometa2::get_cueNum(LONG* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = state_.cues.current() ? state_.cues.index() : 0;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::put_cueNum(LONG newVal) {
+HRESULT CSonometa2::put_cueNum(LONG newVal) try {
   if (state_.cues.current()) state_.cues.SetCurrent(newVal);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_cuePosition(LONG* pVal) {
+HRESULT CSonometa2::get_cuePosition(LONG* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = state_.cues.current() ? (LONG)state_.cues.current()->position : 0;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::put_cuePosition(LONG newVal) {
+HRESULT CSonometa2::put_cuePosition(LONG newVal) try {
   if (CCuePoint* c = state_.cues.current()) {
     c->position = newVal < 0 ? 0 : (uint32_t)newVal;
     state_.cues.SortByPosition();
   }
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_cueLength(LONG* pVal) {
+HRESULT CSonometa2::get_cueLength(LONG* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = state_.cues.current() ? (LONG)state_.cues.current()->length : 0;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::put_cueLength(LONG newVal) {
+HRESULT CSonometa2::put_cueLength(LONG newVal) try {
   if (CCuePoint* c = state_.cues.current()) c->length = newVal < 0 ? 0 : (uint32_t)newVal;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 #define VLM_CUE_STRING(Name, field)                                                      \
@@ -110,8 +129,10 @@ HRESULT CSonometa2::put_cueLength(LONG newVal) {
     }                                                                                    \
     return GetCueString(state_.cues.current()->field, pVal);                             \
   }                                                                                      \
-  HRESULT CSonometa2::put_##Name(BSTR newVal) {                                          \
+  HRESULT CSonometa2::put_##Name(BSTR newVal) try {                                      \
     return state_.cues.current() ? PutCueString(state_.cues.current()->field, newVal) : S_OK; \
+  } catch (...) {                                                                        \
+    return FailureOfCaughtException();                                                   \
   }
 VLM_CUE_STRING(cueLabel, label)
 VLM_CUE_STRING(cueNote, note)

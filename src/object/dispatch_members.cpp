@@ -3,6 +3,7 @@
 // while the module is loaded; without it only the vtable calls work.
 #include "object/server_lock.h"
 #include "object/sonometa2_object.h"
+#include "vlm/interface_guard.h"
 #include "vlm/typeinfo.h"
 
 namespace vlm {
@@ -31,20 +32,24 @@ HRESULT TypeInfoOfISonometa2(LCID lcid, ITypeInfo** out) {
 
 }  // namespace
 
-HRESULT CSonometa2::GetTypeInfoCount(UINT* count) {
+HRESULT CSonometa2::GetTypeInfoCount(UINT* count) try {
   if (!count) return E_POINTER;
   *count = 1;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) {
+HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) try {
   if (!info) return E_POINTER;
   *info = nullptr;
   if (index != 0) return DISP_E_BADINDEX;
   return TypeInfoOfISonometa2(lcid, info);
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ITypeInfo* info = nullptr;
   HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
@@ -52,10 +57,12 @@ HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID
   hr = info->GetIDsOfNames(names, count, ids);
   info->Release();
   return hr;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 HRESULT CSonometa2::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                           EXCEPINFO* excep, UINT* argErr) {
+                           EXCEPINFO* excep, UINT* argErr) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ITypeInfo* info = nullptr;
   HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
@@ -63,6 +70,8 @@ HRESULT CSonometa2::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPA
   hr = info->Invoke(static_cast<ISonometa2*>(this), id, flags, params, result, excep, argErr);
   info->Release();
   return hr;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 }  // namespace vlm

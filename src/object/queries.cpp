@@ -8,6 +8,7 @@
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
 #include "ogg/ogg_format.h"
+#include "vlm/interface_guard.h"
 #include "vlm/fileutil.h"
 #include "vlmsonometa2/wma_metadata.h"
 #include "wave/wave_format.h"
@@ -33,13 +34,15 @@ int ProbeWMAFile(AudioState& state, const FileName& name) {
 }  // namespace
 
 HRESULT CSonometa2::RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int),
-                             int (*probe)(const std::string&)) {
+                             int (*probe)(const std::string&)) try {
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
   HRESULT hr = ReportIfUnreadable(fileName);
   if (FAILED(hr)) return hr;
   *result = Bool(accept(probe(MakeFileName(fileName).path)));
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 HRESULT CSonometa2::IsWAVFile(BSTR f, VARIANT_BOOL* r) { return RunProbe(f, r, Positive, ProbeWAVFile); }
@@ -47,11 +50,13 @@ HRESULT CSonometa2::IsMP3File(BSTR f, VARIANT_BOOL* r) { return RunProbe(f, r, L
 HRESULT CSonometa2::IsMP2File(BSTR f, VARIANT_BOOL* r) { return RunProbe(f, r, LayerTwo, ProbeMPEGFile); }
 HRESULT CSonometa2::IsMPCFile(BSTR f, VARIANT_BOOL* r) { return RunProbe(f, r, Positive, ProbeMPCFile); }
 HRESULT CSonometa2::IsAVIFile(BSTR f, VARIANT_BOOL* r) { return RunProbe(f, r, Positive, ProbeAVIFile); }
-HRESULT CSonometa2::IsOggVorbisFile(BSTR f, VARIANT_BOOL* r) {
+HRESULT CSonometa2::IsOggVorbisFile(BSTR f, VARIANT_BOOL* r) try {
   return RunProbe(f, r, Positive, ProbeOggVorbisFile);
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) {
+HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) try {
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
   if (!state_.wma) return S_OK;
@@ -62,6 +67,8 @@ HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) {
   state_.wma->get_ErrorCode(&code);
   *result = Bool(opened == S_OK && code == 0);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 int CSonometa2::ProbeOfType(SHORT type, const FileName& name) {
@@ -70,7 +77,7 @@ int CSonometa2::ProbeOfType(SHORT type, const FileName& name) {
   return format && format->probe ? format->probe(name.path) : 0;
 }
 
-HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) {
+HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) try {
   SetTypeFromExtension(fileName);
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
@@ -102,9 +109,11 @@ HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) {
     }
   }
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::IsInfoSupported(BSTR fileName, VARIANT_BOOL* result) {
+HRESULT CSonometa2::IsInfoSupported(BSTR fileName, VARIANT_BOOL* result) try {
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
   SetTypeFromExtension(fileName);
@@ -114,6 +123,8 @@ HRESULT CSonometa2::IsInfoSupported(BSTR fileName, VARIANT_BOOL* result) {
     if (FileName name = MakeFileName(fileName); IsRegularFile(name.path))
       *result = Bool(ProbeOfType(state_.Type, name) > 0);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 }  // namespace vlm

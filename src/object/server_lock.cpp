@@ -1,9 +1,9 @@
 #include "object/server_lock.h"
 
 namespace vlm {
-std::atomic<int32_t>& ServerLockCount() {
-  static std::atomic<int32_t> count{0};
-  return count;
+ModuleLock& ComponentModuleLock() {
+  static ModuleLock lock;
+  return lock;
 }
 
 std::mutex& ServerMutex() {

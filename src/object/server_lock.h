@@ -1,13 +1,11 @@
-// The module's lock count: live objects plus the host's locks on the class
-// factory. The module may be unloaded only while it is 0.
+// The component module's lock count and the mutex of its first-time work.
 #pragma once
-#include <atomic>
-#include <cstdint>
 #include <mutex>
 
+#include "vlm/module_lock.h"
+
 namespace vlm {
-std::atomic<int32_t>& ServerLockCount();
-// Guards the first making of the class factory and the first load of the
-// type information.
+ModuleLock& ComponentModuleLock();
+// Guards the first load of the type information.
 std::mutex& ServerMutex();
 }  // namespace vlm

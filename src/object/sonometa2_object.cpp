@@ -8,6 +8,7 @@
 #include "object/format_table.h"
 #include "state/genres.h"
 #include "object/server_lock.h"
+#include "vlm/interface_guard.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 #include "vlm/objects.h"
@@ -22,7 +23,7 @@ FileName MakeFileName(BSTR wide) {
   return n;
 }
 
-HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) {
+HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (outer && riid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
@@ -37,20 +38,22 @@ HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) {
   }
   obj->inner_.Release();
   return hr;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 CSonometa2::CSonometa2(IUnknown* outer) : inner_(this), controlling_(outer ? outer : &inner_) {
-  ServerLockCount().fetch_add(1);
+  ComponentModuleLock().ObjectMade();
   CreateWmaComponent(CLSID_WmaMetadata);
 }
 
 CSonometa2::~CSonometa2() {
   state_.cues.Clear();
   ReleaseWmaComponent();
-  ServerLockCount().fetch_sub(1);
+  ComponentModuleLock().ObjectGone();
 }
 
-HRESULT CSonometa2::Inner::QueryInterface(REFIID riid, void** ppv) {
+HRESULT CSonometa2::Inner::QueryInterface(REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (riid == IID_IUnknown)
@@ -65,6 +68,8 @@ HRESULT CSonometa2::Inner::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
   static_cast<IUnknown*>(*ppv)->AddRef();
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 ULONG CSonometa2::Inner::Release() {
@@ -93,12 +98,14 @@ void CSonometa2::SetTypeFromExtension(BSTR fileName) { state_.Type = TypeFromExt
 
 int64_t CSonometa2::GetFileLength(BSTR fileName) { return FileLength(MakeFileName(fileName).path); }
 
-HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) {
+HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) try {
   if (GetFileLength(fileName) < 0) return ReportFailure(-18);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::GetAudioInformation(BSTR fileName) {
+HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   HRESULT hr = state_.ResetInformation();
   if (FAILED(hr)) return hr;
   SetTypeFromExtension(fileName);
@@ -108,9 +115,11 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) {
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
   if (const FormatDescriptor* f = FormatOfType(state_.Type)) f->read(state_, name);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::SetAudioInformation(BSTR fileName) {
+HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
   // Writers only ever meet regular files: a named pipe or a device could
@@ -120,48 +129,62 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) {
   const FormatDescriptor* format = FormatOfType(state_.Type);
   if (!format || !format->write) return S_OK;
   return ReportWriteOutcome(format->write(state_, name), name.path);
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::GenreToString(SHORT nGenre, BSTR* sGenre) {
+HRESULT CSonometa2::GenreToString(SHORT nGenre, BSTR* sGenre) try {
   if (!sGenre) return E_POINTER;
   TagText name;
   if (FAILED(name.AssignAnsi(GenreName(nGenre)))) return E_OUTOFMEMORY;
   return name.Get(sGenre);
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_FormatString(BSTR* pVal) {
+HRESULT CSonometa2::get_FormatString(BSTR* pVal) try {
   if (!pVal) return E_POINTER;
   TagText text;
   if (FAILED(text.AssignWide(AnsiToWide(std::string_view(state_.FormatString, strnlen(state_.FormatString,
                                                                                       sizeof state_.FormatString))))))
     return E_OUTOFMEMORY;
   return text.Get(pVal);
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::put_mp3TagInfoVersion(SHORT newVal) {
+HRESULT CSonometa2::put_mp3TagInfoVersion(SHORT newVal) try {
   state_.mp3TagInfoVersion = newVal < 1 ? 1 : newVal > 2 ? 2 : newVal;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::get_WmaFormatEnabled(VARIANT_BOOL* pVal) {
+HRESULT CSonometa2::get_WmaFormatEnabled(VARIANT_BOOL* pVal) try {
   if (!pVal) return E_POINTER;
   *pVal = state_.wma ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::put_WmaFormatEnabled(VARIANT_BOOL newVal) {
+HRESULT CSonometa2::put_WmaFormatEnabled(VARIANT_BOOL newVal) try {
   if (newVal)
     CreateWmaComponent(CLSID_WmaMetadataOnDemand);
   else
     ReleaseWmaComponent();
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::InterfaceSupportsErrorInfo(REFIID riid) {
+HRESULT CSonometa2::InterfaceSupportsErrorInfo(REFIID riid) try {
   return riid == IID_ISonometa2 ? S_OK : S_FALSE;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
+HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) try {
   if (!supported || !enabled) return E_POINTER;
   IUnknown* probe = nullptr;
   HRESULT hr = QueryInterface(riid, reinterpret_cast<void**>(&probe));
@@ -174,15 +197,19 @@ HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWO
   *supported = INTERFACESAFE_FOR_UNTRUSTED_DATA;
   *enabled = safetyOptions_;
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
-HRESULT CSonometa2::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) {
+HRESULT CSonometa2::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) try {
   IUnknown* probe = nullptr;
   if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe)))) return E_NOINTERFACE;
   probe->Release();
   if (mask & ~INTERFACESAFE_FOR_UNTRUSTED_DATA) return E_FAIL;
   safetyOptions_ = (safetyOptions_ & ~mask) | (enabled & mask);
   return S_OK;
+} catch (...) {
+  return FailureOfCaughtException();
 }
 
 }  // namespace vlm

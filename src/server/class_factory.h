@@ -1,10 +1,7 @@
-// The class factory of Sonometa2: one per module, made on first request.
+// The class factory of Sonometa2: one for the module's lifetime.
 #pragma once
 #include "vlm/unknown.h"
 
 namespace vlm::server {
-
-// The factory queried for riid.
-HRESULT GetSonometa2Factory(REFIID riid, void** ppv);
-
+IClassFactory* Sonometa2Factory();
 }  // namespace vlm::server
