@@ -30,7 +30,7 @@ bool IsEmpty(const std::optional<std::u16string>& text) { return !text || text->
 
 int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   bool remove = IsEmpty(values.title) && IsEmpty(values.artist) && IsEmpty(values.album) &&
-                IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == 12;
+                IsEmpty(values.comments) && values.track == 0 && values.year == 0 && values.genre == kGenreOther;
   InPlacePatch patch(path);
   if (!patch.ok()) return -1;
   const uint64_t length = patch.length();

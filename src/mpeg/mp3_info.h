@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "state/tag_text.h"
 #include "mpeg/id3v1_tag.h"
 #include "mpeg/id3v2_tag.h"
+#include "state/genres.h"
+#include "state/tag_text.h"
 
 namespace vlm {
 
@@ -18,7 +19,7 @@ struct Mp3TagValues {
       copyright, originalArtist;
   int32_t year = 0;
   int16_t track = 0;
-  int16_t genre = 12;
+  int16_t genre = kGenreOther;
 };
 
 class CMp3Info {

@@ -99,7 +99,7 @@ void CSonometa2::SetTypeFromExtension(BSTR fileName) { state_.Type = TypeFromExt
 int64_t CSonometa2::GetFileLength(BSTR fileName) { return FileLength(MakeFileName(fileName).path); }
 
 HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) try {
-  if (GetFileLength(fileName) < 0) return ReportFailure(-18);
+  if (GetFileLength(fileName) < 0) return ReportFailure(Failure::FileAccess);
   return S_OK;
 } catch (...) {
   return FailureOfCaughtException();
@@ -111,7 +111,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
   int64_t length = FileLength(name.path);
-  if (length < 0) return ReportFailure(-18);
+  if (length < 0) return ReportFailure(Failure::FileAccess);
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
   if (const FormatDescriptor* f = FormatOfType(state_.Type)) f->read(state_, name);
   return S_OK;

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "server/module_path.h"
 #include "server/type_library.h"
 #include "vlm/codepage.h"
+#include "vlm/module_path.h"
 #include "vlm/registrar.h"
 #include "vlmsonometa2/sonometa2.h"
 
@@ -35,15 +35,17 @@ RegistrarTokens Tokens(const std::string& modulePath) {
           {"%LIBID%", GuidToString(LIBID_VlmSONOMETA2Lib)}};
 }
 
+std::string ThisModulePath() { return ModulePathOf(reinterpret_cast<const void*>(&Tokens)); }
+
 }  // namespace
 
 HRESULT RegisterServer() {
-  std::string path = ModulePath();
+  std::string path = ThisModulePath();
   if (path.empty()) return E_UNEXPECTED;
   HRESULT hr = RegisterEntries(kEntries, std::size(kEntries), Tokens(path));
   if (FAILED(hr)) return hr;
   std::u16string widePath = Utf8ToWide(path).value_or(u"");
-  std::u16string wideFolder = Utf8ToWide(ModuleFolder()).value_or(u"");
+  std::u16string wideFolder = Utf8ToWide(FolderOf(ThisModulePath())).value_or(u"");
   ITypeLib* lib = nullptr;
   hr = LoadTypeLib(widePath.c_str(), &lib);
   if (FAILED(hr)) return hr;
@@ -53,7 +55,7 @@ HRESULT RegisterServer() {
 }
 
 HRESULT UnregisterServer() {
-  HRESULT hr = UnregisterEntries(kEntries, std::size(kEntries), Tokens(ModulePath()));
+  HRESULT hr = UnregisterEntries(kEntries, std::size(kEntries), Tokens(ThisModulePath()));
   if (FAILED(hr)) return hr;
   const TypeLibraryDescription& lib = kSonometa2Library;
   return UnRegisterTypeLib(lib.libid, lib.majorVersion, lib.minorVersion, lib.lcid, lib.syskind);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "state/cue_list.h"
+#include "state/genres.h"
 #include "state/tag_text.h"
 #include "vlmsonometa2/sonometa2.h"
 
@@ -38,7 +39,7 @@ struct AudioState {
   TagText infoGenreS;
   TagText infoOriginalArtist;
   LONG infoYear = 0;
-  SHORT infoGenre = 12;
+  SHORT infoGenre = kGenreOther;
   SHORT infoTrack = 0;
 
   LONG Frequency = 0;

@@ -70,16 +70,23 @@ HRESULT StatusOfFailure(int failureNumber) {
 
 HRESULT ReportWriteOutcome(const WriteOutcome& outcome, const std::string& path) {
   if (outcome.ok()) return S_OK;
-  int failureNumber = -18;  // "File Access error."
+  Failure failure = Failure::FileAccess;
   switch (outcome.status) {
-    case WriteStatus::Refused: failureNumber = -12; break;           // "FormatFile error."
+    case WriteStatus::Refused:
+      failure = Failure::FormatFile;
+      break;
     case WriteStatus::ChangedDuringWrite:
-    case WriteStatus::ChangedSinceRead: failureNumber = -10; break;  // "Busy error."
-    case WriteStatus::CuesNotSupported: failureNumber = -19; break;  // "Invalid operation."
-    default: break;
+    case WriteStatus::ChangedSinceRead:
+      failure = Failure::Busy;
+      break;
+    case WriteStatus::CuesNotSupported:
+      failure = Failure::InvalidOperation;
+      break;
+    default:
+      break;
   }
   std::u16string text = Utf8ToWide(DescribeOutcome(outcome, path)).value_or(u"The tags could not be written.");
-  return ReportError(CLSID_Sonometa2, text.c_str(), 0, nullptr, IID_ISonometa2, StatusOfFailure(failureNumber));
+  return ReportError(CLSID_Sonometa2, text.c_str(), 0, nullptr, IID_ISonometa2, StatusOfFailure(failure));
 }
 
 HRESULT ReportFailure(int failureNumber) {
