@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "object/format_table.h"
 #include "robustness/fixture_corpus.h"
 #include "support/test_support.h"
 
@@ -28,7 +29,14 @@ TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
           if (o->GetAudioInformation(name.get()) != S_OK) failures[(size_t)t] += path + " unreadable; ";
           std::string title = "T" + std::to_string(t) + "." + std::to_string(round);
           o->put_infoTitle(vlmtest::B(title).get());
-          o->SetAudioInformation(name.get());
+          SHORT type = 0;
+          o->get_Type(&type);
+          const vlm::FormatDescriptor* format = vlm::FormatOfType(type);
+          VARIANT_BOOL wmaHeld = VARIANT_FALSE;
+          o->get_WmaFormatEnabled(&wmaHeld);
+          // WMA is written only through the held WMA component.
+          const bool writable = format && format->write && (type != TYPE_WMA || wmaHeld);
+          const bool written = o->SetAudioInformation(name.get()) == S_OK && writable;
           VARIANT_BOOL audio = 0;
           o->IsAudioFile(name.get(), &audio);
           auto back = vlmtest::NewObject();
@@ -36,8 +44,10 @@ TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
           BSTR got = nullptr;
           back->get_infoTitle(&got);
           std::string read = vlmtest::Take(got);
-          // Formats without a writer leave the title empty; none may show another thread's.
-          if (!read.empty() && read != title) failures[(size_t)t] += path + " read '" + read + "'; ";
+          // A write that reports success shows its own title; formats without a
+          // writer leave it empty. None may show another thread's.
+          if (written ? read != title : !read.empty() && read != title)
+            failures[(size_t)t] += path + " read '" + read + "'; ";
         }
       }
     });
