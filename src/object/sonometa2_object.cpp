@@ -12,6 +12,7 @@
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
 #include "vlm/objects.h"
+#include "vlm/trace.h"
 #include "vlmsonometa2/wma_metadata.h"
 
 namespace vlm {
@@ -111,9 +112,18 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
   int64_t length = FileLength(name.path);
-  if (length < 0) return ReportFailure(Failure::FileAccess);
+  if (length < 0) {
+    VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
+    return ReportFailure(Failure::FileAccess);
+  }
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
-  if (const FormatDescriptor* f = FormatOfType(state_.Type)) f->read(state_, name);
+  const FormatDescriptor* f = FormatOfType(state_.Type);
+  VLM_TRACE("read %s: %lld bytes, %s by its extension", name.path.c_str(), (long long)length,
+            f ? f->name : "no known type");
+  if (f) f->read(state_, name);
+  VLM_TRACE("read %s: Type %d, %ld Hz, %ld channels, %ld ms, %ld samples, \"%s\"", name.path.c_str(),
+            state_.Type, (long)state_.Frequency, (long)state_.Channels, (long)state_.Duration,
+            (long)state_.Samples, state_.FormatString);
   return S_OK;
 } catch (...) {
   return FailureOfCaughtException();
@@ -127,8 +137,14 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
   if (!IsRegularFile(name.path)) return S_OK;
   if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
   const FormatDescriptor* format = FormatOfType(state_.Type);
-  if (!format || !format->write) return S_OK;
-  return ReportWriteOutcome(format->write(state_, name), name.path);
+  if (!format || !format->write) {
+    VLM_TRACE("write %s: no writer for this type, left alone", name.path.c_str());
+    return S_OK;
+  }
+  WriteOutcome outcome = format->write(state_, name);
+  VLM_TRACE("write %s: %s", name.path.c_str(),
+            outcome.ok() ? "done" : DescribeOutcome(outcome, name.path).c_str());
+  return ReportWriteOutcome(outcome, name.path);
 } catch (...) {
   return FailureOfCaughtException();
 }

@@ -1,0 +1,42 @@
+"""The diagnostic trace: VLM_TRACE=1 says on standard error which reader
+ran on a file and what it found, and leaves standard output as it was."""
+
+import os
+import subprocess
+import unittest
+
+from e2e_support import COMMAND, WRITABLE, ScratchDir, first_fixture
+
+
+def run_traced(*args, trace="1"):
+    env = dict(os.environ, VLM_TRACE=trace)
+    p = subprocess.run([COMMAND, *args], capture_output=True, text=True, timeout=60, env=env)
+    return p.returncode, p.stdout, p.stderr
+
+
+class Trace(ScratchDir):
+    def test_names_the_reader_and_what_it_found(self):
+        for pattern in WRITABLE.values():
+            path = first_fixture(pattern)
+            with self.subTest(fixture=path):
+                code, out, err = run_traced("info", path)
+                self.assertEqual(code, 0, err)
+                lines = [l for l in err.splitlines() if l.startswith("vlm: ")]
+                self.assertTrue(any("by its extension" in l for l in lines), err)
+                self.assertTrue(any("Type " in l for l in lines), err)
+                _, plain, _ = run_traced("info", path, trace="0")
+                self.assertEqual(out, plain)
+
+    def test_says_how_a_write_ended(self):
+        path = self.copy(first_fixture(WRITABLE[1]))
+        code, _, err = run_traced("set", path, "--title", "Traced")
+        self.assertEqual(code, 0, err)
+        self.assertIn("write %s: done" % path, err)
+
+    def test_is_silent_when_off(self):
+        _, _, err = run_traced("info", first_fixture(WRITABLE[1]), trace="0")
+        self.assertNotIn("vlm: ", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
