@@ -6,14 +6,26 @@
 #include "ogg/ogg_format.h"
 #include "wave/wave_format.h"
 #include "wma/wma_format.h"
+#ifdef VLM_WITH_TOY_FORMAT
+#include "toy/toy_format.h"  // the tests' example of a new format
+#endif
 
 namespace vlm {
 namespace {
 
-// The probe order of the queries: the file-alone probes first, the held WMA
-// component last.
+// The probe order of the queries. The AVI probe answers "not audio" for
+// anything that is not AVI and so ends the search: a new format goes before
+// it. The held WMA component comes last.
 const FormatDescriptor* const kFormats[] = {
-    &kWaveFormat, &kMpegFormat, &kOggVorbisFormat, &kMusepackFormat, &kAviFormat, &kWmaFormat,
+    &kWaveFormat,
+    &kMpegFormat,
+    &kOggVorbisFormat,
+    &kMusepackFormat,
+#ifdef VLM_WITH_TOY_FORMAT
+    &kToyFormat,
+#endif
+    &kAviFormat,
+    &kWmaFormat,
 };
 
 }  // namespace

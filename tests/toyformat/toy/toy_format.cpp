@@ -1,0 +1,63 @@
+#include "toy/toy_format.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "vlm/codepage.h"
+#include "vlm/endian.h"
+#include "vlm/fileutil.h"
+#include "vlm/inplace_patch.h"
+
+namespace vlm {
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+constexpr uint64_t kLargestTitle = 1u << 16;
+
+// The header and the title of a toy file, or nothing when it is not one.
+bool ReadToy(const std::string& path, uint8_t (&header)[kHeaderSize], std::string* title) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool toy = ReadAt(fd, header, kHeaderSize, 0) == kHeaderSize && std::memcmp(header, "TOY1", 4) == 0;
+  if (toy && title) {
+    title->resize(kLargestTitle);
+    title->resize(ReadAt(fd, title->data(), title->size(), kHeaderSize));
+  }
+  ::close(fd);
+  return toy;
+}
+
+int ProbeToyFile(const std::string& path) {
+  uint8_t header[kHeaderSize];
+  return ReadToy(path, header, nullptr) ? 1 : 0;
+}
+
+void ReadToyFile(AudioState& state, const FileName& name) {
+  uint8_t header[kHeaderSize];
+  std::string title;
+  if (!ReadToy(name.path, header, &title)) return;
+  state.Frequency = (LONG)LoadLE32(header + 4);
+  state.infoTitle.AssignWide(Utf8ToWide(title).value_or(u""));
+}
+
+WriteOutcome WriteToyFile(AudioState& state, const FileName& name) {
+  if (ProbeToyFile(name.path) != 1) return WriteOutcome::Refuse("not a toy file");
+  InPlacePatch file(name.path);
+  std::string title = state.infoTitle.ToUtf8();
+  file.Write(kHeaderSize, std::vector<uint8_t>(title.begin(), title.end()));
+  file.SetLength(kHeaderSize + title.size());
+  return file.Apply() ? WriteOutcome::Done() : WriteOutcome::FromErrno(EIO, "writing the title");
+}
+
+const char* const kToyExtensions[] = {".toy", nullptr};
+
+}  // namespace
+
+const FormatDescriptor kToyFormat = {kToyType, "Toy", kToyExtensions, ProbeToyFile, ReadToyFile, WriteToyFile,
+                                     true, false};
+
+}  // namespace vlm
