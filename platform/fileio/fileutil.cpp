@@ -82,11 +82,8 @@ static std::string BaseOf(const std::string& path) {
 // The file a name leads to: a symbolic link is followed, so a rewrite
 // replaces the file the link points at and the link stays a link.
 static std::string ResolvedTarget(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string r = real;
-  std::free(real);
-  return r;
+  std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
+  return real ? std::string(real.get()) : path;
 }
 
 TempFileBeside::TempFileBeside(const std::string& original) : original_(ResolvedTarget(original)) {

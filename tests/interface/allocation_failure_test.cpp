@@ -33,10 +33,20 @@ void* Allocate(std::size_t size) {
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,7 +87,9 @@ TEST(AllocationFailure, ComponentReadsAndWritesReportOutOfMemory) {
     FailEachAllocation([&] { return o->SetAudioInformation(file.get()); },
                        [&](HRESULT hr) {
                          vlmtest::Bytes now = vlmtest::ReadFile(path);
-                         if (FAILED(hr)) EXPECT_EQ(now, before) << fixture << std::hex << " " << hr;
+                         if (FAILED(hr)) {
+                           EXPECT_EQ(now, before) << fixture << std::hex << " " << hr;
+                         }
                          before = now;
                        });
   }
