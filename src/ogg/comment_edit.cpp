@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ogg/comment_header.h"
+#include "ogg/ogg_header_rewrite.h"
 
 namespace vlm {
 namespace {
@@ -36,18 +37,6 @@ class OutputStream {
 
  private:
   ogg_stream_state os_;
-};
-
-class OwnedPacket {
- public:
-  OwnedPacket() { std::memset(&packet_, 0, sizeof packet_); }
-  ~OwnedPacket() { ogg_packet_clear(&packet_); }
-  OwnedPacket(const OwnedPacket&) = delete;
-  OwnedPacket& operator=(const OwnedPacket&) = delete;
-  ogg_packet* get() { return &packet_; }
-
- private:
-  ogg_packet packet_;
 };
 
 // Reads one chunk into the sync buffer: the byte count, 0 at the end, -1 on error.
@@ -212,15 +201,20 @@ int CommentEditWrite(CommentEditState& s, ByteSink& output) {
   ogg_packet identification = HeaderPacket(s.identification, 0);
   identification.b_o_s = 1;
   ogg_packet setup = HeaderPacket(s.setup, 2);
-  OwnedPacket comment;
-  if (!PackCommentHeader(s.comments, s.vendor, comment.get())) return -1;
+  // Padding after the framing bit, which decoders skip, lets the next change
+  // of the comments be written in place.
+  std::optional<std::vector<unsigned char>> commentBytes = RenderCommentPacket({s.vendor, s.comments}, kVorbisCommentPacket);
+  if (!commentBytes) return -1;
+  commentBytes->resize(commentBytes->size() + NewFilePadding(commentBytes->size()), 0);
+  ogg_packet commentPacket = HeaderPacket(*commentBytes, 1);
+  ogg_packet* comment = &commentPacket;
 
   OutputStream out(s.serial);
   if (ogg_stream_packetin(out.get(), &identification) != 0 || !WritePages(out, output, ogg_stream_flush))
     return -1;
   // Other streams' first pages stay among the first pages, as grouping needs.
   if (!s.otherPages.empty() && !output.Write(s.otherPages.data(), s.otherPages.size())) return -1;
-  if (ogg_stream_packetin(out.get(), comment.get()) != 0 || ogg_stream_packetin(out.get(), &setup) != 0 ||
+  if (ogg_stream_packetin(out.get(), comment) != 0 || ogg_stream_packetin(out.get(), &setup) != 0 ||
       !WritePages(out, output, ogg_stream_flush))
     return -1;
 
@@ -258,13 +252,17 @@ int CommentEditWrite(CommentEditState& s, ByteSink& output) {
   return CopyRest(s, output) ? 0 : -1;
 }
 
-int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& newComments) {
+CommentList FileCommentList(const vorbis_comment& comments) {
+  CommentList list;
+  for (int i = 0; i < comments.comments; ++i)
+    list.emplace_back(comments.user_comments[i], (size_t)comments.comment_lengths[i]);
+  return list;
+}
+
+int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& tags) {
   CommentEditState state;
   if (CommentEditOpen(state, input) != 0) return -1;
-  state.comments = newComments;
-  KeepFileNumberTexts(state.comments, state.fileComments);
-  CommentList kept = UnmanagedComments(state.fileComments);
-  state.comments.insert(state.comments.end(), kept.begin(), kept.end());
+  state.comments = MergeTagComments(FileCommentList(state.fileComments), tags);
   return CommentEditWrite(state, output) == 0 ? 1 : -1;
 }
 

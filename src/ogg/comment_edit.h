@@ -32,7 +32,7 @@ struct CommentEditState {
   ogg_stream_state stream;  // the first logical stream of the input
   vorbis_info info;
   vorbis_comment fileComments;  // as the file has them
-  CommentList comments;          // to be written
+  CommentList comments;          // to be written (padding for the next time follows them)
   uint32_t serial = 0;
   std::vector<unsigned char> identification;
   std::vector<unsigned char> setup;
@@ -46,8 +46,12 @@ struct CommentEditState {
   long rawFrom = 0;
 };
 
-// 1 on success, -1 on failure (nothing usable was written).
-int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& newComments);
+// The stream with the tags of the list (as TagComments makes it) merged
+// into its comments (MergeTagComments): 1 on success, -1 on failure
+// (nothing usable was written).
+int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& tags);
+// The entries of a parsed comment header, byte for byte.
+CommentList FileCommentList(const vorbis_comment& comments);
 // 0 when the input begins with the three Vorbis headers, -1 otherwise.
 int CommentEditOpen(CommentEditState& state, ByteSource& input);
 // 0 when the whole stream has been written, -1 otherwise.

@@ -1,7 +1,7 @@
 #include "ogg/tag_comments.h"
 
 #include <cstdint>
-#include <cstring>
+#include <optional>
 
 #include "state/genres.h"
 #include "vlm/codepage.h"
@@ -12,24 +12,26 @@ namespace {
 enum class TagKind { Text, Year, Track };
 
 struct ManagedTag {
-  const char* key;  // as written; read back in any letter case
+  const char* key;        // as written; read back in any letter case
+  const char* alternate;  // a key other writers use for the same field (read when key is absent)
   TagKind kind;
   TagText AudioState::*text;
 };
 
 constexpr ManagedTag kManagedTags[] = {
-    {"Album", TagKind::Text, &AudioState::infoAlbum},
-    {"Title", TagKind::Text, &AudioState::infoTitle},
-    {"Artist", TagKind::Text, &AudioState::infoArtist},
-    {"Comment", TagKind::Text, &AudioState::infoComments},
-    {"Copyright", TagKind::Text, &AudioState::infoCopyright},
-    {"Genre", TagKind::Text, &AudioState::infoGenreS},
-    {"Composer", TagKind::Text, &AudioState::infoComposer},
-    {"OriginalArtist", TagKind::Text, &AudioState::infoOriginalArtist},
-    {"URL", TagKind::Text, &AudioState::infoURL},
-    {"EncodedBy", TagKind::Text, &AudioState::infoEncodedBy},
-    {"Date", TagKind::Year, nullptr},
-    {"TrackNumber", TagKind::Track, nullptr},
+    {"Album", nullptr, TagKind::Text, &AudioState::infoAlbum},
+    {"Title", nullptr, TagKind::Text, &AudioState::infoTitle},
+    {"Artist", nullptr, TagKind::Text, &AudioState::infoArtist},
+    // ffmpeg and others write the comment as DESCRIPTION.
+    {"Comment", "DESCRIPTION", TagKind::Text, &AudioState::infoComments},
+    {"Copyright", nullptr, TagKind::Text, &AudioState::infoCopyright},
+    {"Genre", nullptr, TagKind::Text, &AudioState::infoGenreS},
+    {"Composer", nullptr, TagKind::Text, &AudioState::infoComposer},
+    {"OriginalArtist", nullptr, TagKind::Text, &AudioState::infoOriginalArtist},
+    {"URL", nullptr, TagKind::Text, &AudioState::infoURL},
+    {"EncodedBy", nullptr, TagKind::Text, &AudioState::infoEncodedBy},
+    {"Date", nullptr, TagKind::Year, nullptr},
+    {"TrackNumber", nullptr, TagKind::Track, nullptr},
 };
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -39,6 +41,54 @@ bool SameKey(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
+}
+
+// The entry's value when its key is the given one (up to the '='), else nothing.
+std::optional<std::string_view> ValueFor(std::string_view entry, std::string_view key) {
+  if (entry.size() <= key.size() || entry[key.size()] != '=' || !SameKey(entry.substr(0, key.size()), key))
+    return std::nullopt;
+  return entry.substr(key.size() + 1);
+}
+
+bool HasKey(std::string_view entry, const ManagedTag& tag) {
+  return ValueFor(entry, tag.key) || (tag.alternate && ValueFor(entry, tag.alternate));
+}
+
+// The index of the entry the reader takes for the tag, or -1.
+long ReadEntry(const CommentList& list, const ManagedTag& tag) {
+  for (const char* key : {tag.key, tag.alternate}) {
+    if (!key) continue;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (ValueFor(list[i], key)) return (long)i;
+  }
+  return -1;
+}
+
+std::string_view ValueOf(std::string_view entry) { return entry.substr(entry.find('=') + 1); }
+
+// The text as the reader stores it: up to a zero byte, at most the field's
+// limit, UTF-8 where it is valid and the ANSI code page otherwise.
+std::u16string DecodeText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  if (text.size() > kMaxCommentTextBytes) {
+    size_t cut = kMaxCommentTextBytes;
+    while (cut > 0 && ((uint8_t)text[cut] & 0xC0) == 0x80) --cut;  // not inside a UTF-8 sequence
+    text = text.substr(0, cut);
+  }
+  if (auto wide = Utf8ToWide(text)) return *wide;
+  return AnsiToWide(text);
+}
+
+SHORT TrackOf(std::string_view text) { return (SHORT)(uint16_t)(uint32_t)LeadingInteger(text); }
+
+// Whether the file's value reads as the wanted one (absent: the field empty).
+bool ReadsAs(const ManagedTag& tag, std::string_view file, std::optional<std::string_view> wanted) {
+  switch (tag.kind) {
+    case TagKind::Text: return DecodeText(file) == (wanted ? DecodeText(*wanted) : std::u16string());
+    case TagKind::Year: return wanted ? LeadingInteger(file) == LeadingInteger(*wanted) : LeadingInteger(file) <= 0;
+    case TagKind::Track: return wanted ? TrackOf(file) == TrackOf(*wanted) : TrackOf(file) <= 0;
+  }
+  return false;
 }
 
 void AddNumberComment(CommentList& list, std::string_view key, long value) {
@@ -64,36 +114,32 @@ CommentList TagComments(const AudioState& state) {
   return list;
 }
 
-void KeepFileNumberTexts(CommentList& list, vorbis_comment& file) {
-  for (std::string& entry : list) {
-    size_t equals = entry.find('=');
-    std::string key = entry.substr(0, equals);
-    bool number = false;
-    for (const ManagedTag& tag : kManagedTags)
-      if (tag.kind != TagKind::Text && key == tag.key) number = true;
-    if (!number) continue;
-    const char* old = vorbis_comment_query(&file, key.c_str(), 0);
-    if (old && LeadingInteger(old) == LeadingInteger(std::string_view(entry).substr(equals + 1)))
-      entry = key + "=" + old;
+CommentList MergeTagComments(const CommentList& file, const CommentList& tags) {
+  CommentList out = file;
+  CommentList added;
+  for (const ManagedTag& tag : kManagedTags) {
+    std::optional<std::string_view> wanted;
+    for (const std::string& entry : tags)
+      if ((wanted = ValueFor(entry, tag.key))) break;
+    long current = ReadEntry(out, tag);
+    if (current >= 0 && ReadsAs(tag, ValueOf(out[(size_t)current]), wanted)) continue;
+    if (!wanted) {
+      std::erase_if(out, [&](const std::string& entry) { return HasKey(entry, tag); });
+    } else if (current >= 0) {
+      std::string& entry = out[(size_t)current];
+      entry = entry.substr(0, entry.find('=') + 1) + std::string(*wanted);
+    } else {
+      added.push_back(std::string(tag.key) + "=" + std::string(*wanted));
+    }
   }
+  out.insert(out.end(), added.begin(), added.end());
+  return out;
 }
 
 bool IsManagedComment(std::string_view entry) {
-  size_t equals = entry.find('=');
-  if (equals == std::string_view::npos) return false;
-  std::string_view key = entry.substr(0, equals);
   for (const ManagedTag& tag : kManagedTags)
-    if (SameKey(key, tag.key)) return true;
+    if (ValueFor(entry, tag.key)) return true;
   return false;
-}
-
-CommentList UnmanagedComments(const vorbis_comment& comments) {
-  CommentList kept;
-  for (int i = 0; i < comments.comments; ++i) {
-    std::string_view entry(comments.user_comments[i], (size_t)comments.comment_lengths[i]);
-    if (!IsManagedComment(entry)) kept.emplace_back(entry);
-  }
-  return kept;
 }
 
 LONG LeadingInteger(std::string_view text) {
@@ -112,16 +158,15 @@ LONG LeadingInteger(std::string_view text) {
   return (LONG)value;
 }
 
-void ReadTagComments(AudioState& state, vorbis_comment& comments) {
+void ReadTagComments(AudioState& state, const CommentList& comments) {
   for (const ManagedTag& tag : kManagedTags) {
-    // The library matches the key in any letter case and only up to its '='.
-    const char* value = vorbis_comment_query(&comments, tag.key, 0);
-    if (!value) continue;
-    std::string_view text(value, std::strlen(value));
+    long found = ReadEntry(comments, tag);
+    if (found < 0) continue;
+    std::string_view text = ValueOf(comments[(size_t)found]);
     switch (tag.kind) {
-      case TagKind::Text: (state.*tag.text).AssignUtf8(text); break;
-      case TagKind::Year: state.infoYear = LeadingInteger(text); break;
-      case TagKind::Track: state.infoTrack = (SHORT)(uint16_t)(uint32_t)LeadingInteger(text); break;
+      case TagKind::Text: (state.*tag.text).AssignWide(DecodeText(text)); break;
+      case TagKind::Year: state.infoYear = LeadingInteger(text.substr(0, text.find('\0'))); break;
+      case TagKind::Track: state.infoTrack = TrackOf(text.substr(0, text.find('\0'))); break;
     }
   }
   state.infoGenre = kGenreOther;

@@ -1,41 +1,49 @@
-// How the component's tag fields map onto Vorbis comments, both ways.
+// How the component's tag fields map onto Vorbis comments, both ways. The
+// mapping works on bare comment lists, so every codec that carries Vorbis
+// comments (Vorbis, Opus, FLAC) shares it.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <vorbis/codec.h>
-
 #include "state/audio_state.h"
+#include "ogg/comment_block.h"
 
 namespace vlm {
 
-// Comment entries "KEY=value" as the bytes that go into a comment header.
-using CommentList = std::vector<std::string>;
+// A text longer than this is cut on reading (on a character boundary); its
+// entry keeps the file's bytes until the host puts another value.
+constexpr size_t kMaxCommentTextBytes = 1 << 20;
 
 // Adds key=value, the value in UTF-8 as the Vorbis I standard has it, when
 // the text is not empty.
 void AddTagComment(CommentList& list, std::string_view key, std::u16string_view text);
 
-// The component's tags as comments, in the order they are written.
+// The component's tags as comments in the component's own spelling, in the
+// order they are written: one entry per field that has a value.
 CommentList TagComments(const AudioState& state);
 
-// A number entry of the list whose value the file already has as the leading
-// number of a longer text ("Date=2003-05-01" for the year 2003, "3/12" for
-// track 3) takes the file's text, so an unchanged number loses nothing.
-void KeepFileNumberTexts(CommentList& list, vorbis_comment& file);
+// The file's entries with the tags of the list (as TagComments makes it)
+// merged in:
+// - a field whose value the file already has (as the reader sees it) keeps
+//   every entry of its key byte for byte, several values included;
+// - a changed field replaces the value of the entry the reader takes (the
+//   first of its key), in that entry's spelling, and keeps the others; a
+//   key the file lacks is added at the end in the component's spelling;
+// - a field the list leaves out removes every entry of its key (for the
+//   comment: of COMMENT and DESCRIPTION both).
+// Entries of keys the component does not manage stay as they are.
+CommentList MergeTagComments(const CommentList& file, const CommentList& tags);
 
-// True when the entry's key (up to its '=') is one the component writes, in
-// any letter case.
+// True when the entry's key (up to its '=') is one the component writes in
+// its own spelling, in any letter case.
 bool IsManagedComment(std::string_view entry);
 
-// The entries of a parsed comment header that the component does not manage,
-// in their order and byte for byte.
-CommentList UnmanagedComments(const vorbis_comment& comments);
-
-// Fills the tag fields from a stream's comments; the numeric genre becomes
+// Fills the tag fields from a stream's comments. A key matches in any letter
+// case up to its '='; the first entry of a key wins, and the comment falls
+// back to DESCRIPTION when there is no COMMENT. The numeric genre becomes
 // "Other" whatever the comments say.
-void ReadTagComments(AudioState& state, vorbis_comment& comments);
+void ReadTagComments(AudioState& state, const CommentList& comments);
 
 // The leading decimal integer as the C library's atol reads it (blanks and a
 // sign first, no digits give 0), held to 32 bits.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ogg/ogg_format.h"
+#include "ogg/comment_edit.h"
 #include "ogg/tag_comments.h"
 #include "vlm/muldiv.h"
 
@@ -72,7 +73,7 @@ void ReadOggVorbisFile(AudioState& state, const FileName& name) {
   }
   if (::fseeko(vf.file(), 0, SEEK_END) == 0) state.Size = (LONG)(uint32_t)(uint64_t)::ftello(vf.file());
   FillInformation(state, vf.get(), *info);
-  if (vorbis_comment* comments = ov_comment(vf.get(), 0)) ReadTagComments(state, *comments);
+  if (vorbis_comment* comments = ov_comment(vf.get(), 0)) ReadTagComments(state, FileCommentList(*comments));
 }
 
 int ProbeOggVorbisFile(const std::string& path) { return VorbisFile(path).opened() ? 1 : 0; }

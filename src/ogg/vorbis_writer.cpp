@@ -1,25 +1,84 @@
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "ogg/byte_stream.h"
 #include "ogg/comment_edit.h"
 #include "ogg/ogg_format.h"
+#include "ogg/ogg_header_rewrite.h"
 #include "ogg/tag_comments.h"
+#include "ogg/vorbis_headers.h"
 
 namespace vlm {
+namespace {
 
-// The new file is written beside the old one and takes its place only when
-// it is complete; on any failure the old file stays as it was.
-WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name) {
-  FileSource input(::open(name.path.c_str(), O_RDONLY | O_CLOEXEC));
+constexpr int kCommentPacket = 1;
+
+struct OpenFile {
+  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd;
+};
+
+// The header pages alone are rewritten, in place when they fit.
+std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, const CommentList& tags) {
+  std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(fd, 3);
+  if (!region) return std::nullopt;
+  VorbisHeaders headers;
+  for (const OggPacketBytes& packet : region->packets)
+    if (!headers.Take(packet.data(), packet.size())) return WriteOutcome::Refuse("not an Ogg Vorbis stream");
+  std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(region->packets[kCommentPacket], kVorbisCommentPacket);
+  if (!parsed) return WriteOutcome::Refuse("not a Vorbis comment header");
+  CommentBlock block = parsed->block;
+  block.entries = MergeTagComments(block.entries, tags);
+  if (block.entries == parsed->block.entries) return WriteOutcome::Same();
+  std::optional<OggPacketBytes> comment = RenderCommentPacket(block, kVorbisCommentPacket);
+  if (!comment) return WriteOutcome::Refuse("the comments are too long");
+  std::vector<OggPacketBytes> packets = region->packets;
+  packets[kCommentPacket] = std::move(*comment);
+  OggHeaderWrite written = WriteOggHeaderPackets(path, fd, *region, packets, kCommentPacket);
+  if (written.needsRepaging) return std::nullopt;
+  return written.outcome;
+}
+
+// Every page of the first stream is built anew, as libogg pages packets.
+WriteOutcome RepageStream(const std::string& path, const CommentList& tags) {
+  FileSource input(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!input.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
-  TempFileBeside temp(name.path);
+  CommentEditState edit;
+  if (CommentEditOpen(edit, input) != 0) return WriteOutcome::Refuse("not an Ogg Vorbis stream that can be rewritten");
+  CommentList file = FileCommentList(edit.fileComments);
+  edit.comments = MergeTagComments(file, tags);
+  if (edit.comments == file) return WriteOutcome::Same();
+  TempFileBeside temp(path);
   if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
   TempFileSink output(temp);
-  if (RewriteComments(input, output, TagComments(state)) != 1) return WriteOutcome::Refuse("not an Ogg Vorbis stream that can be rewritten");
+  if (CommentEditWrite(edit, output) != 0) {
+    int err = errno;
+    if (!output.Flush()) return WriteOutcome::FromErrno(err, "writing the new file");
+    return WriteOutcome::Refuse("not an Ogg Vorbis stream that can be rewritten");
+  }
   if (!output.Flush() || !temp.Commit()) return WriteOutcome::FromErrno(errno, "writing the new file");
   return WriteOutcome::Done();
+}
+
+}  // namespace
+
+// On any failure the file stays as it was: an in-place write puts back what
+// it changed, and a new file takes the old one's place only when complete.
+WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name) {
+  CommentList tags = TagComments(state);
+  {
+    OpenFile file(name.path);
+    if (file.fd < 0) return WriteOutcome::FromErrno(errno, "opening the file");
+    if (std::optional<WriteOutcome> done = WriteHeaderPages(name.path, file.fd, tags)) return *done;
+  }
+  return RepageStream(name.path, tags);
 }
 
 }  // namespace vlm

@@ -56,8 +56,9 @@ TEST(OggFixtures, ChainedFileReadsAndRewrites) {
   std::vector<vlmtest::OggPageInfo> pages = vlmtest::SplitPages(after);
   ASSERT_FALSE(pages.empty());
   std::vector<std::string> entries = vlmtest::CommentsOf(after, pages[0].serial).entries;
-  EXPECT_EQ(entries, (std::vector<std::string>{"Title=Neuer Titel ✓", "Artist=Ärzte", "Date=2001-02-03", "TrackNumber=5",
-                                               "REPLAYGAIN_TRACK_GAIN=-1.00 dB"}));
+  // The changed title keeps the file's key; the other entries stay as they were.
+  EXPECT_EQ(entries, (std::vector<std::string>{"REPLAYGAIN_TRACK_GAIN=-1.00 dB", "title=Neuer Titel ✓", "artist=Ärzte",
+                                               "date=2001-02-03", "tracknumber=5"}));
 
   auto again = vlmtest::NewObject();
   ASSERT_EQ(again->GetAudioInformation(B(path).get()), S_OK);

@@ -197,17 +197,23 @@ TEST(OggRewriteErrors, WriteFailingPartWayKeepsTheOriginal) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
 }
 
+// An ordinary user who may write the file but not its directory: a change
+// that needs a new file cannot be made, and nothing is left behind.
 TEST(OggRewriteErrors, UnwritableDirectoryKeepsTheOriginal) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any directory";
   TempDir dir;
   std::string path = dir.File("song.ogg");
   Bytes before = vlmtest::MakeVorbisStream(StreamOptions{});
   vlmtest::WriteFile(path, before);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  AudioState s;
-  s.infoTitle.AssignWide(u"t");
-  WriteOggVorbisFile(s, FileName{nullptr, path});
+  int status = vlmtest::RunAsOrdinaryUser([&] {
+    AudioState s;
+    s.infoTitle.AssignWide(std::u16string(5000, u't'));  // more than the header pages hold
+    WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+    return w.status == WriteStatus::NoPermission ? 0 : 1;
+  });
   ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(vlmtest::ReadFile(path), before);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
 }

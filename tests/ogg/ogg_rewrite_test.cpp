@@ -94,22 +94,24 @@ TEST(OggRewrite, RoundTripKeepsTagsPacketsSerialAndOtherComments) {
   vlmtest::ParsedComments now = vlmtest::CommentsOf(after, kSerial);
   ASSERT_TRUE(now.ok);
   EXPECT_EQ(now.vendor, was.vendor);
+  // Changed values stay in their entries (the second ARTIST too); new keys follow.
   EXPECT_EQ(now.entries,
-            (std::vector<std::string>{"Album=Album ä", "Title=Grüße aus Köln", "Artist=Чайковский", "Comment=comment",
-                                      "Copyright=© 2004", "Genre=Rock", "Composer=日本語", "OriginalArtist=original",
-                                      "URL=http://example.org/", "EncodedBy=encoder", "Date=2004", "TrackNumber=7",
-                                      "REPLAYGAIN_TRACK_GAIN=-3.20 dB", "METADATA_BLOCK_PICTURE=AAAA",
-                                      "ALBUMARTIST=band", "MUSICBRAINZ_TRACKID=abc"}));
+            (std::vector<std::string>{"ARTIST=Чайковский", "REPLAYGAIN_TRACK_GAIN=-3.20 dB", "artist=older",
+                                      "METADATA_BLOCK_PICTURE=AAAA", "ALBUMARTIST=band", "Date=2004",
+                                      "MUSICBRAINZ_TRACKID=abc", "Album=Album ä", "Title=Grüße aus Köln",
+                                      "Comment=comment", "Copyright=© 2004", "Genre=Rock", "Composer=日本語",
+                                      "OriginalArtist=original", "URL=http://example.org/", "EncodedBy=encoder",
+                                      "TrackNumber=7"}));
 }
 
-TEST(OggRewrite, ManagedEntriesAreReplacedOthersFollowInTheirOrder) {
+TEST(OggRewrite, ChangedEntriesKeepTheirKeyEmptiedOnesGoOthersStay) {
   Bytes before = vlmtest::MakeVorbisStream(ShortStream({"ARTIST=x", "REPLAYGAIN_TRACK_GAIN=y", "title=old"}));
   CommentList list;
   AddTagComment(list, "Title", u"t");
   std::optional<Bytes> after = vlmtest::RewriteInMemory(before, list);
   ASSERT_TRUE(after);
   vlmtest::ParsedComments now = vlmtest::CommentsOf(*after, kSerial);
-  EXPECT_EQ(now.entries, (std::vector<std::string>{"Title=t", "REPLAYGAIN_TRACK_GAIN=y"}));
+  EXPECT_EQ(now.entries, (std::vector<std::string>{"REPLAYGAIN_TRACK_GAIN=y", "title=t"}));
   EXPECT_EQ(now.vendor, vlmtest::CommentsOf(before, kSerial).vendor);
 }
 
@@ -120,8 +122,8 @@ TEST(OggRewrite, UnchangedNumbersKeepTheFilesText) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {{"Date=2003", "TrackNumber=3"}, {"Date=2003-05-01", "TrackNumber=3/12"}},
-      {{"Date=2004", "TrackNumber=4"}, {"Date=2004", "TrackNumber=4"}},
+      {{"Date=2003", "TrackNumber=3"}, {"DATE=2003-05-01", "tracknumber=3/12"}},
+      {{"Date=2004", "TrackNumber=4"}, {"DATE=2004", "tracknumber=4"}},
       {{}, {}},
   };
   Bytes before = vlmtest::MakeVorbisStream(ShortStream({"DATE=2003-05-01", "tracknumber=3/12"}));

@@ -2,6 +2,7 @@
 // reading a comment header back with libvorbis.
 #pragma once
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,54 @@ inline ParsedComments CommentsOf(const OggBytes& file, uint32_t serial) {
   std::vector<VorbisPacket> packets = PacketsOf(file, serial);
   if (packets.size() < 2) return {};
   return ParseCommentHeader(packets[0], packets[1]);
+}
+
+}  // namespace vlmtest
+
+namespace vlmtest {
+
+// What a command prints on its standard output and error, and whether it
+// exited with 0.
+struct ToolRun {
+  bool ok = false;
+  std::string output;
+};
+
+inline ToolRun RunTool(const std::string& command) {
+  ToolRun run;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
+  run.ok = ::pclose(p) == 0;
+  return run;
+}
+
+}  // namespace vlmtest
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace vlmtest {
+
+// Runs the work in a child process as the user nobody (when this process
+// runs as root, as CI does; otherwise as the user it is) and gives the
+// child's exit status: the work's result, or 99 when it could not start.
+inline int RunAsOrdinaryUser(const std::function<int()>& work) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                             ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(99);
+    ::_exit(work());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 99;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace vlmtest

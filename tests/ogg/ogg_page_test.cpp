@@ -1,0 +1,103 @@
+// Page checksums and header pages built without libogg, checked by libogg.
+#include <gtest/gtest.h>
+
+#include "ogg/ogg_crc.h"
+#include "ogg/ogg_page.h"
+#include "ogg/ogg_test_util.h"
+
+namespace vlm {
+namespace {
+
+using vlmtest::OggBytes;
+
+// A page of the given body size made by libogg, with its checksum.
+OggBytes LibOggPage(size_t bodySize, uint32_t sequence) {
+  ogg_stream_state os;
+  ogg_stream_init(&os, 77);
+  os.pageno = (long)sequence;
+  os.b_o_s = 1;  // not the stream's first page, which libogg gives granule 0
+  std::vector<unsigned char> body(bodySize);
+  for (size_t i = 0; i < bodySize; ++i) body[i] = (unsigned char)(i * 131 + 7);
+  ogg_packet op{};
+  op.packet = body.data();
+  op.bytes = (long)bodySize;
+  op.granulepos = 1234;
+  ogg_stream_packetin(&os, &op);
+  ogg_page page;
+  OggBytes out;
+  if (ogg_stream_flush(&os, &page)) {
+    out.assign(page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  }
+  ogg_stream_clear(&os);
+  return out;
+}
+
+TEST(OggCrc, MatchesLibOggAndFollowsASequenceChange) {
+  for (size_t body : {0u, 1u, 7u, 8u, 9u, 254u, 255u, 4096u, 65024u}) {
+    OggBytes page = LibOggPage(body, 5);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(OggPageChecksumHolds(page)) << body;
+    uint32_t stored = ReadLE32(&page[kOggChecksumOffset]);
+    for (uint32_t moved : {6u, 4u, 0xFFFFFFFFu, 0x12345678u}) {
+      OggBytes expected = LibOggPage(body, moved);
+      EXPECT_EQ(OggCrcAfterFieldChange(stored, page.size(), kOggSequenceOffset, 5, moved),
+                ReadLE32(&expected[kOggChecksumOffset]))
+          << body << " " << moved;
+    }
+  }
+}
+
+TEST(OggPageHeader, ReadsTheFieldsAndRefusesWhatIsNoPage) {
+  OggBytes page = LibOggPage(600, 9);
+  std::optional<OggPageHeader> h = ParseOggPageHeader(page);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->serial, 77u);
+  EXPECT_EQ(h->sequence, 9u);
+  EXPECT_EQ(h->granule, 1234);
+  EXPECT_EQ(h->size(), page.size());
+  OggBytes version = page;
+  version[4] = 1;
+  OggBytes cut(page.begin(), page.begin() + 28);
+  OggBytes capture = page;
+  capture[0] = 'o';
+  for (const OggBytes& bad : {version, cut, capture, OggBytes{}}) EXPECT_FALSE(ParseOggPageHeader(bad));
+}
+
+// Header pages as libogg reads them back: the same packets, in sequence.
+TEST(BuildHeaderPages, LibOggReadsThePacketsBack) {
+  struct Case {
+    std::vector<size_t> sizes;
+    size_t otherPages;
+  };
+  const Case cases[] = {{{30, 100, 3000}, 0}, {{30, 255, 510}, 0},       {{30, 70000, 3000}, 0},
+                        {{30, 100, 3000}, 3}, {{30, 70000, 3000}, 2},   {{58, 0, 10}, 1}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<uint8_t>> packets;
+    for (size_t i = 0; i < c.sizes.size(); ++i) packets.emplace_back(c.sizes[i], (uint8_t)(i + 1));
+    std::optional<std::vector<uint8_t>> pages = BuildHeaderPages(0xabc, 0, packets, c.otherPages);
+    ASSERT_TRUE(pages);
+    std::vector<size_t> sizes(c.sizes.begin(), c.sizes.end());
+    EXPECT_EQ(pages->size(), HeaderPagesSize(sizes, c.otherPages));
+    std::vector<vlmtest::OggPageInfo> split = vlmtest::SplitPages(*pages);
+    if (c.otherPages) EXPECT_EQ(split.size(), 1 + c.otherPages);
+    for (size_t i = 0; i < split.size(); ++i) {
+      std::optional<OggPageHeader> h = ParseOggPageHeader(split[i].bytes);
+      ASSERT_TRUE(h);
+      EXPECT_EQ(h->sequence, i);
+      EXPECT_EQ(split[i].bos, i == 0);
+      EXPECT_EQ(split[i].granule, split[i].packetsEnding ? 0 : -1);
+    }
+    std::vector<vlmtest::VorbisPacket> back = vlmtest::PacketsOf(*pages, 0xabc);
+    ASSERT_EQ(back.size(), packets.size());
+    for (size_t i = 0; i < packets.size(); ++i) EXPECT_EQ(back[i].bytes, packets[i]);
+  }
+  // More pages than segments, or more segments than the pages hold.
+  std::vector<std::vector<uint8_t>> small = {std::vector<uint8_t>(30), std::vector<uint8_t>(10)};
+  EXPECT_FALSE(BuildHeaderPages(1, 0, small, 2));
+  std::vector<std::vector<uint8_t>> big = {std::vector<uint8_t>(30), std::vector<uint8_t>(255 * 255)};
+  EXPECT_FALSE(BuildHeaderPages(1, 0, big, 1));
+}
+
+}  // namespace
+}  // namespace vlm
