@@ -12,25 +12,9 @@ using vlmtest::OggBytes;
 
 // A page of the given body size made by libogg, with its checksum.
 OggBytes LibOggPage(size_t bodySize, uint32_t sequence) {
-  ogg_stream_state os;
-  ogg_stream_init(&os, 77);
-  os.pageno = (long)sequence;
-  os.b_o_s = 1;  // not the stream's first page, which libogg gives granule 0
-  std::vector<unsigned char> body(bodySize);
-  for (size_t i = 0; i < bodySize; ++i) body[i] = (unsigned char)(i * 131 + 7);
-  ogg_packet op{};
-  op.packet = body.data();
-  op.bytes = (long)bodySize;
-  op.granulepos = 1234;
-  ogg_stream_packetin(&os, &op);
-  ogg_page page;
-  OggBytes out;
-  if (ogg_stream_flush(&os, &page)) {
-    out.assign(page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  }
-  ogg_stream_clear(&os);
-  return out;
+  OggBytes body(bodySize);
+  for (size_t i = 0; i < bodySize; ++i) body[i] = (uint8_t)(i * 131 + 7);
+  return vlmtest::OnePacketPage(77, sequence, body, 1234, false, false);
 }
 
 TEST(OggCrc, MatchesLibOggAndFollowsASequenceChange) {

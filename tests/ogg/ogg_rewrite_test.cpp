@@ -269,27 +269,9 @@ TEST(OggRewrite, BytesAfterTheStreamStay) {
   EXPECT_TRUE(EndsWith(*after, junk));
 }
 
-// A page of another logical stream, made by hand.
+// A page of another logical stream.
 Bytes OtherStreamPage(uint32_t serial, int sequence, bool bos, bool eos, const std::string& body) {
-  ogg_stream_state os;
-  ogg_stream_init(&os, (int)serial);
-  os.pageno = sequence;
-  ogg_packet op;
-  std::memset(&op, 0, sizeof op);
-  op.packet = (unsigned char*)body.data();
-  op.bytes = (long)body.size();
-  op.b_o_s = bos;
-  op.e_o_s = eos;
-  op.granulepos = sequence;
-  ogg_stream_packetin(&os, &op);
-  ogg_page page;
-  Bytes out;
-  if (ogg_stream_flush(&os, &page)) {
-    out.assign(page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  }
-  ogg_stream_clear(&os);
-  return out;
+  return vlmtest::OnePacketPage(serial, (uint32_t)sequence, Bytes(body.begin(), body.end()), sequence, bos, eos);
 }
 
 TEST(OggRewrite, PagesOfOtherStreamsPassUnchanged) {

@@ -226,4 +226,29 @@ inline std::vector<VorbisPacket> PacketsOf(const OggBytes& file, uint32_t serial
   return packets;
 }
 
+// One page holding one packet, made by libogg; only a page flagged as the
+// stream's first is laid out as libogg lays out a first page.
+inline OggBytes OnePacketPage(uint32_t serial, uint32_t sequence, const OggBytes& body, int64_t granule, bool first,
+                              bool last) {
+  ogg_stream_state os;
+  ogg_stream_init(&os, (int)serial);
+  os.pageno = (long)sequence;
+  os.b_o_s = !first;
+  ogg_packet op;
+  std::memset(&op, 0, sizeof op);
+  op.packet = const_cast<unsigned char*>(body.data());
+  op.bytes = (long)body.size();
+  op.e_o_s = last;
+  op.granulepos = granule;
+  ogg_stream_packetin(&os, &op);
+  ogg_page page;
+  OggBytes out;
+  if (ogg_stream_flush(&os, &page)) {
+    out.assign(page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  }
+  ogg_stream_clear(&os);
+  return out;
+}
+
 }  // namespace vlmtest
