@@ -11,6 +11,7 @@ class Cursor {
   size_t position() const { return at_; }
   size_t left() const { return bytes_.size() - at_; }
   bool Skip(std::string_view expected) {
+    if (expected.empty()) return true;
     if (left() < expected.size() || std::memcmp(bytes_.data() + at_, expected.data(), expected.size()) != 0)
       return false;
     at_ += expected.size();

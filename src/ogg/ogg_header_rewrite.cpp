@@ -33,8 +33,10 @@ class HeadReader {
     }
     return true;
   }
+  // At most size bytes from offset, as far as they have been read.
   std::span<const uint8_t> At(uint64_t offset, uint64_t size) const {
-    return std::span<const uint8_t>(bytes_).subspan((size_t)offset, (size_t)size);
+    if (offset >= bytes_.size()) return {};
+    return std::span<const uint8_t>(bytes_).subspan((size_t)offset, (size_t)std::min<uint64_t>(size, bytes_.size() - offset));
   }
 
  private:
