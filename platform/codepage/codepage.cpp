@@ -91,6 +91,40 @@ Converter* Get(const std::string& to, const std::string& from) {
   return it->second->ok() ? it->second.get() : nullptr;
 }
 
+// Code page 1252 by table. iconv leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D
+// undefined; Windows maps them to the C1 controls of the same value, so every
+// byte sequence survives a trip to wide text and back.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t Cp1252ToWide(uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : (char16_t)b; }
+
+// The byte of a character, or -1 when the page has none for it.
+int WideToCp1252(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == c) return 0x80 + i;
+  return -1;
+}
+
+// Wide to code page 1252; false at the first character it lacks when no
+// substitute is wanted.
+bool WideTo1252(std::u16string_view text, std::string& out, bool substitute) {
+  out.clear();
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    int b = WideToCp1252(text[i]);
+    if (b < 0) {
+      if (!substitute) return false;
+      b = '?';  // one per 16-bit unit, as before
+    }
+    out.push_back((char)b);
+  }
+  return true;
+}
+
 std::u16string FromUtf16Bytes(const std::string& bytes) {
   std::u16string r(bytes.size() / 2, u'\0');
   if (!r.empty()) std::memcpy(r.data(), bytes.data(), r.size() * 2);
@@ -121,6 +155,11 @@ bool IsAnsiLeadByte(uint8_t b) {
 
 std::string WideToAnsi(std::u16string_view text) {
   if (text.empty()) return std::string();
+  if (AnsiCodePage() == 1252) {
+    std::string out;
+    WideTo1252(text, out, true);
+    return out;
+  }
   Converter* c = Get(IconvName(AnsiCodePage()), "UTF-16LE");
   std::string out;
   if (!c) {
@@ -136,6 +175,11 @@ std::string WideToAnsi(std::u16string_view text) {
 
 std::optional<std::string> WideToAnsiExact(std::u16string_view text) {
   if (text.empty()) return std::string();
+  if (AnsiCodePage() == 1252) {
+    std::string out;
+    if (!WideTo1252(text, out, false)) return std::nullopt;
+    return out;
+  }
   Converter* c = Get(IconvName(AnsiCodePage()), "UTF-16LE");
   if (!c) return std::nullopt;
   std::string out;
@@ -157,6 +201,11 @@ std::u16string AnsiToWide(std::string_view text) {
 
 std::optional<std::u16string> CodePageToWide(unsigned cp, std::string_view text) {
   if (text.empty()) return std::u16string();
+  if (cp == 1252) {
+    std::u16string out(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i) out[i] = Cp1252ToWide((uint8_t)text[i]);
+    return out;
+  }
   Converter* c = Get("UTF-16LE", IconvName(cp));
   if (!c) return std::nullopt;
   std::string out;

@@ -21,6 +21,36 @@ class FileStore : public ByteStore {
   }
 
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
+    // Chunk walks read a header at a time: small reads come from a window
+    // read ahead, so a file of many tiny chunks costs no system call each.
+    if (size <= kWindow / 4) {
+      if (offset < windowAt_ || offset + size > windowAt_ + window_.size()) {
+        window_.resize(kWindow);
+        int64_t got = ReadDirect(offset, window_.data(), kWindow);
+        if (got < 0) {
+          window_.clear();
+          return -1;
+        }
+        window_.resize((size_t)got);
+        windowAt_ = offset;
+      }
+      size_t n = offset - windowAt_ < window_.size()
+                     ? std::min<size_t>(size, window_.size() - (size_t)(offset - windowAt_))
+                     : 0;
+      if (n) std::memcpy(data, window_.data() + (offset - windowAt_), n);
+      return (int64_t)n;
+    }
+    return ReadDirect(offset, data, size);
+  }
+
+  uint64_t NextData(uint64_t offset) override {
+    off_t d = ::lseek(fd_, (off_t)offset, SEEK_DATA);
+    // No data behind the offset (ENXIO) means a hole to the end.
+    if (d < 0) return errno == ENXIO ? std::max<uint64_t>(offset, length_) : offset;
+    return std::max<uint64_t>(offset, (uint64_t)d);
+  }
+
+  int64_t ReadDirect(uint64_t offset, void* data, size_t size) {
     size_t done = 0;
     while (done < size) {
       ssize_t n = ::pread(fd_, static_cast<uint8_t*>(data) + done, size - done, (off_t)(offset + done));
@@ -35,6 +65,7 @@ class FileStore : public ByteStore {
   }
 
   bool WriteAt(uint64_t offset, const void* data, size_t size) override {
+    window_.clear();
     if (!writable_ || !WriteAllAt(fd_, data, size, (int64_t)offset)) return false;
     length_ = std::max<uint64_t>(length_, offset + size);
     return true;
@@ -50,9 +81,12 @@ class FileStore : public ByteStore {
   }
 
  private:
+  static constexpr size_t kWindow = 64 * 1024;
   int fd_;
   bool writable_;
   uint64_t length_;
+  std::vector<uint8_t> window_;
+  uint64_t windowAt_ = 0;
 };
 
 class MemoryStore : public ByteStore {

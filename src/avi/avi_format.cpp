@@ -57,19 +57,20 @@ void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
 
   // The byte length of the audio stream; it stands even when no converter
   // decodes the format.
-  const uint32_t streamBytes = (uint32_t)header.nBlockAlign * length;
-  s.Size = (LONG)streamBytes;
+  const uint64_t streamBytes = (uint64_t)header.nBlockAlign * length;
+  s.Size = SaturatedLong(streamBytes);
 
   WAVEFORMATEX target;
   if (!ChooseTarget(source, header, &target)) return;
   s.FormatTag = header.wFormatTag;
   s.Channels = target.nChannels;
-  s.Bitrate = (LONG)(header.nAvgBytesPerSec * 8u);
+  s.Bitrate = SaturatedLong((uint64_t)header.nAvgBytesPerSec * 8u);
   s.BitsPerSample = target.wBitsPerSample;
-  s.Samples = (LONG)streamBytes;
-  s.Frequency = (LONG)target.nSamplesPerSec;
-  DescribeAcmFormat(source, target, s);
-  s.Duration = std::max<LONG>(MulDiv(1000, s.Samples, s.Frequency), 0);
+  s.Frequency = SaturatedLong(target.nSamplesPerSec);
+  // The converters measure 32-bit byte counts; a longer stream is measured
+  // in its first 4 GiB.
+  uint64_t frames = DescribeAcmFormat(source, target, (uint32_t)std::min<uint64_t>(streamBytes, UINT32_MAX), s);
+  s.Duration = DurationMs(frames, target.nSamplesPerSec);
 }
 
 }  // namespace

@@ -11,12 +11,23 @@
 namespace vlm {
 
 // `source` is the stored format (header and extra bytes), `target` the
-// format it decodes to. On entry state.Samples holds the stored data's
-// length in bytes; it becomes the number of decoded sample frames, and
-// FormatString the converter's name for the tag, a blank and its text for
-// the format. When no converter decodes source to target both stay as they
-// are; when the decoded size cannot be given (or the target's block
-// alignment is 0) Samples keeps the byte count.
-void DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, AudioState& state);
+// format it decodes to, `storedBytes` the stored data's length. Samples
+// becomes the number of decoded sample frames, and FormatString the
+// converter's name for the tag, a blank and its text for the format. When no
+// converter decodes source to target the description stays as it is; when
+// the decoded size cannot be given (or the target's block alignment is 0)
+// Samples is the byte count. Returns the count Samples was given, before it
+// was held to 32 bits.
+uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint32_t storedBytes,
+                           AudioState& state);
+
+// A count held to the signed 32-bit fields: beyond their range it reads as
+// the largest value, not wrapped.
+inline LONG SaturatedLong(uint64_t v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)v; }
+// Milliseconds of `frames` at `rate`, rounded to nearest; 0 without a rate.
+inline LONG DurationMs(uint64_t frames, uint32_t rate) {
+  if (rate == 0) return 0;
+  return SaturatedLong((uint64_t)(((unsigned __int128)frames * 1000 + rate / 2) / rate));
+}
 
 }  // namespace vlm

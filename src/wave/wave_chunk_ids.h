@@ -16,6 +16,9 @@ inline constexpr FOURCC kLtxt = FourCC("ltxt");
 inline constexpr FOURCC kJunk = FourCC("JUNK");
 inline constexpr FOURCC kIcrd = FourCC("ICRD");
 inline constexpr FOURCC kItrk = FourCC("ITRK");
+inline constexpr FOURCC kInam = FourCC("INAM");
+inline constexpr FOURCC kIprd = FourCC("IPRD");
+inline constexpr FOURCC kIprt = FourCC("IPRT");
 
 // DISP display type of plain text (the clipboard's CF_TEXT); other types
 // hold pictures or other data that is no title.

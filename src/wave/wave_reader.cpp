@@ -32,38 +32,32 @@ class WaveReader {
  private:
   bool ReadFmt(const ChunkInfo& ck);
   bool ReadCue(const ChunkInfo& ck);
-  bool ReadDisp(const ChunkInfo& ck);
-  bool ReadInfoList(const ChunkInfo& list);
-  bool ReadInfoEntry(const ChunkInfo& entry);
   bool ReadAdtlList(const ChunkInfo& list);
   bool ReadAdtlEntry(const ChunkInfo& entry);
-  // Visits each sub-chunk of a LIST that lies wholly inside it.
-  template <class Handle>
-  bool ForEachSubChunk(const ChunkInfo& list, Handle handle);
-  void SelectCue(uint32_t identifier);
+  bool ReadCueText(const ChunkInfo& entry, BSTR* field);
 
   AudioState& state_;
   RiffFile& f_;
   uint8_t format_[kWaveFormatBlockSize] = {};
   uint32_t dataSize_ = 0;
+  InfoTags tags_;
+  std::vector<ChunkInfo> adtlLists_;
+  // The cues in the order of their chunks: adtl entries name them by place.
+  std::vector<CCuePoint*> placed_;
+  int32_t namedLast_ = 0;
 };
 
 WORD ExtraSize(const uint8_t* format) { return LoadLE16(format + 16); }
-
-bool SetCueString(BSTR* field, const std::string& ansi) {
-  std::u16string wide = AnsiToWide(ansi);
-  BSTR s = SysAllocStringLen(wide.data(), (UINT)wide.size());
-  if (!s) return false;
-  SysFreeString(*field);
-  *field = s;
-  return true;
-}
 
 bool WaveReader::ReadChunks() {
   ChunkInfo riff;
   if (!f_.DescendRiff(&riff, kWave)) return false;
   ChunkInfo ck;
   while (f_.Descend(&ck, &riff)) {
+    if (RiffFile::IsEmptyChunk(ck)) {
+      f_.SkipEmptyChunks(&riff);
+      continue;
+    }
     // A chunk reaching past the RIFF chunk ends the walk; what came before stands.
     if (ck.dataEnd() > riff.dataEnd()) break;
     bool ok = true;
@@ -74,15 +68,18 @@ bool WaveReader::ReadChunks() {
     } else if (ck.id == kCue) {
       ok = ReadCue(ck);
     } else if (ck.id == kDisp) {
-      ok = ReadDisp(ck);
+      ok = ReadDisp(f_, ck, &tags_);
     } else if (ck.id == kListId && ck.type == kInfo) {
-      ok = ReadInfoList(ck);
+      ok = ReadInfoList(f_, ck, &tags_);
     } else if (ck.id == kListId && ck.type == kAdtl) {
-      ok = ReadAdtlList(ck);
+      // Read once all cues are known: an adtl list may stand before its cue chunk.
+      adtlLists_.push_back(ck);
     }
     if (!ok || !f_.Ascend(&ck)) return false;
   }
-  return true;
+  for (const ChunkInfo& list : adtlLists_)
+    if (!ReadAdtlList(list)) return false;
+  return SUCCEEDED(AssignTags(tags_, IsDispLayout(tags_), state_));
 }
 
 bool WaveReader::ReadFmt(const ChunkInfo& ck) {
@@ -103,100 +100,91 @@ bool WaveReader::ReadFmt(const ChunkInfo& ck) {
 }
 
 bool WaveReader::ReadCue(const ChunkInfo& ck) {
-  std::vector<uint8_t> bytes;
-  if (!f_.ReadRest(ck, &bytes)) return false;
-  uint32_t count = bytes.size() >= 4 ? LoadLE32(bytes.data()) : 0;
-  // Only the records the chunk holds, and of those only the ones the file holds.
+  uint8_t countBytes[4] = {};
+  int64_t got = f_.Read(ck, countBytes, 4);
+  if (got < 0) return false;
+  uint32_t count = got == 4 ? LoadLE32(countBytes) : 0;
+  // Only the records the chunk holds, and of those only the ones the file
+  // holds; a record cut by the end of the file reads as zero.
+  uint64_t end = std::min(ck.dataEnd(), f_.length());
   uint64_t held = ck.size >= 4 ? (ck.size - 4) / kCueRecordSize : 0;
-  uint64_t present = bytes.size() > 4 ? (bytes.size() - 4 + kCueRecordSize - 1) / kCueRecordSize : 0;
+  uint64_t inFile = end > f_.position() ? end - f_.position() : 0;
+  uint64_t present = (inFile + kCueRecordSize - 1) / kCueRecordSize;
   uint64_t records = std::min<uint64_t>({count, held, present});
-  bytes.resize((size_t)(4 + records * kCueRecordSize), 0);
-  for (uint64_t i = 0; i < records; ++i) {
-    CueValues v;
-    v.position = LoadLE32(bytes.data() + 4 + i * kCueRecordSize + 4);
-    if (!state_.cues.InsertAfterCurrent(v)) return false;
+  // Read in blocks, so memory follows the cues, not the chunk's size field.
+  std::vector<uint8_t> block(4096 * kCueRecordSize);
+  for (uint64_t done = 0; done < records;) {
+    size_t n = (size_t)std::min<uint64_t>(records - done, 4096);
+    std::fill(block.begin(), block.end(), 0);
+    if (f_.Read(ck, block.data(), n * kCueRecordSize) < 0) return false;
+    for (size_t i = 0; i < n; ++i) {
+      CueValues v;
+      v.position = LoadLE32(block.data() + i * kCueRecordSize + 4);
+      if (!state_.cues.InsertAfterCurrent(v)) return false;
+      placed_.push_back(state_.cues.current());
+    }
+    done += n;
   }
-  return true;
-}
-
-bool WaveReader::ReadDisp(const ChunkInfo& ck) {
-  if (ck.size < 4) return true;
-  std::vector<uint8_t> bytes;
-  if (!f_.ReadRest(ck, &bytes)) return false;
-  if (bytes.size() < 4 || LoadLE32(bytes.data()) != kDispText) return true;
-  return SUCCEEDED(state_.infoTitle.AssignAnsi(TextOf(std::span(bytes).subspan(4)).c_str()));
-}
-
-template <class Handle>
-bool WaveReader::ForEachSubChunk(const ChunkInfo& list, Handle handle) {
-  ChunkInfo sub;
-  while (f_.Descend(&sub, &list)) {
-    if (sub.dataEnd() > list.dataEnd()) break;
-    if (!handle(sub) || !f_.Ascend(&sub)) return false;
-  }
-  return true;
-}
-
-bool WaveReader::ReadInfoList(const ChunkInfo& list) {
-  return ForEachSubChunk(list, [this](const ChunkInfo& e) { return ReadInfoEntry(e); });
-}
-
-bool WaveReader::ReadInfoEntry(const ChunkInfo& entry) {
-  if (!IsKnownInfoId(entry.id)) return true;
-  std::vector<uint8_t> bytes;
-  bool read = f_.ReadRest(entry, &bytes);
-  std::string text = TextOf(bytes);
-  // The numbers are taken from whatever arrived.
-  if (entry.id == kIcrd) {
-    state_.infoYear = LeadingNumber(text);
-    return true;
-  }
-  if (entry.id == kItrk) {
-    state_.infoTrack = (SHORT)(uint16_t)LeadingNumber(text);
-    return true;
-  }
-  if (!read) return false;
-  for (const InfoTextField& field : InfoTextFields())
-    if (StringToFourCC(field.id) == entry.id) return SUCCEEDED((state_.*field.field).AssignAnsi(text.c_str()));
   return true;
 }
 
 bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
-  // Labels, notes and texts name cues of a cue chunk read before.
-  if (state_.cues.count() == 0) return true;
-  return ForEachSubChunk(list, [this](const ChunkInfo& e) { return ReadAdtlEntry(e); });
+  // Labels, notes and texts name cues of a cue chunk.
+  if (placed_.empty()) return true;
+  f_.Seek(list.dataOffset + 4);
+  ChunkInfo sub;
+  while (f_.Descend(&sub, &list)) {
+    if (RiffFile::IsEmptyChunk(sub)) {
+      f_.SkipEmptyChunks(&list);
+      continue;
+    }
+    if (sub.dataEnd() > list.dataEnd()) break;
+    if (!ReadAdtlEntry(sub) || !f_.Ascend(&sub)) return false;
+  }
+  return true;
 }
 
-void WaveReader::SelectCue(uint32_t identifier) {
-  // Entries name a cue by its place in the cue chunk; out of range they
-  // name the first or the last.
-  int32_t count = state_.cues.count();
-  state_.cues.SetCurrent(identifier > (uint32_t)count ? count : (int32_t)identifier);
+bool WaveReader::ReadCueText(const ChunkInfo& entry, BSTR* field) {
+  StoredText t;
+  if (!ReadStoredText(f_, entry, &t)) return false;
+  std::u16string wide = AnsiToWide(t.bytes);
+  BSTR s = SysAllocStringLen(wide.data(), (UINT)wide.size());
+  if (!s) return false;
+  SysFreeString(*field);
+  *field = s;
+  return true;
 }
 
 bool WaveReader::ReadAdtlEntry(const ChunkInfo& entry) {
   bool labelOrNote = entry.id == kLabl || entry.id == kNote;
   if (!labelOrNote && entry.id != kLtxt) return true;
   if (labelOrNote && entry.size < 4) return true;
-  std::vector<uint8_t> bytes;
-  if (!f_.ReadRest(entry, &bytes)) return false;
   size_t fixed = labelOrNote ? 4 : kLtxtFixedSize;
-  std::vector<uint8_t> head(bytes.begin(), bytes.begin() + std::min(bytes.size(), fixed));
-  head.resize(fixed, 0);
-  std::span<const uint8_t> rest;
-  if (bytes.size() > fixed) rest = std::span(bytes).subspan(fixed);
-  SelectCue(LoadLE32(head.data()));
-  CCuePoint* cue = state_.cues.current();
-  if (labelOrNote) return SetCueString(entry.id == kLabl ? &cue->label : &cue->note, TextOf(rest));
-  cue->length = LoadLE32(head.data() + 4);
-  cue->country = LoadLE16(head.data() + 12);
-  cue->language = LoadLE16(head.data() + 14);
-  cue->dialect = LoadLE16(head.data() + 16);
-  cue->codePage = LoadLE16(head.data() + 18);
-  return entry.size <= kLtxtFixedSize || SetCueString(&cue->text, TextOf(rest));
+  uint8_t head[kLtxtFixedSize] = {};
+  if (f_.Read(entry, head, fixed) < 0) return false;
+  // Entries name a cue by its place in the cue chunks; out of range they
+  // name the first or the last.
+  uint32_t id = LoadLE32(head);
+  size_t count = placed_.size();
+  size_t place = id < 1 ? 1 : id > count ? count : id;
+  namedLast_ = (int32_t)place;
+  CCuePoint* cue = placed_[place - 1];
+  if (labelOrNote) return ReadCueText(entry, entry.id == kLabl ? &cue->label : &cue->note);
+  cue->length = LoadLE32(head + 4);
+  cue->country = LoadLE16(head + 12);
+  cue->language = LoadLE16(head + 14);
+  cue->dialect = LoadLE16(head + 16);
+  cue->codePage = LoadLE16(head + 18);
+  return entry.size <= kLtxtFixedSize || ReadCueText(entry, &cue->text);
 }
 
 bool WaveReader::Finish(const std::string& path) {
+  // The cursor stays on the cue named last, or else the one inserted last.
+  if (namedLast_ > 0) state_.cues.SetCurrent(namedLast_);
+  // A cue without a text reads as the empty text, as one written without it
+  // does after a round trip.
+  for (CCuePoint* c : placed_)
+    if (!c->text && !(c->text = SysAllocStringLen(nullptr, 0))) return false;
   state_.cues.SortByPosition();
   WAVEFORMATEX source = ReadWaveFormatHeader(format_);
   size_t formatSize = kWaveFormatHeaderSize + source.cbSize;
@@ -212,14 +200,13 @@ bool WaveReader::Finish(const std::string& path) {
     decoded = ReadWaveFormatHeader(target);
   }
   state_.FormatTag = source.wFormatTag;
-  state_.Frequency = (LONG)decoded.nSamplesPerSec;
+  state_.Frequency = SaturatedLong(decoded.nSamplesPerSec);
   state_.Channels = decoded.nChannels;
   state_.BitsPerSample = decoded.wBitsPerSample;
-  state_.Bitrate = (LONG)(source.nAvgBytesPerSec * 8u);
-  state_.Samples = (LONG)dataSize_;
-  DescribeAcmFormat(std::span(format_, formatSize), decoded, state_);
-  state_.Duration = std::max(0, MulDiv(1000, state_.Samples, state_.Frequency));
-  state_.Size = (LONG)(uint32_t)(uint64_t)FileLength(path);
+  state_.Bitrate = SaturatedLong((uint64_t)source.nAvgBytesPerSec * 8u);
+  uint64_t frames = DescribeAcmFormat(std::span(format_, formatSize), decoded, dataSize_, state_);
+  state_.Duration = DurationMs(frames, decoded.nSamplesPerSec);
+  state_.Size = SaturatedLong((uint64_t)std::max<int64_t>(FileLength(path), 0));
   return true;
 }
 

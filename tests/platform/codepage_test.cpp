@@ -20,6 +20,18 @@ TEST_F(CodePage, Windows1252) {
   EXPECT_FALSE(vlm::IsAnsiLeadByte(0x82));
 }
 
+TEST_F(CodePage, Windows1252KeepsEveryByte) {
+  vlm::SetAnsiCodePageForTesting(1252);
+  // The five bytes the page leaves undefined stand for the C1 controls.
+  EXPECT_EQ(vlm::AnsiToWide("\x81\x8D\x8F\x90\x9D"), u"\u0081\u008D\u008F\u0090\u009D");
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back((char)b);
+  std::u16string wide = vlm::AnsiToWide(all);
+  EXPECT_EQ(wide.size(), all.size());
+  EXPECT_EQ(vlm::WideToAnsi(wide), all);
+  EXPECT_EQ(vlm::WideToAnsiExact(wide).value(), all);
+}
+
 TEST_F(CodePage, Utf8AsAnsi) {
   vlm::SetAnsiCodePageForTesting(65001);
   EXPECT_EQ(vlm::WideToAnsi(u"\u65e5\u00e9"), "\xE6\x97\xA5\xC3\xA9");

@@ -38,8 +38,7 @@ TEST(DescribeAcmFormat, ConvertsBytesToFramesAndWritesTheDescription) {
   };
   for (const Case& c : cases) {
     AudioState state;
-    state.Samples = (LONG)c.bytes;
-    DescribeAcmFormat(c.source, SuggestedFor(c.source), state);
+    DescribeAcmFormat(c.source, SuggestedFor(c.source), c.bytes, state);
     EXPECT_EQ(state.Samples, c.frames) << c.what;
     EXPECT_STREQ(state.FormatString, c.description) << c.what;
   }
@@ -50,8 +49,7 @@ TEST(DescribeAcmFormat, PcmIsDescribedFromItsSixteenBytes) {
   Bytes source = FormatBytes(1, 1, 8000, 16000, 2, 16, Bytes(6, 0xAB));
   WAVEFORMATEX target = ReadWaveFormatHeader(source);
   AudioState state;
-  state.Samples = 16000;
-  DescribeAcmFormat(source, target, state);
+  DescribeAcmFormat(source, target, 16000, state);
   EXPECT_EQ(state.Samples, 8000);
   EXPECT_STREQ(state.FormatString, "PCM 8,000 Hz, 16 Bit, Mono");
 }
@@ -61,9 +59,8 @@ TEST(DescribeAcmFormat, WithoutAConverterNothingChanges) {
   WAVEFORMATEX elsewhere = ReadWaveFormatHeader(source);
   elsewhere.nChannels = 1;
   AudioState state;
-  state.Samples = 1000;
   state.SetFormatString("kept");
-  DescribeAcmFormat(source, elsewhere, state);
+  DescribeAcmFormat(source, elsewhere, 1000, state);
   EXPECT_EQ(state.Samples, 1000);
   EXPECT_STREQ(state.FormatString, "kept");
 }
@@ -84,8 +81,7 @@ TEST(DescribeAcmFormat, WithoutADecodedSizeSamplesKeepsTheByteCount) {
     WAVEFORMATEX target = SuggestedFor(c.source);
     target.nBlockAlign = c.targetAlign;
     AudioState state;
-    state.Samples = 12345;
-    DescribeAcmFormat(c.source, target, state);
+    DescribeAcmFormat(c.source, target, 12345, state);
     EXPECT_EQ(state.Samples, 12345) << c.what;
     EXPECT_STREQ(state.FormatString, c.description) << c.what;
   }
