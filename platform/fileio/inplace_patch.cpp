@@ -34,7 +34,10 @@ void InPlacePatch::Write(uint64_t offset, std::vector<uint8_t> bytes) {
 
 void InPlacePatch::SetLength(uint64_t length) { changes_.push_back({length, {}, true, {}}); }
 
+void InPlacePatch::Flush() { changes_.push_back({0, {}, false, {}, true}); }
+
 bool InPlacePatch::Perform(const Change& c) {
+  if (c.flushes) return ::fsync(fd_) == 0;
   if (c.setsLength) return ::ftruncate(fd_, (off_t)c.offset) == 0;
   return WriteAllAt(fd_, c.bytes.data(), c.bytes.size(), (int64_t)c.offset);
 }
@@ -43,7 +46,7 @@ bool InPlacePatch::Apply() {
   if (fd_ < 0) return false;
   // Everything that will be overwritten is read before the first change.
   for (Change& c : changes_) {
-    if (c.offset >= length_) continue;
+    if (c.flushes || c.offset >= length_) continue;
     // A shorter length cuts the bytes from the new end on.
     uint64_t covered = c.setsLength ? length_ - c.offset : std::min<uint64_t>(c.bytes.size(), length_ - c.offset);
     c.original.resize((size_t)covered);

@@ -1,23 +1,21 @@
-// Writing the chunks the component owns at the current position of a RIFF
-// file: LIST INFO, DISP, "cue " and LIST adtl, in the layouts the reader reads.
+// Rendering the chunks the component owns: LIST INFO, DISP, "cue " and LIST
+// adtl, in the layouts the reader reads, keeping the title and album layout
+// and the text encoding that the file already has.
 #pragma once
-#include <span>
-#include <string_view>
-
 #include "state/audio_state.h"
-#include "vlm/riff.h"
+#include "wave/chunk_render.h"
 #include "wave/wave_layout.h"
 
 namespace vlm {
+using wave::ChunkRender;
 
 // The LIST INFO chunk (always, even empty) with the tag entries and then the
-// carried entries, and a DISP chunk when the title is not empty. 1 on
-// success, 0 when a chunk could not be written.
-int WriteInfoList(RiffFile& out, const AudioState& state, std::span<const wave::SubChunk> carried);
-// One INFO entry, the text with its zero byte; nothing for an empty text.
-void WriteInfoEntry(RiffFile& out, const char* id, std::u16string_view text);
+// carried entries, and a DISP chunk where the layout has one. A field equal
+// to what the file holds for it keeps the file's bytes. False when a chunk
+// outgrew its 32-bit size.
+bool WriteInfoList(ChunkRender& out, const AudioState& state, const wave::WaveLayout& layout);
 // The "cue " chunk and the LIST adtl chunk of the cue list (nothing when it
-// is empty and there is nothing to carry). Leaves the cursor on the last cue.
-bool WriteCueChunks(RiffFile& out, CCueList& cues, std::span<const wave::SubChunk> carried);
+// is empty and there is nothing to carry).
+bool WriteCueChunks(ChunkRender& out, const CCueList& cues, const wave::WaveLayout& layout);
 
 }  // namespace vlm

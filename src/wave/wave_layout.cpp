@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "vlm/endian.h"
-#include "wave/info_fields.h"
 #include "wave/wave_chunk_ids.h"
 
 namespace vlm::wave {
@@ -25,27 +24,26 @@ bool IsOwned(RiffFile& f, const ChunkInfo& ck) {
   if (ck.id == kCue) return true;
   if (ck.id != kDisp || ck.size < 4) return false;
   uint8_t type[4] = {};
+  f.Seek(ck.dataOffset);
   return f.Read(ck, type, 4) == 4 && LoadLE32(type) == kDispText;
 }
 
-// Keeps the sub-chunks of an old LIST INFO or adtl that the component does not know.
-bool CarryUnknownEntries(RiffFile& f, const ChunkInfo& list, WaveLayout* layout) {
-  bool info = list.type == kInfo;
-  f.Seek(list.dataOffset + 4);
+// Reads what an owned chunk says: its tags, and the entries of a LIST the
+// component does not know, to carry them over.
+bool TakeOwned(RiffFile& f, const ChunkInfo& ck, WaveLayout* layout) {
+  if (ck.id == kDisp) return ReadDisp(f, ck, &layout->tags);
+  if (ck.id != kListId) return true;
+  if (ck.type == kInfo) return ReadInfoList(f, ck, &layout->tags, &layout->carriedInfo);
+  f.Seek(ck.dataOffset + 4);
   ChunkInfo sub;
-  while (f.Descend(&sub, &list) && sub.dataEnd() <= list.dataEnd()) {
-    if (info ? !IsKnownInfoId(sub.id) : !IsKnownAdtlId(sub.id)) {
-      SubChunk kept{sub.id, {}};
-      if (!f.ReadRest(sub, &kept.data)) return false;
-      (info ? layout->carriedInfo : layout->carriedAdtl).push_back(std::move(kept));
+  while (f.Descend(&sub, &ck) && sub.dataEnd() <= ck.dataEnd()) {
+    if (RiffFile::IsEmptyChunk(sub)) {
+      f.SkipEmptyChunks(&ck);
+      continue;
     }
+    if (!IsKnownAdtlId(sub.id)) layout->carriedAdtl.push_back(sub);
     f.Ascend(&sub);
   }
-  return true;
-}
-
-bool TakeOwned(RiffFile& f, const ChunkInfo& ck, WaveLayout* layout) {
-  if (ck.id == kListId) return CarryUnknownEntries(f, ck, layout);
   return true;
 }
 
@@ -59,53 +57,87 @@ bool AllZero(RiffFile& f, uint64_t from, uint64_t to) {
   return n == (int64_t)(to - from) && std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
 }
 
-// Behind the data chunk: chunks to its end with printable ids that fit in
-// the file, the last one's pad byte possibly missing, or a few zero bytes.
-bool ScanBehindData(RiffFile& f, uint64_t start, WaveLayout* layout) {
-  const uint64_t end = f.length();
-  uint64_t pos = start;
-  while (pos < end) {
-    if (end - pos < 8) return AllZero(f, pos, end);
+// Behind the data chunk: chunks with printable ids that fit in the RIFF
+// chunk (the last one's pad byte possibly missing), or a few zero bytes.
+std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
+  uint64_t pos = layout->areaStart;
+  bool anyVisible = false;
+  while (pos < limit) {
+    if (limit - pos < 8) {
+      if (!AllZero(f, pos, limit)) return "bytes behind the data chunk that are no chunks";
+      break;
+    }
     f.Seek(pos);
     ChunkInfo ck;
-    if (!f.Descend(&ck, nullptr) || !IsPrintableId(ck.id) || ck.dataEnd() > end || ck.id == kRiffId) return false;
-    if (IsOwned(f, ck)) {
-      if (!TakeOwned(f, ck, layout)) return false;
+    if (!f.Descend(&ck, nullptr) || !IsPrintableId(ck.id) || ck.dataEnd() > limit || ck.id == kRiffId)
+      return "bytes behind the data chunk that are no chunks";
+    if (ck.id == kJunk) {
+      if (pos == layout->areaStart) layout->frontJunkEnd = ck.dataEnd();
+      if (anyVisible && layout->backJunkAt == 0) {
+        layout->backJunkAt = pos;
+        layout->backJunkEnd = ck.dataEnd();
+      }
     } else {
-      layout->carriedChunks.push_back(ck);
+      if (!anyVisible) layout->visibleStart = pos;
+      anyVisible = true;
+      layout->visibleEnd = std::min(ck.end(), limit);
+      layout->backJunkAt = layout->backJunkEnd = 0;
+      if (IsOwned(f, ck)) {
+        if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";
+      } else {
+        layout->carriedChunks.push_back(ck);
+      }
     }
-    pos = std::min(ck.end(), end);
+    pos = std::min(ck.end(), limit);
   }
-  return true;
+  layout->areaEnd = pos;
+  if (!anyVisible) layout->visibleStart = layout->visibleEnd = pos;
+  return {};
 }
 
 }  // namespace
 
-bool ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
+std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   *layout = WaveLayout();
+  layout->fileLength = f.length();
   f.Seek(0);
   ChunkInfo riff;
-  if (!f.DescendRiff(&riff, kWave)) return false;
+  if (!f.DescendRiff(&riff, kWave)) return "no RIFF WAVE chunk";
   layout->riffDataOffset = riff.dataOffset;
-  const uint64_t bound = std::min(riff.dataEnd(), f.length());
+  layout->riffEnd = riff.dataEnd();
+  layout->riffSizeWrong = riff.dataEnd() > layout->fileLength;
+  const uint64_t bound = std::min(riff.dataEnd(), layout->fileLength);
+  bool sawFmt = false;
   ChunkInfo ck;
   for (;;) {
-    if (!f.Descend(&ck, &riff)) return false;
+    // The walk the reader makes: what it cannot reach does not exist for it.
+    if (!f.Descend(&ck, &riff)) return "no data chunk";
+    if (RiffFile::IsEmptyChunk(ck)) {
+      f.SkipEmptyChunks(&riff);
+      continue;
+    }
     if (ck.id == kData) break;
-    if (ck.dataEnd() > bound) return false;
+    if (ck.dataEnd() > bound) return "a chunk before the data reaches past the RIFF chunk";
+    sawFmt |= ck.id == kFmt && ck.size >= 16;
     if (IsOwned(f, ck)) {
       layout->ownedBeforeData.push_back(ck.headerOffset());
-      if (!TakeOwned(f, ck, layout)) return false;
+      if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";
     }
     f.Seek(ck.end());
   }
-  if (ck.dataEnd() > f.length()) return false;
+  if (ck.dataEnd() > layout->fileLength) return "the data chunk reaches past the end of the file";
+  if (ck.dataEnd() > riff.dataEnd()) return "the data chunk reaches past the RIFF chunk";
   layout->dataEnd = ck.dataEnd();
-  layout->dataIsOdd = ck.size & 1;
-  uint64_t behind = std::min(ck.end(), f.length());
+  layout->padMissing = (ck.size & 1) && ck.dataEnd() == layout->fileLength;
+  layout->areaStart = ck.end();
+  layout->trailingStart = std::min(riff.end(), layout->fileLength);
   // A data chunk recorded as empty with bytes behind it that are no chunks
   // is a stream whose sizes were never written: those bytes are audio.
-  return ScanBehindData(f, behind, layout);
+  std::string why = ScanArea(f, std::max(bound, layout->areaStart), layout);
+  if (!why.empty()) return why;
+  for (const ChunkInfo& c : layout->carriedChunks) sawFmt |= c.id == kFmt && c.size >= 16;
+  if (!sawFmt) return "no format chunk";
+  return {};
 }
 
 }  // namespace vlm::wave

@@ -12,7 +12,7 @@
 #include "vlm/riff.h"
 #include "vlm/waveformat.h"
 #include "common/acm_format_description.h"
-#include "wave/info_fields.h"
+#include "common/riff_info.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_format.h"
 

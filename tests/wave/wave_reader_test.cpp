@@ -65,10 +65,12 @@ TEST(WaveReaderFixtures, TakesTheInfoTagsFfmpegWritesBeforeTheData) {
   EXPECT_EQ(U8(s.infoArtist), "Ffmpeg Artist");
   EXPECT_EQ(U8(s.infoComments), "Made by ffmpeg");
   EXPECT_EQ(U8(s.infoGenreS), "Ambient");
-  EXPECT_EQ(U8(s.infoAlbum), "Ffmpeg Title") << "INAM is the album here";
-  EXPECT_EQ(U8(s.infoTitle), "");
+  // The RIFF INFO convention other tools follow: INAM the title, IPRD the
+  // album, IPRT the track.
+  EXPECT_EQ(U8(s.infoTitle), "Ffmpeg Title");
+  EXPECT_EQ(U8(s.infoAlbum), "Ffmpeg Album");
   EXPECT_EQ(s.infoYear, 2003);
-  EXPECT_EQ(s.infoTrack, 0) << "IPRT is not ITRK";
+  EXPECT_EQ(s.infoTrack, 7);
   EXPECT_EQ(s.infoGenre, 12);
 }
 
@@ -141,9 +143,10 @@ TEST_F(WaveReaderTest, AdtlIdentifiersOutOfRangeNameTheFirstOrLastCue) {
   EXPECT_EQ(Cues(state), (std::vector<CueSummary>{{10, "zero"}, {20, "<null>"}, {30, "huge"}}));
 }
 
-TEST_F(WaveReaderTest, AdtlBeforeTheCueChunkContributesNothing) {
-  Read(Wave({Pcm16Stereo(), List("adtl", {Labl(1, "early")}), DataChunk(4), CueChunk({10})}));
-  EXPECT_EQ(Cues(state), (std::vector<CueSummary>{{10, "<null>"}}));
+TEST_F(WaveReaderTest, AdtlBeforeTheCueChunkNamesItsCues) {
+  Read(Wave({Pcm16Stereo(), List("adtl", {Labl(2, "early")}), DataChunk(4), CueChunk({10, 5})}));
+  EXPECT_EQ(Cues(state), (std::vector<CueSummary>{{5, "early"}, {10, "<null>"}}));
+  EXPECT_EQ(state.cues.index(), 2) << "the cursor keeps the place the entry named last";
 }
 
 TEST_F(WaveReaderTest, LtxtFieldsAndTheTwentyFourByteFixedPart) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "support/riff_builder.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"
+#include "vlm/endian.h"
 #include "vlm/fileutil.h"
 #include "wave/wave_format.h"
 
@@ -61,6 +63,26 @@ inline Bytes CueChunk(std::initializer_list<uint32_t> positions) {
 // The small PCM file the writer tests start from.
 inline Bytes Fmt() { return PcmFmt(1, 8000, 8); }
 inline Bytes Audio() { return DataChunk(6, 0x80); }
+
+// The chunks a reader walks inside the RIFF chunk, JUNK chunks left out, each
+// with its header and pad byte: what the file says, wherever the writer put it.
+inline Bytes VisibleChunks(const Bytes& file) {
+  Bytes out;
+  if (file.size() < 12) return out;
+  uint64_t end = std::min<uint64_t>(8 + (uint64_t)vlm::LoadLE32(file.data() + 4), file.size());
+  uint64_t pos = 12;
+  while (pos + 8 <= end) {
+    uint32_t size = vlm::LoadLE32(file.data() + pos + 4);
+    uint64_t chunkEnd = pos + 8 + size;
+    if (chunkEnd > end) break;
+    if (!std::equal(file.begin() + (long)pos, file.begin() + (long)pos + 4, "JUNK")) {
+      out.insert(out.end(), file.begin() + (long)pos, file.begin() + (long)std::min<uint64_t>(chunkEnd + (size & 1), end));
+      if ((size & 1) && chunkEnd + 1 > end) out.push_back(0);
+    }
+    pos = chunkEnd + (size & 1);
+  }
+  return out;
+}
 
 class WaveFileTest : public ::testing::Test {
  protected:

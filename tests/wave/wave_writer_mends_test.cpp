@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "support/riff_builder.h"
 #include "vlm/endian.h"
 #include "wave/wave_test_support.h"
@@ -38,11 +40,19 @@ TEST_F(WaveWriterMends, OwnedChunksBeforeTheDataBecomeJunkAndUnknownEntriesMove)
   state.infoTitle.AssignEmpty();
   ASSERT_EQ(WriteInto(Wave({Fmt(), info, disp, cue, adtl, Audio()})), 1);
 
-  Bytes expected = Wave({Fmt(), AsJunk(info), AsJunk(disp), AsJunk(cue), AsJunk(adtl), Audio(),
-                         List("INFO", {Chunk("ICMT", ZText("c")), Chunk("IENG", ZText("Engineer"))}), cue,
-                         List("adtl", {Chunk("ltxt", Concat({LE32(1), LE32(0), Text("rgn "), Bytes(12)})),
-                                       Chunk("labl", Concat({LE32(1), ZText("L")})), Chunk("file", Text("media"))})});
-  EXPECT_EQ(ReadFile(path), expected);
+  // Laid out anew once: the old chunks are JUNK, the new ones follow the
+  // data, and a JUNK chunk behind them leaves room for the next write. The
+  // title is in DISP, so DISP stays, empty.
+  Bytes tags = Concat({List("INFO", {Chunk("ICMT", ZText("c")), Chunk("IENG", ZText("Engineer"))}),
+                       Chunk("DISP", Concat({LE32(1), ZText("")})), cue,
+                       List("adtl", {Chunk("ltxt", Concat({LE32(1), LE32(0), Text("rgn "), Bytes(12), Bytes{0}})),
+                                     Chunk("labl", Concat({LE32(1), ZText("L")})), Chunk("file", Text("media"))})});
+  Bytes written = ReadFile(path);
+  Bytes front = Concat({Wave({Fmt(), AsJunk(info), AsJunk(disp), AsJunk(cue), AsJunk(adtl), Audio()}), tags});
+  ASSERT_GT(written.size(), front.size() + 8);
+  EXPECT_TRUE(std::equal(front.begin() + 8, front.end(), written.begin() + 8));
+  EXPECT_EQ(VisibleChunks(written), VisibleChunks(Wave({Fmt(), Audio(), tags})));
+  EXPECT_EQ(vlm::LoadLE32(written.data() + 4) + 8, written.size());
 
   vlm::AudioState back;
   ReadWave(path, back);
@@ -58,24 +68,76 @@ TEST_F(WaveWriterMends, OtherChunksBehindTheDataAreCarriedOver) {
   Bytes oldInfo = List("INFO", {Chunk("IART", ZText("A rather long artist name that takes room"))});
   Put(state.infoArtist, "B");
   ASSERT_EQ(WriteInto(Wave({Fmt(), Audio(), bext, oldInfo, smpl, CueChunk({9})})), 1);
-  EXPECT_EQ(ReadFile(path), Wave({Fmt(), Audio(), List("INFO", {Chunk("IART", ZText("B"))}), bext, smpl}));
+  EXPECT_EQ(VisibleChunks(ReadFile(path)),
+            VisibleChunks(Wave({Fmt(), Audio(), List("INFO", {Chunk("IART", ZText("B"))}), bext, smpl})));
 }
 
-TEST_F(WaveWriterMends, TheFileEndsWhereTheRiffChunkEnds) {
-  Bytes big = List("INFO", {Chunk("ICMT", Bytes(500, 'x'))});
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio(), big})), 1);
-  Bytes once = ReadFile(path);
-  EXPECT_EQ(once, Wave({Fmt(), Audio(), List("INFO", {})}));
-  EXPECT_EQ(vlm::LoadLE32(once.data() + 4) + 8, once.size());
-  ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
-  EXPECT_EQ(ReadFile(path), once) << "writing again changes nothing";
+TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
+  // Each write flips one header; the slots it frees take the next writes, so
+  // the file stops growing: at once for tags of one length, within four
+  // times the longest tags for lengths that vary.
+  const Bytes bare = Wave({Fmt(), Audio()});
+  struct Case {
+    const char* what;
+    size_t (*length)(int);
+  };
+  const Case cases[] = {
+      {"one length", [](int) -> size_t { return 150; }},
+      {"lengths that vary", [](int i) -> size_t { return 100 + (size_t)(i * 37) % 90; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, bare);
+    std::vector<size_t> sizes;
+    size_t longest = 0;
+    for (int i = 0; i < 40; ++i) {
+      Put(state.infoComments, std::string(c.length(i), (char)('a' + i % 26)));
+      longest = std::max(longest, c.length(i));
+      ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1) << i;
+      Bytes now = ReadFile(path);
+      sizes.push_back(now.size());
+      ASSERT_EQ(vlm::LoadLE32(now.data() + 4) + 8, now.size()) << i;
+      vlm::AudioState back;
+      ReadWave(path, back);
+      ASSERT_EQ(U8(back.infoComments), U8(state.infoComments)) << i;
+    }
+    // A LIST INFO of one entry holds 22 bytes besides the text; each slot a JUNK header.
+    EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), bare.size() + 4 * (longest + 22 + 8));
+    if (c.length(0) == c.length(1)) EXPECT_EQ(sizes[2], sizes.back());
+    ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+    EXPECT_EQ(ReadFile(path).size(), sizes.back()) << "writing the same tags again changes nothing";
+  }
 }
 
-TEST_F(WaveWriterMends, ChunksBeyondARiffSizeTooSmallAreTakenIn) {
-  Bytes id3 = Chunk("id3 ", Bytes(10, 0x49));
-  Bytes file = Concat({Wave({Fmt(), Audio()}), id3});
-  ASSERT_EQ(WriteInto(file), 1);
-  EXPECT_EQ(ReadFile(path), Wave({Fmt(), Audio(), List("INFO", {}), id3}));
+TEST_F(WaveWriterMends, BytesBehindTheRiffChunkStayBehindIt) {
+  Bytes id3v1 = Concat({Text("TAG"), Bytes(125, 0x20)});
+  struct Case {
+    const char* what;
+    Bytes behind;
+  };
+  const Case cases[] = {
+      {"an appended ID3v1 tag", id3v1},
+      {"zero padding", Bytes(300, 0)},
+      {"a chunk beyond a RIFF size too small", Chunk("id3 ", Bytes(10, 0x49))},
+      {"a second RIFF chunk", Riff("WAVE", {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* title : {"First", "A much longer second title than the first one"}) {
+      Put(state.infoTitle, title);
+      Bytes before = ReadFile(path);
+      if (title[0] == 'F') WriteFile(path, Concat({Wave({Fmt(), Audio()}), c.behind}));
+      ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+      Bytes now = ReadFile(path);
+      uint64_t riffEnd = vlm::LoadLE32(now.data() + 4) + 8;
+      ASSERT_EQ(riffEnd + c.behind.size(), now.size());
+      EXPECT_TRUE(std::equal(c.behind.begin(), c.behind.end(), now.begin() + (long)riffEnd));
+      vlm::AudioState back;
+      ReadWave(path, back);
+      EXPECT_EQ(U8(back.infoTitle), title);
+      EXPECT_EQ(back.Samples, 6);
+    }
+  }
 }
 
 TEST_F(WaveWriterMends, AnOddDataChunkGetsItsPadByte) {
@@ -91,7 +153,8 @@ TEST_F(WaveWriterMends, APictureInDispIsNotTheWritersToReplace) {
   Put(state.infoTitle, "T");
   ASSERT_EQ(WriteInto(Wave({Fmt(), picture, Audio(), picture})), 1);
   Bytes title = Chunk("DISP", Concat({LE32(1), ZText("T")}));
-  EXPECT_EQ(ReadFile(path), Wave({Fmt(), picture, Audio(), List("INFO", {}), title, picture}));
+  EXPECT_EQ(VisibleChunks(ReadFile(path)),
+            VisibleChunks(Wave({Fmt(), picture, Audio(), List("INFO", {Chunk("INAM", ZText("T"))}), title, picture})));
 }
 
 TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
@@ -99,6 +162,8 @@ TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
   vlm::StoreLE32(dataPastTheEnd.data() + dataPastTheEnd.size() - 10, 4000);
   Bytes emptyDataThenAudio = Wave({Fmt(), Chunk("data", {}), Bytes(64, 0x00)});
   Bytes noisyAudioBehindData = Wave({Fmt(), Chunk("data", Bytes(2, 1)), Text("\x80\x91\x03\x7F\xFE\x10\x22\x01xyz")});
+  Bytes riffTooSmallForTheData = Wave({Fmt(), Audio()});
+  vlm::StoreLE32(riffTooSmallForTheData.data() + 4, 30);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -106,10 +171,11 @@ TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
   const Case cases[] = {
       {"not RIFF WAVE", Text("not a wave file, just text")},
       {"no data chunk", Wave({Fmt(), List("INFO", {})})},
+      {"no format chunk", Wave({List("INFO", {}), Audio()})},
       {"a data chunk reaching past the end of the file", dataPastTheEnd},
       {"a data chunk of 0 bytes with audio behind it", emptyDataThenAudio},
       {"bytes behind the data chunk that are no chunks", noisyAudioBehindData},
-      {"a second RIFF behind the data", Concat({Wave({Fmt(), Audio()}), Riff("WAVE", {})})},
+      {"a RIFF chunk that ends before the data does", riffTooSmallForTheData},
   };
   Put(state.infoArtist, "Someone");
   for (const Case& c : cases) {

@@ -48,8 +48,9 @@ TEST_F(WaveWriterTest, NumbersAreWrittenOnlyAboveZero) {
   const Case cases[] = {
       {2003, 0, Concat({Text("ICRD"), LE32(5), ZText("2003"), Bytes{0}})},
       {0, -3, {}},
-      {-1, 12, Chunk("ITRK", ZText("12"))},
-      {1999, 7, Concat({Chunk("ITRK", ZText("7")), Chunk("ICRD", ZText("1999"))})},
+      // A new track goes under IPRT, as the RIFF INFO convention has it.
+      {-1, 12, Chunk("IPRT", ZText("12"))},
+      {1999, 7, Concat({Chunk("IPRT", ZText("7")), Chunk("ICRD", ZText("1999"))})},
   };
   for (const Case& c : cases) {
     state.infoYear = c.year;
@@ -66,10 +67,12 @@ TEST_F(WaveWriterTest, TextEntriesInTheirOrderAndTheTitleInDisp) {
   Put(state.infoOriginalArtist, "Orig");
   state.infoGenre = 33;
   ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  // A new file gets the layout every other tool reads: the title in INAM,
+  // repeated in DISP, the album in IPRD.
   Bytes disp = Concat({Text("DISP"), LE32(10), Bytes{1, 0, 0, 0}, ZText("Intro")});
   EXPECT_EQ(Written(), Wave({Fmt(), Audio(),
-                             List("INFO", {Chunk("IART", ZText("Art")), Chunk("INAM", ZText("Album")),
-                                           Chunk("IOAR", ZText("Orig"))}),
+                             List("INFO", {Chunk("IART", ZText("Art")), Chunk("INAM", ZText("Intro")),
+                                           Chunk("IPRD", ZText("Album")), Chunk("IOAR", ZText("Orig"))}),
                              disp}));
 }
 

@@ -26,6 +26,10 @@ class InPlacePatch {
 
   void Write(uint64_t offset, std::vector<uint8_t> bytes);
   void SetLength(uint64_t length);
+  // The changes given so far reach the disk before any later one is made: a
+  // writer whose file reads whole at every such point (old or new) orders its
+  // own steps this way.
+  void Flush();
   // Applies the changes and flushes them to the disk. False when any step
   // failed; the file then holds its original bytes again.
   bool Apply();
@@ -36,6 +40,7 @@ class InPlacePatch {
     std::vector<uint8_t> bytes;
     bool setsLength;
     std::vector<uint8_t> original;  // the bytes the change covers, as they were
+    bool flushes = false;  // the bytes the change covers, as they were
   };
   bool Perform(const Change& c);
   void Restore(size_t applied);

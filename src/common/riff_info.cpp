@@ -1,4 +1,4 @@
-#include "wave/info_fields.h"
+#include "common/riff_info.h"
 
 #include <climits>
 #include <cstdlib>
@@ -6,9 +6,8 @@
 
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
-#include "wave/wave_chunk_ids.h"
 
-namespace vlm::wave {
+namespace vlm::riffinfo {
 namespace {
 
 constexpr FOURCC kKnownIds[] = {FourCC("IART"), FourCC("ICMT"), FourCC("ICOP"), kInam, kIprd,
@@ -207,4 +206,4 @@ std::string TextOf(std::span<const uint8_t> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), n);
 }
 
-}  // namespace vlm::wave
+}  // namespace vlm::riffinfo

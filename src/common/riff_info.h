@@ -10,7 +10,18 @@
 #include "state/audio_state.h"
 #include "vlm/riff.h"
 
-namespace vlm::wave {
+namespace vlm::riffinfo {
+
+inline constexpr FOURCC kInfo = FourCC("INFO");
+inline constexpr FOURCC kDisp = FourCC("DISP");
+inline constexpr FOURCC kInam = FourCC("INAM");
+inline constexpr FOURCC kIprd = FourCC("IPRD");
+inline constexpr FOURCC kIprt = FourCC("IPRT");
+inline constexpr FOURCC kItrk = FourCC("ITRK");
+inline constexpr FOURCC kIcrd = FourCC("ICRD");
+// DISP display type of plain text (the clipboard's CF_TEXT); other types
+// hold pictures or other data that is no title.
+inline constexpr uint32_t kDispText = 1;
 
 // The component's tag fields that INFO entries and DISP fill.
 enum class TagField { Artist, Comments, Copyright, Title, Album, GenreS, EncodedBy, Composer, URL,
@@ -87,4 +98,4 @@ LONG LeadingNumber(std::string_view text);
 // The text of chunk data: its bytes up to the first zero byte, or all of them.
 std::string TextOf(std::span<const uint8_t> bytes);
 
-}  // namespace vlm::wave
+}  // namespace vlm::riffinfo
