@@ -103,7 +103,9 @@ TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
     }
     // A LIST INFO of one entry holds 22 bytes besides the text; each slot a JUNK header.
     EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), bare.size() + 4 * (longest + 22 + 8));
-    if (c.length(0) == c.length(1)) EXPECT_EQ(sizes[2], sizes.back());
+    if (c.length(0) == c.length(1)) {
+      EXPECT_EQ(sizes[2], sizes.back());
+    }
     ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
     EXPECT_EQ(ReadFile(path).size(), sizes.back()) << "writing the same tags again changes nothing";
   }
