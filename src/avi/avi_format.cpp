@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "avi/avi_audio_stream.h"
+#include "common/riff_info.h"
+#include "vlm/riff.h"
 #include "vlm/acm.h"
 #include "vlm/muldiv.h"
 #include "vlm/waveformat.h"
@@ -73,11 +75,35 @@ void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
   s.Duration = DurationMs(frames, target.nSamplesPerSec);
 }
 
+// The LIST INFO chunks of the first RIFF "AVI " chunk, with the mapping of
+// the RIFF INFO convention that WAVE files from other tools follow (INAM the
+// title, IPRD the album, IPRT the track). A file that cannot be read keeps
+// the fields as they are.
+void ReadAviTags(AudioState& s, const std::string& path) {
+  RiffFile f;
+  if (!f.Open(path, RiffFile::Access::Read)) return;
+  ChunkInfo riff;
+  if (!f.DescendRiff(&riff, FourCC("AVI "))) return;
+  riffinfo::InfoTags tags;
+  ChunkInfo ck;
+  while (f.Descend(&ck, &riff)) {
+    if (RiffFile::IsEmptyChunk(ck)) {
+      f.SkipEmptyChunks(&riff);
+      continue;
+    }
+    if (ck.dataEnd() > riff.dataEnd()) break;
+    if (ck.id == kListId && ck.type == riffinfo::kInfo && !riffinfo::ReadInfoList(f, ck, &tags)) return;
+    f.Seek(ck.end());
+  }
+  riffinfo::AssignTags(tags, false, s);
+}
+
 }  // namespace
 
 void ReadAviFile(AudioState& s, const FileName& name) {
   AviAudioStream audio(name.path);
   if (audio.get()) ReadAudioStream(s, audio.get());
+  ReadAviTags(s, name.path);
 }
 
 int ProbeAVIFile(const std::string& path) {

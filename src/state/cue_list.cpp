@@ -19,8 +19,17 @@ void CCueList::SetCurrent(int32_t n) {
   if (!head_) return;
   if (n > count_) n = count_;
   if (n < 1) n = 1;
+  // From the cursor when it is nearer than the head: a host that lists the
+  // cues one after the other then costs one step each, not a walk from the
+  // head (quadratic on files with many cues).
   CCuePoint* p = head_;
-  for (int32_t i = 1; i < n && p->next; ++i) p = p->next;
+  int32_t i = 1;
+  if (current_ && index_ >= 1 && (n >= index_ ? n - index_ : index_ - n) < n - 1) {
+    p = current_;
+    i = index_;
+  }
+  for (; i < n && p->next; ++i) p = p->next;
+  for (; i > n && p->previous; --i) p = p->previous;
   current_ = p;
   index_ = n;
 }

@@ -131,6 +131,14 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   layout->padMissing = (ck.size & 1) && ck.dataEnd() == layout->fileLength;
   layout->areaStart = ck.end();
   layout->trailingStart = std::min(riff.end(), layout->fileLength);
+  if (layout->fileLength - layout->trailingStart >= 8) {
+    f.Seek(layout->trailingStart);
+    ChunkInfo left;
+    if (f.Descend(&left, nullptr) && left.id == kJunk && left.dataEnd() >= layout->fileLength) {
+      layout->abandonedFrom = layout->trailingStart;
+      layout->trailingStart = layout->fileLength;
+    }
+  }
   // A data chunk recorded as empty with bytes behind it that are no chunks
   // is a stream whose sizes were never written: those bytes are audio.
   std::string why = ScanArea(f, std::max(bound, layout->areaStart), layout);

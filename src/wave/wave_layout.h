@@ -35,6 +35,10 @@ struct WaveLayout {
   // Bytes behind the RIFF chunk (an appended ID3v1 tag, padding): they stay
   // behind it.
   uint64_t trailingStart = 0;
+  // A JUNK chunk behind the RIFF chunk that reaches to the end of the file:
+  // what a write killed before the RIFF size took its chunks in leaves. It
+  // holds nothing and goes (the file ends at abandonedFrom).
+  uint64_t abandonedFrom = 0;
   // Owned chunks before the data chunk, by header offset: a write turns them
   // into JUNK, which takes the rewrite path.
   std::vector<uint64_t> ownedBeforeData;

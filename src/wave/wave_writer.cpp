@@ -126,6 +126,10 @@ bool WaveWrite::PlaceBeyond(InPlacePatch& patch, const std::vector<uint8_t>& c) 
   const uint64_t p = layout_.areaStart, r = layout_.areaEnd, n = c.size();
   if (HasTrailingBytes()) return false;
   const uint64_t riffSizeAt = layout_.riffDataOffset - 4;
+  if (layout_.abandonedFrom) {
+    patch.SetLength(layout_.abandonedFrom);
+    patch.Flush();
+  }
   if (p == r) {
     if (!FitsRiff(p + n)) return false;
     if (layout_.padMissing) patch.Write(layout_.dataEnd, {0});

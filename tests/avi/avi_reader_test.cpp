@@ -71,6 +71,19 @@ TEST(AviReader, FixturesMadeWithFfmpeg) {
   }
 }
 
+TEST(AviReader, InfoTagsAsFfmpegWritesThem) {
+  // LIST INFO beside the header list, in UTF-8, by the RIFF INFO convention:
+  // INAM the title, IPRD the album, IPRT the track.
+  Reported r = Read(vlmtest::FixturePath("avi/info_utf8_ffmpeg.avi"));
+  EXPECT_EQ(r.type, TYPE_AVI);
+  EXPECT_EQ(r.frequency, 8000);
+  EXPECT_EQ(r.title, "Motörhead Live");
+  EXPECT_EQ(r.artist, "Ffmpeg Artist");
+  EXPECT_EQ(r.album, "Ffmpeg Album");
+  EXPECT_EQ(r.track, 4);
+  EXPECT_EQ(r.year, 1999);
+}
+
 TEST(AviReader, PcmExample) {
   Reported r = ReadBytes(avitest::AviFile({avitest::PcmStrl()}));
   EXPECT_EQ(r.type, TYPE_AVI);
