@@ -27,6 +27,9 @@ TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
           auto o = vlmtest::NewObject();
           vlm::Bstr name = vlmtest::B(path);
           if (o->GetAudioInformation(name.get()) != S_OK) failures[(size_t)t] += path + " unreadable; ";
+          BSTR before = nullptr;
+          o->get_infoTitle(&before);
+          const std::string original = vlmtest::Take(before);
           std::string title = "T" + std::to_string(t) + "." + std::to_string(round);
           o->put_infoTitle(vlmtest::B(title).get());
           SHORT type = 0;
@@ -45,8 +48,8 @@ TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
           back->get_infoTitle(&got);
           std::string read = vlmtest::Take(got);
           // A write that reports success shows its own title; formats without a
-          // writer leave it empty. None may show another thread's.
-          if (written ? read != title : !read.empty() && read != title)
+          // writer keep the file's own. None may show another thread's.
+          if (written ? read != title : read != original && read != title)
             failures[(size_t)t] += path + " read '" + read + "'; ";
         }
       }
