@@ -23,6 +23,7 @@ class AsfBuffer {
   void PutGuid(const AsfGuid& g) { out_.insert(out_.end(), g.begin(), g.end()); }
   void PutBytes(const uint8_t* data, size_t size) { out_.insert(out_.end(), data, data + size); }
   void PutBytes(const Bytes& b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  void PutZeros(size_t n) { out_.insert(out_.end(), n, 0); }
   // UTF-16LE code units, no terminator added.
   void PutUtf16(std::u16string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "asf_limits.h"
+#include "padding_object.h"
 
 namespace vlm::asf {
 namespace {
@@ -62,8 +63,15 @@ std::vector<AttributeListObject*> AsfHeader::attributeObjects() const {
 }
 
 void AsfHeader::Remove(const AsfGuid& id) {
-  std::erase_if(children_, [&](const std::unique_ptr<AsfObject>& c) { return c->id() == id; });
+  if (std::erase_if(children_, [&](const std::unique_ptr<AsfObject>& c) { return c->id() == id; }) != 0)
+    restructured_ = true;
 }
+
+bool AsfHeader::edited() const {
+  return restructured_ || std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c->changed(); });
+}
+
+void AsfHeader::AddPadding(size_t bytes) { Add(std::make_unique<PaddingObject>(bytes)); }
 
 bool AsfHeader::renderable() const {
   return std::all_of(children_.begin(), children_.end(), [](const auto& c) { return c->renderable(); });

@@ -44,9 +44,17 @@ class AsfHeader {
   T* Add(std::unique_ptr<T> object) {
     T* p = object.get();
     children_.push_back(std::move(object));
+    restructured_ = true;
     return p;
   }
   void Remove(const AsfGuid& id);
+  // True once an object was edited, added or removed since parsing.
+  bool edited() const;
+
+  // Drops the Padding Objects among the children; AddPadding then gives the
+  // header one of the given size (at least 24 bytes) at its end.
+  void RemovePadding() { Remove(kPadding); }
+  void AddPadding(size_t bytes);
 
   // False when an edited object cannot be rebuilt (its stored bytes were
   // malformed); the header must then not be written.
@@ -63,6 +71,7 @@ class AsfHeader {
   }
   uint8_t reserved1_ = 1;
   uint8_t reserved2_ = 2;
+  bool restructured_ = false;
   std::vector<std::unique_ptr<AsfObject>> children_;
 };
 

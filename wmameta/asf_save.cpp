@@ -1,7 +1,13 @@
 #include "asf_save.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include "asf_limits.h"
 #include "vlm/fileutil.h"
+#include "vlm/inplace_patch.h"
 #include "vlm/opened_file.h"
+#include "vlmsonometa2/wma_metadata.h"
 
 namespace vlm::asf {
 namespace {
@@ -27,6 +33,47 @@ bool ReadsBackTheSame(const AsfHeader& edited, const Bytes& rendered) {
   return check->fileProperties()->fileSize() == edited.fileProperties()->fileSize();
 }
 
+// The header as it will be written, or nothing when it does not read back.
+Bytes RenderChecked(AsfHeader& header, uint64_t fileSize) {
+  header.fileProperties()->SetFileSize(fileSize);
+  Bytes rendered = header.Render();
+  // A header the reader would refuse is never written.
+  if (rendered.size() > kMaxHeaderSize || !ReadsBackTheSame(header, rendered)) return {};
+  return rendered;
+}
+
+HRESULT LastError() { return WmaErrnoResult(errno != 0 ? errno : EIO); }
+
+bool SameBytesAt(const InPlacePatch& patch, uint64_t offset, const Bytes& expected) {
+  Bytes now(expected.size());
+  return patch.Read(offset, now.data(), now.size()) == now.size() && now == expected;
+}
+
+// One write over the old header; nothing from the Data Object on is touched.
+HRESULT WriteInPlace(const std::string& path, const AsfFile& file, const Bytes& header) {
+  errno = 0;
+  InPlacePatch patch(path);
+  if (!patch.ok()) return LastError();
+  // The patch opens the file anew: it must still be the file just read.
+  if (patch.length() != file.length || !SameBytesAt(patch, 0, file.headerBytes)) return WMA_E_CHANGED;
+  patch.Write(0, header);
+  errno = 0;
+  return patch.Apply() ? S_OK : LastError();
+}
+
+// Header and data both come from the one open descriptor, so the new file
+// is made from a single state of the original.
+HRESULT Rewrite(int fd, const std::string& path, const AsfFile& file, const Bytes& header) {
+  errno = 0;
+  TempFileBeside temp(path);
+  if (!temp.ok()) return LastError();
+  errno = 0;
+  if (!temp.Write(header.data(), header.size()) ||
+      !temp.CopyFrom(fd, (int64_t)file.headerSize, (int64_t)(file.length - file.headerSize)) || !temp.Commit())
+    return LastError();
+  return S_OK;
+}
+
 }  // namespace
 
 void ApplyEdits(AsfHeader& header, const WmaEdits& edits) {
@@ -36,44 +83,42 @@ void ApplyEdits(AsfHeader& header, const WmaEdits& edits) {
   DropEmptyObjects(header);
 }
 
-Bytes RenderEditedHeader(AsfFile& file, const WmaEdits& edits) {
+size_t PaddingForNextEdit(size_t headerSize) {
+  // Room for a few new tags, more for headers that already hold many.
+  constexpr size_t kMinimum = 1024, kMaximum = 1u << 20;
+  return std::min(std::max(kMinimum, headerSize / 10), kMaximum);
+}
+
+HeaderLayout LayOutEditedHeader(AsfFile& file, const WmaEdits& edits) {
   AsfHeader& header = *file.header;
   ApplyEdits(header, edits);
+  if (!header.edited()) return {file.headerBytes, true, true};
   if (!header.renderable()) return {};
   uint64_t tail = file.length - file.headerSize;
-  // The header's size does not depend on the file size it records.
-  Bytes rendered = header.Render();
-  header.fileProperties()->SetFileSize(rendered.size() + tail);
-  rendered = header.Render();
-  if (!ReadsBackTheSame(header, rendered)) return {};
-  return rendered;
+  header.RemovePadding();
+  // The header's length does not depend on the file size it records.
+  size_t bare = header.Render().size();
+  size_t room = (size_t)file.headerSize;
+  if (bare == room || bare + kObjectHeaderSize <= room) {
+    if (bare < room) header.AddPadding(room - bare);
+    return {RenderChecked(header, file.length), false, true};
+  }
+  size_t padding = PaddingForNextEdit(bare);
+  header.AddPadding(padding);
+  return {RenderChecked(header, bare + padding + tail), false, false};
 }
-
-namespace {
-
-// Header and data both come from the one open descriptor, so the new file
-// is made from a single state of the original.
-HRESULT SaveFromDescriptor(int fd, const std::string& path, const WmaEdits& edits) {
-  AsfFile file;
-  AsfError error = ReadAsfDescriptor(fd, &file);
-  if (error != kAsfOk && error != kAsfNoAudio) return E_FAIL;
-  Bytes header = RenderEditedHeader(file, edits);
-  if (header.empty()) return E_FAIL;
-  if (header == file.headerBytes) return S_OK;
-
-  TempFileBeside temp(path);
-  if (!temp.ok() || !temp.Write(header.data(), header.size()) ||
-      !temp.CopyFrom(fd, (int64_t)file.headerSize, (int64_t)(file.length - file.headerSize)) || !temp.Commit())
-    return E_FAIL;
-  return S_OK;
-}
-
-}  // namespace
 
 HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
+  errno = 0;
   OpenedFile original(path, O_RDONLY);
-  if (!original.ok()) return E_ACCESSDENIED;
-  return SaveFromDescriptor(original.fd(), path, edits);
+  if (!original.ok()) return LastError();
+  AsfFile file;
+  AsfError error = ReadAsfDescriptor(original.fd(), &file);
+  if (error != kAsfOk && error != kAsfNoAudio) return WMA_E_REFUSED;
+  HeaderLayout layout = LayOutEditedHeader(file, edits);
+  if (layout.unchanged || layout.bytes == file.headerBytes) return S_FALSE;
+  if (layout.bytes.empty()) return WMA_E_REFUSED;
+  return layout.inPlace ? WriteInPlace(path, file, layout.bytes) : Rewrite(original.fd(), path, file, layout.bytes);
 }
 
 }  // namespace vlm::asf

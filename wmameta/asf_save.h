@@ -1,6 +1,8 @@
-// Writing edited tags and markers into an ASF file: the header is rebuilt
-// and the Data Object and everything after it are copied unchanged into a
-// new file beside the original, which then replaces it in one rename.
+// Writing edited tags and markers into an ASF file. When the new header fits
+// the old one's bytes (a Padding Object absorbing the difference), only the
+// header is written, in place; the Data Object and the index objects after
+// it are neither read nor written. Otherwise a new file is written beside the
+// original, with padding for the next edit, and replaces it in one rename.
 #pragma once
 #include <string>
 
@@ -10,12 +12,22 @@
 
 namespace vlm::asf {
 
-// S_OK when the file holds the edits (also when nothing had to change);
-// on any failure the file stays byte for byte as it was.
+// S_OK when the file now holds the edits, S_FALSE when it already held them
+// and nothing was written; otherwise a failure of IWmaMetadata::SaveFile's
+// kinds, and the file stays byte for byte as it was.
 HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits);
 
-// The new header for the edited file: File Properties' file size set to the
-// new length. Empty when the header cannot be rebuilt faithfully.
-Bytes RenderEditedHeader(AsfFile& file, const WmaEdits& edits);
+struct HeaderLayout {
+  Bytes bytes;            // the new Header Object; empty when it cannot be rebuilt faithfully
+  bool unchanged = false;  // the edits change nothing: bytes are the stored header
+  bool inPlace = false;    // bytes are exactly as long as the stored header
+};
+
+// The edited header of the file: in place when it fits, else with room for
+// the next edit, and with File Properties' file size set to the new length.
+HeaderLayout LayOutEditedHeader(AsfFile& file, const WmaEdits& edits);
+
+// The padding a rewritten header gets for the next edit.
+size_t PaddingForNextEdit(size_t headerSize);
 
 }  // namespace vlm::asf

@@ -24,10 +24,6 @@ MarkerObject::MarkerObject(const ObjectSpan& span) : AsfObject(span) {
   }
   tableName_ = DecodeUtf16(name, nameLength);
   for (uint32_t i = 0; i < count; ++i) {
-    if (markers_.size() >= kMaxMarkers) {
-      MarkMalformed();
-      return;
-    }
     AsfMarker m;
     uint16_t entryLength = 0;
     uint32_t descriptionUnits = 0;

@@ -15,9 +15,11 @@ struct WmaMarker {
 
 std::vector<WmaMarker> ReadMarkers(const AsfHeader& header);
 
-// Replaces the file's markers; no markers removes the Marker Object. A list
-// that matches the file's to the whole second (all the interface can say)
-// leaves the stored markers, and their finer times, as they are.
+// Replaces the file's markers; no markers removes the Marker Object. The
+// interface says times in whole seconds only, so a marker that names the
+// same second as one of the file's keeps that marker's exact time (and its
+// packet position): first one with the same name too, then one that was
+// only renamed. A list the file already holds leaves the object as stored.
 void WriteMarkers(AsfHeader& header, const std::vector<WmaMarker>& markers);
 
 }  // namespace vlm::asf

@@ -13,6 +13,18 @@ inline constexpr IID IID_IWmaMetadata = {0xA40A6DDB, 0x40C1, 0x4B21, {0x81, 0x04
 #define VLMWMAMETA_PROGID u"VlmSonometa2.WmaMetadata.1"
 #define VLMWMAMETA_PROGID_ONDEMAND u"VlmSonometa2.WmaMetadataOnDemand.1"
 
+// What SaveFile returns besides S_OK (the file now holds the edits): S_FALSE
+// when it already held them and nothing was written, and these failures, the
+// file then being as it was. A system error carries its errno.
+inline constexpr HRESULT WMA_E_REFUSED = MAKE_HRESULT(1, 4, 0x0200);  // the header cannot be rebuilt faithfully
+inline constexpr HRESULT WMA_E_CHANGED = MAKE_HRESULT(1, 4, 0x0201);  // the file changed during the write
+inline constexpr HRESULT WmaErrnoResult(int err) { return MAKE_HRESULT(1, 4, 0x1000 + (err & 0xFFF)); }
+// The errno of a system-error result, else 0.
+inline constexpr int WmaErrnoOf(HRESULT hr) {
+  uint32_t u = (uint32_t)hr;
+  return (u & 0xFFFFF000u) == ((uint32_t)MAKE_HRESULT(1, 4, 0x1000) & 0xFFFFF000u) ? (int)(u & 0xFFF) : 0;
+}
+
 struct IWmaMetadata : IDispatch {
   virtual HRESULT OpenFile(BSTR fileName) = 0;
   virtual HRESULT SaveFile(BSTR fileName) = 0;

@@ -2,6 +2,7 @@
 // component held in the state, in the order of calls that component expects.
 #include "wma/wma_format.h"
 
+#include <cerrno>
 #include <string>
 
 #include "state/tag_text.h"
@@ -45,10 +46,21 @@ bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value) {
   return true;
 }
 
+// 0 is no number: it empties the tag rather than storing a date or track 0.
 void PutNumberText(IWmaMetadata* wma, StringSetter put, LONG value) {
-  std::string digits = std::to_string(value);
+  std::string digits = value == 0 ? std::string() : std::to_string(value);
   Bstr text(std::u16string(digits.begin(), digits.end()));
   (wma->*put)(text.get());
+}
+
+// SaveFile's result as the writer's outcome.
+WriteOutcome OutcomeOfSave(HRESULT hr) {
+  if (hr == S_OK) return WriteOutcome::Done();
+  if (hr == S_FALSE) return WriteOutcome::Same();
+  if (hr == WMA_E_CHANGED) return {WriteStatus::ChangedDuringWrite, 0, {}};
+  if (int err = WmaErrnoOf(hr)) return WriteOutcome::FromErrno(err, "writing the ASF header");
+  if (hr == E_OUTOFMEMORY) return WriteOutcome::FromErrno(ENOMEM, "rebuilding the ASF header");
+  return WriteOutcome::Refuse("the ASF header could not be rebuilt");
 }
 
 void ReadMarkersIntoCues(IWmaMetadata* wma, AudioState& state) {
@@ -125,8 +137,7 @@ WriteOutcome WriteWmaFile(AudioState& state, const FileName& name) {
   PutNumberText(wma, &IWmaMetadata::put_Track, state.infoTrack);
   // Without a sampling rate the cue positions say no time: the file's markers stay.
   if (state.Frequency != 0) WriteCuesAsMarkers(wma, state);
-  if (FAILED(wma->SaveFile(name.wide))) return WriteOutcome::Refuse("the ASF header could not be saved");
-  return WriteOutcome::Done();
+  return OutcomeOfSave(wma->SaveFile(name.wide));
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // markers, tags and numbers travel in both directions.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "asf_file.h"
 #include "class_factory.h"
 #include "object/sonometa2_object.h"
 #include "support/test_support.h"
@@ -167,7 +170,7 @@ TEST(WmaBridge, WritesTagsAndCuesAsWholeSecondMarkers) {
   again->get_infoYear(&year);
   again->get_infoTrack(&track);
   EXPECT_EQ(year, 2010);
-  EXPECT_EQ(track, 0);  // the text 0, stored as given
+  EXPECT_EQ(track, 0);  // no track: the tag is removed, not stored as 0
 }
 
 TEST(WmaBridge, WithoutAFrequencyTheFileKeepsItsMarkers) {
@@ -215,6 +218,72 @@ TEST(WmaBridge, SwitchedOffReadsNothingAndWritesNothing) {
   o->put_infoTitle(B("Not written").get());
   ASSERT_EQ(o->SetAudioInformation(B(path).get()), S_OK);
   EXPECT_EQ(vlmtest::ReadFile(path), before);
+}
+
+// The attribute of that name in the file's Extended Content Description, as stored.
+std::optional<vlm::asf::AsfAttribute> StoredAttribute(const std::string& path, std::u16string_view name) {
+  Bytes bytes = vlmtest::ReadFile(path);
+  vlm::asf::AsfFile file;
+  EXPECT_EQ(vlm::asf::ReadAsfBytes(bytes.data(), bytes.size(), &file), vlm::asf::kAsfOk);
+  const vlm::asf::ExtendedContentDescriptionObject* ecd = file.header ? file.header->extendedContentDescription() : nullptr;
+  const vlm::asf::AsfAttribute* a = ecd ? ecd->Find(name) : nullptr;
+  return a ? std::optional<vlm::asf::AsfAttribute>(*a) : std::nullopt;
+}
+
+TEST(WmaBridge, AWriteOfWhatTheFileHoldsSucceedsAndWritesNothing) {
+  TempDir dir;
+  std::string path = CopyFixture(dir, "tagged.wma");
+  Bytes before = vlmtest::ReadFile(path);
+  auto o = ObjectWithWma();
+  vlm::Bstr name = B(path);
+  ASSERT_EQ(o->GetAudioInformation(name.get()), S_OK);
+  EXPECT_EQ(o->SetAudioInformation(name.get()), S_OK);
+  EXPECT_EQ(vlmtest::ReadFile(path), before);
+}
+
+TEST(WmaBridge, ClearedYearAndTrackAreRemovedNotWrittenAsZero) {
+  TempDir dir;
+  std::string path = CopyFixture(dir, "tagged.wma");
+  ASSERT_TRUE(StoredAttribute(path, u"date") && StoredAttribute(path, u"WM/TrackNumber"));
+  auto o = ObjectWithWma();
+  vlm::Bstr name = B(path);
+  ASSERT_EQ(o->GetAudioInformation(name.get()), S_OK);
+  o->put_infoYear(0);
+  o->put_infoTrack(0);
+  ASSERT_EQ(o->SetAudioInformation(name.get()), S_OK);
+  // ffmpeg's copies (date, track) go with the standard names.
+  for (std::u16string_view gone : {u"WM/Year", u"date", u"WM/TrackNumber", u"track"}) {
+    SCOPED_TRACE(std::string(gone.begin(), gone.end()));
+    EXPECT_FALSE(StoredAttribute(path, gone));
+  }
+  auto again = ObjectWithWma();
+  ASSERT_EQ(again->GetAudioInformation(name.get()), S_OK);
+  BSTR s = nullptr;
+  again->get_infoTitle(&s);
+  EXPECT_EQ(Take(s), "Sine Song");
+}
+
+TEST(WmaBridge, FieldsTheHostLeftAloneKeepTheirStoredBytes) {
+  TempDir dir;
+  std::string path = CopyFixture(dir, "plain.wma");
+  {
+    auto m = NewWmaMetadata();
+    ASSERT_EQ(m->OpenFile(B(path).get()), S_OK);
+    m->put_Composer(B("\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb5").get());  // outside any ANSI code page
+    m->put_Year(B("1999").get());
+    ASSERT_EQ(m->SaveFile(B(path).get()), S_OK);
+  }
+  std::optional<vlm::asf::AsfAttribute> composer = StoredAttribute(path, u"WM/Composer");
+  std::optional<vlm::asf::AsfAttribute> year = StoredAttribute(path, u"WM/Year");
+  ASSERT_TRUE(composer && year);
+  auto o = ObjectWithWma();
+  vlm::Bstr name = B(path);
+  ASSERT_EQ(o->GetAudioInformation(name.get()), S_OK);
+  o->put_infoAlbum(B("Only the album changes").get());
+  ASSERT_EQ(o->SetAudioInformation(name.get()), S_OK);
+  EXPECT_EQ(StoredAttribute(path, u"WM/Composer")->value, composer->value);
+  EXPECT_EQ(StoredAttribute(path, u"WM/Year")->value, year->value);
+  EXPECT_EQ(StoredAttribute(path, u"WM/AlbumTitle")->Text(), u"Only the album changes");
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "wmameta/asf_builder.h"
+#include "wmameta/saved_file_checks.h"
 #include "wmameta/wma_object_helpers.h"
 
 namespace {
 
+using asftest::CopyFixture;
 using asftest::MarkerSeen;
+using asftest::RealObjectCount;
+using asftest::StoredObjectCount;
+using asftest::Tail;
 using vlmtest::B;
 using vlmtest::Bytes;
 using vlmtest::TempDir;
@@ -19,34 +24,6 @@ using vlmtest::TempDir;
 const std::vector<std::string> kNewTags = {"New Album", "New Artist",     "New comment",  "(c) New",
                                            "Jazz",      "New Title",      "1999",         "http://new.example/",
                                            "12",        "Encoder Person", "New Composer", "New Original"};
-
-std::unique_ptr<vlm::asf::AsfFile> Parse(const Bytes& bytes) {
-  auto file = std::make_unique<vlm::asf::AsfFile>();
-  EXPECT_EQ(vlm::asf::ReadAsfBytes(bytes.data(), bytes.size(), file.get()), vlm::asf::kAsfOk);
-  return file;
-}
-
-// Everything from the Data Object on.
-Bytes Tail(const Bytes& file) {
-  uint64_t h = vlm::LoadLE64(file.data() + 16);
-  return Bytes(file.begin() + (long)h, file.end());
-}
-
-uint32_t StoredObjectCount(const Bytes& file) { return vlm::LoadLE32(file.data() + 24); }
-
-size_t RealObjectCount(const Bytes& file) {
-  vlm::asf::AsfReader r(file.data() + 30, (size_t)vlm::LoadLE64(file.data() + 16) - 30);
-  vlm::asf::ObjectSpan span;
-  size_t n = 0;
-  while (vlm::asf::NextObject(r, &span)) ++n;
-  return n;
-}
-
-std::string CopyFixture(const TempDir& dir, const std::string& name) {
-  std::string path = dir.File(name);
-  vlmtest::WriteFile(path, vlmtest::ReadFile(vlmtest::FixturePath("wmameta/" + name)));
-  return path;
-}
 
 void ReplaceMarkers(IWmaMetadata* m, const std::vector<MarkerSeen>& markers) {
   LONG count = 0;
@@ -70,10 +47,11 @@ TEST(WmaSave, WriteAndReadBackKeepsTheAudioAndFixesTheHeader) {
     }
     Bytes after = vlmtest::ReadFile(path);
     EXPECT_EQ(Tail(after), Tail(before));
-    EXPECT_EQ(Parse(after)->header->fileProperties()->fileSize(), after.size());
+    EXPECT_EQ(asftest::ParseFile(after)->header->fileProperties()->fileSize(), after.size());
     EXPECT_EQ(StoredObjectCount(after), RealObjectCount(after));
-    // The plain file gains a Content Description, an ECD and a Marker Object.
-    EXPECT_EQ(RealObjectCount(after), RealObjectCount(before) + (std::string(fixture) == "plain.wma" ? 3 : 0));
+    // Both gain a Padding Object for the next edit; the plain file also a
+    // Content Description, an ECD and a Marker Object.
+    EXPECT_EQ(RealObjectCount(after), RealObjectCount(before) + 1 + (std::string(fixture) == "plain.wma" ? 3 : 0));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{fixture});
 
     auto m = asftest::NewWmaMetadata();
@@ -84,10 +62,10 @@ TEST(WmaSave, WriteAndReadBackKeepsTheAudioAndFixesTheHeader) {
     m->get_Duration(&duration);
     EXPECT_GT(duration, 900);
 
-    // Saving what the file already holds changes nothing.
+    // Saving what the file already holds changes nothing, and says so.
     asftest::PutTags(m.get(), kNewTags);
     ReplaceMarkers(m.get(), {{"One", 1}, {"Two", 2}});
-    EXPECT_EQ(m->SaveFile(B(path).get()), S_OK);
+    EXPECT_EQ(m->SaveFile(B(path).get()), S_FALSE);
     EXPECT_EQ(vlmtest::ReadFile(path), after);
   }
 }
@@ -109,7 +87,7 @@ TEST(WmaSave, SecondCopiesOfAValueFollowIt) {
   m->put_Album(B("New Album").get());
   ASSERT_EQ(m->SaveFile(B(path).get()), S_OK);
 
-  auto file = Parse(vlmtest::ReadFile(path));
+  auto file = asftest::ParseFile(vlmtest::ReadFile(path));
   const vlm::asf::AsfHeader& h = *file->header;
   EXPECT_EQ(h.contentDescription()->field(vlm::asf::kCdTitle), u"New");
   auto* ecd = h.extendedContentDescription();
@@ -144,12 +122,12 @@ TEST_P(WmaStoredValues, KeepTheirTypeAndOnlyChangeWhenTheValueDoes) {
   std::vector<std::string> tags = asftest::Tags(m.get());
   tags[c.field] = c.put;
   asftest::PutTags(m.get(), tags);
-  ASSERT_EQ(m->SaveFile(B(path).get()), S_OK);
+  ASSERT_EQ(m->SaveFile(B(path).get()), c.fileUnchanged ? S_FALSE : S_OK);
   Bytes after = vlmtest::ReadFile(path);
   EXPECT_EQ(after == before, c.fileUnchanged);
   ASSERT_EQ(m->OpenFile(B(path).get()), S_OK);
   EXPECT_EQ(asftest::Tags(m.get())[c.field], c.expectRead);
-  auto file = Parse(after);
+  auto file = asftest::ParseFile(after);
   auto* ecd = file->header->extendedContentDescription();
   if (ecd && ecd->Find(vlm::Utf8ToWide(c.stored.name).value())) {
     EXPECT_EQ(ecd->Find(vlm::Utf8ToWide(c.stored.name).value())->type, c.expectType);
