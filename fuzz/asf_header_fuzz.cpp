@@ -16,8 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WmaEdits edits;
     for (int f = 0; f < kFieldCount; ++f) edits.fields[f] = (f % 3 == 0) ? u"" : u"12";
     edits.markers = std::vector<WmaMarker>{{u"m", 1000}, {u"", 0}};
-    Bytes rebuilt = RenderEditedHeader(file, edits);
+    uint64_t storedSize = file.headerSize;
+    HeaderLayout layout = LayOutEditedHeader(file, edits);
+    const Bytes& rebuilt = layout.bytes;
     if (!rebuilt.empty() && !AsfHeader::Parse(rebuilt.data(), rebuilt.size())) __builtin_trap();
+    // An in-place header takes exactly the old one's place.
+    if (layout.inPlace && !rebuilt.empty() && rebuilt.size() != storedSize) __builtin_trap();
   }
 
   // The object on the same bytes as a file, read and written back.
