@@ -1,82 +1,77 @@
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include "ogg/ogg_format.h"
-#include "ogg/comment_edit.h"
 #include "ogg/tag_comments.h"
-#include "vlm/muldiv.h"
+#include "ogg/vorbis_survey.h"
 
 namespace vlm {
 namespace {
 
-size_t ReadCallback(void* data, size_t size, size_t count, void* file) {
-  return std::fread(data, size, count, static_cast<FILE*>(file));
+// A count that does not fit the 32-bit field reads as its largest value, and
+// one that cannot be true (below zero) as 0.
+LONG Saturated(int64_t value) {
+  if (value < 0) return 0;
+  return value > INT32_MAX ? INT32_MAX : (LONG)value;
 }
-int SeekCallback(void* file, ogg_int64_t offset, int whence) {
-  return ::fseeko(static_cast<FILE*>(file), (off_t)offset, whence);
+
+// Milliseconds of the samples, rounded to the nearest (halves up), held to 32 bits.
+LONG DurationOf(int64_t samples, int64_t rate) {
+  if (samples <= 0 || rate <= 0) return 0;
+  __int128 ms = ((__int128)samples * 2000 + rate) / ((__int128)rate * 2);
+  return ms > INT32_MAX ? INT32_MAX : (LONG)ms;
 }
-long TellCallback(void* file) { return (long)::ftello(static_cast<FILE*>(file)); }
 
-// The library never closes the file; it is ours on every path.
-constexpr ov_callbacks kCallbacks = {ReadCallback, SeekCallback, nullptr, TellCallback};
-
-// A file opened as an Ogg Vorbis stream by the library, released at scope end.
-class VorbisFile {
- public:
-  explicit VorbisFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-    if (file_) opened_ = ov_open_callbacks(file_, &vf_, nullptr, 0, kCallbacks) == 0;
+struct OpenFile {
+  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
   }
-  ~VorbisFile() {
-    if (opened_) ov_clear(&vf_);
-    if (file_) std::fclose(file_);
-  }
-  VorbisFile(const VorbisFile&) = delete;
-  VorbisFile& operator=(const VorbisFile&) = delete;
-
-  bool opened() const { return opened_; }
-  FILE* file() const { return file_; }
-  OggVorbis_File* get() { return &vf_; }
-
- private:
-  FILE* file_;
-  OggVorbis_File vf_;
-  bool opened_ = false;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd;
 };
 
-void FillInformation(AudioState& state, OggVorbis_File* vf, const vorbis_info& info) {
+void FillInformation(AudioState& state, const VorbisSurvey& survey, int64_t size) {
   state.FormatTag = 1;
-  state.Frequency = (LONG)info.rate;
-  state.Channels = info.channels;
-  state.Bitrate = (LONG)(info.bitrate_nominal / 1000);  // kilobits; an unset rate (-1) gives 0
+  state.Frequency = Saturated(survey.rate);
+  state.Channels = survey.channels;
+  state.Bitrate = Saturated(survey.bitrateNominal / 1000);  // kilobits; an unset rate (-1) gives 0
   state.BitsPerSample = 16;
   // Samples of every link, from the granule positions: nothing is decoded.
-  ogg_int64_t total = ov_pcm_total(vf, -1);
-  state.Samples = total > 0 ? (LONG)(uint32_t)(uint64_t)total : 0;
-  state.Duration = MulDiv(1000, state.Samples, state.Frequency);
+  state.Samples = Saturated(survey.totalSamples);
+  state.Duration = DurationOf(survey.totalSamples, survey.rate);
+  state.Size = Saturated(size);
   char text[128];
   std::snprintf(text, sizeof text, "Ogg Vorbis %d Hz; %s; %d Kbps; ", (int)state.Frequency,
                 state.Channels == 1 ? "Mono" : "Stereo", (int)state.Bitrate);
   state.SetFormatString(text);
 }
 
+std::optional<VorbisSurvey> Survey(const std::string& path, int64_t* size = nullptr) {
+  OpenFile file(path);
+  if (file.fd < 0) return std::nullopt;
+  if (size) *size = ::lseek(file.fd, 0, SEEK_END);
+  return SurveyVorbisFile(file.fd);
+}
+
 }  // namespace
 
 void ReadOggVorbisFile(AudioState& state, const FileName& name) {
-  VorbisFile vf(name.path);
-  const vorbis_info* info = vf.opened() ? ov_info(vf.get(), 0) : nullptr;
-  if (!info) {
+  int64_t size = 0;
+  std::optional<VorbisSurvey> survey = Survey(name.path, &size);
+  if (!survey) {
     state.Type = TYPE_NONE;
     state.ResetInformation();
     return;
   }
-  if (::fseeko(vf.file(), 0, SEEK_END) == 0) state.Size = (LONG)(uint32_t)(uint64_t)::ftello(vf.file());
-  FillInformation(state, vf.get(), *info);
-  if (vorbis_comment* comments = ov_comment(vf.get(), 0)) ReadTagComments(state, FileCommentList(*comments));
+  FillInformation(state, *survey, size);
+  ReadTagComments(state, survey->comments);
 }
 
-int ProbeOggVorbisFile(const std::string& path) { return VorbisFile(path).opened() ? 1 : 0; }
+int ProbeOggVorbisFile(const std::string& path) { return Survey(path) ? 1 : 0; }
 
 namespace {
 const char* const kOggExtensions[] = {".ogg", nullptr};

@@ -1,0 +1,91 @@
+#include "ogg/ogg_page_scanner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "vlm/fileutil.h"
+
+namespace vlm {
+namespace {
+
+constexpr size_t kReadSize = 256 * 1024;
+constexpr size_t kMaxPage = kOggPageHeaderSize + 255 + 255 * 255;
+// Real files hardly ever hold a capture pattern that begins no page; a file
+// built to make every few bytes a long page with a wrong checksum ends here.
+constexpr uint64_t kWastedCeiling = 16u << 20;
+
+}  // namespace
+
+OggPageScanner::OggPageScanner(int fd) : fd_(fd) {
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
+}
+
+bool OggPageScanner::Fill(uint64_t offset, size_t size) {
+  uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
+  if (offset >= start_ && end <= Buffered()) return true;
+  uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + kReadSize), (uint64_t)size_);
+  buffer_.resize((size_t)(readEnd - offset));
+  start_ = offset;
+  size_t got = ReadAt(fd_, buffer_.data(), buffer_.size(), (int64_t)offset);
+  if (got != buffer_.size()) {
+    buffer_.clear();
+    return false;
+  }
+  return true;
+}
+
+OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at) {
+  if (size_ < 0) return Result::ReadError;
+  uint64_t q = from;
+  for (;;) {
+    if (q >= limit) return Result::Limit;
+    if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
+    if (!Fill(q, 1)) return Result::ReadError;
+    // The next 'O' in what is buffered; a hole of a sparse file holds none.
+    const uint8_t* p = At(q);
+    size_t span = (size_t)(Buffered() - q);
+    const void* o = std::memchr(p, 'O', span);
+    if (!o) {
+      uint64_t next = q + span;
+      off_t data = ::lseek(fd_, (off_t)next, SEEK_DATA);
+      if (data < 0)
+        q = errno == ENXIO ? (uint64_t)size_ : next;  // ENXIO: a hole up to the end
+      else
+        q = std::max<uint64_t>((uint64_t)data, next);
+      continue;
+    }
+    q += (uint64_t)(static_cast<const uint8_t*>(o) - p);
+    if (q >= limit) return Result::Limit;
+    if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
+    if (!Fill(q, kMaxPage)) return Result::ReadError;
+    p = At(q);
+    if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) {
+      ++q;
+      continue;
+    }
+    size_t header = kOggPageHeaderSize + p[26];
+    if (q + header > (uint64_t)size_) return Result::End;
+    size_t body = 0;
+    for (size_t i = 0; i < p[26]; ++i) body += p[kOggPageHeaderSize + i];
+    if (q + header + body > (uint64_t)size_) return Result::End;
+    if (!OggPageChecksumHolds(std::span<const uint8_t>(p, header + body))) {
+      wasted_ += header + body;
+      if (wasted_ > kWastedCeiling) return Result::End;
+      ++q;
+      continue;
+    }
+    page.header = const_cast<unsigned char*>(p);
+    page.header_len = (long)header;
+    page.body = const_cast<unsigned char*>(p + header);
+    page.body_len = (long)body;
+    at = q;
+    return Result::Page;
+  }
+}
+
+}  // namespace vlm

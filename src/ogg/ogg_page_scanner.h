@@ -1,0 +1,52 @@
+// Finding Ogg pages in a file as libogg's ogg_sync_pageseek finds them: a
+// page is "OggS" with a right checksum, and bytes that begin no page are
+// skipped up to the next 'O'. Unlike a sync buffer fed by small reads, the
+// cost stays linear on any bytes: reads are large and positioned, holes of
+// a sparse file are jumped over, a capture pattern whose version is not 0
+// (as in a run of "OggSOggS...") is refused before any checksum, and the
+// work spent on capture patterns whose checksum is wrong has a ceiling per
+// search, past which the file reads as ending there.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <ogg/ogg.h>
+
+#include "ogg/ogg_page.h"
+
+namespace vlm {
+
+class OggPageScanner {
+ public:
+  // The descriptor stays the caller's; anything but a regular file is not ok().
+  explicit OggPageScanner(int fd);
+
+  bool ok() const { return size_ >= 0; }
+  uint64_t size() const { return (uint64_t)size_; }
+
+  enum class Result { Page, Limit, End, ReadError };
+
+  // The first page that starts at or after from and before limit. A page
+  // that would reach past the end of the file ends the search (End), as it
+  // does for a sync buffer that waits for more data. On Page, page views the
+  // scanner's buffer until the next call, and at is its offset.
+  Result Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at);
+  // Starts a search: the ceiling counts from here.
+  void NewSearch() { wasted_ = 0; }
+
+ private:
+  // Makes [offset, offset+size) readable in the buffer (fewer at the end of
+  // the file); false on a read error.
+  bool Fill(uint64_t offset, size_t size);
+  const uint8_t* At(uint64_t offset) const { return buffer_.data() + (offset - start_); }
+  uint64_t Buffered() const { return start_ + buffer_.size(); }
+
+  int fd_;
+  int64_t size_ = -1;
+  std::vector<uint8_t> buffer_;
+  uint64_t start_ = 0;
+  uint64_t wasted_ = 0;  // bytes of this search's candidates whose checksum was wrong
+};
+
+}  // namespace vlm

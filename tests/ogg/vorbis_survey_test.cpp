@@ -1,0 +1,194 @@
+// The survey gives what vorbisfile's open gives, on every kind of file.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ogg/ogg_test_util.h"
+#include "ogg/vorbis_survey.h"
+#include "support/test_support.h"
+
+namespace vlm {
+namespace {
+
+using vlmtest::Bytes;
+using vlmtest::StreamOptions;
+
+struct Figures {
+  bool ok = false;
+  long rate = 0;
+  int channels = 0;
+  long nominal = 0;
+  CommentList comments;
+  int64_t total = 0;
+  bool operator==(const Figures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Figures& f) {
+  os << (f.ok ? "open" : "refused") << " rate " << f.rate << " channels " << f.channels << " nominal " << f.nominal
+     << " total " << f.total << " comments";
+  for (const std::string& c : f.comments) os << " [" << c << "]";
+  return os;
+}
+
+size_t Read(void* data, size_t size, size_t count, void* file) { return std::fread(data, size, count, (FILE*)file); }
+int Seek(void* file, ogg_int64_t offset, int whence) { return ::fseeko((FILE*)file, (off_t)offset, whence); }
+long Tell(void* file) { return (long)::ftello((FILE*)file); }
+
+Figures ByVorbisfile(const std::string& path) {
+  Figures f;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return f;
+  OggVorbis_File vf;
+  if (ov_open_callbacks(file, &vf, nullptr, 0, ov_callbacks{Read, Seek, nullptr, Tell}) == 0) {
+    const vorbis_info* vi = ov_info(&vf, 0);
+    const vorbis_comment* vc = ov_comment(&vf, 0);
+    f.ok = vi && vc;
+    if (f.ok) {
+      f.rate = vi->rate;
+      f.channels = vi->channels;
+      f.nominal = vi->bitrate_nominal;
+      for (int i = 0; i < vc->comments; ++i) f.comments.emplace_back(vc->user_comments[i], vc->comment_lengths[i]);
+      f.total = ov_pcm_total(&vf, -1);
+    }
+    ov_clear(&vf);
+  }
+  std::fclose(file);
+  return f;
+}
+
+Figures BySurvey(const std::string& path) {
+  Figures f;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return f;
+  if (std::optional<VorbisSurvey> s = SurveyVorbisFile(fd)) {
+    f.ok = true;
+    f.rate = s->rate;
+    f.channels = s->channels;
+    f.nominal = s->bitrateNominal;
+    f.comments = s->comments;
+    f.total = s->totalSamples;
+  }
+  ::close(fd);
+  return f;
+}
+
+Bytes Stream(uint32_t serial, long rate, long samples, std::vector<std::string> comments, int perPage = 0,
+             int64_t offset = 0) {
+  StreamOptions o;
+  o.serial = serial;
+  o.rate = rate;
+  o.samples = samples;
+  o.comments = std::move(comments);
+  o.packetsPerPage = perPage;
+  o.nominalBitrate = rate >= 44100 ? 128000 : 0;  // low rates encode by quality
+  o.granuleOffset = offset;
+  return vlmtest::MakeVorbisStream(o);
+}
+
+Bytes Cut(Bytes b, size_t size) {
+  b.resize(std::min(size, b.size()));
+  return b;
+}
+
+// Pages of the two streams, taken in turn: a multiplexed file.
+Bytes Interleaved(const Bytes& a, const Bytes& b) {
+  std::vector<vlmtest::OggPageInfo> pa = vlmtest::SplitPages(a), pb = vlmtest::SplitPages(b);
+  Bytes out;
+  // Both beginnings first, as grouping needs.
+  out = vlmtest::Cat(pa[0].bytes, pb[0].bytes);
+  for (size_t i = 1; i < std::max(pa.size(), pb.size()); ++i) {
+    if (i < pa.size()) out = vlmtest::Cat(out, pa[i].bytes);
+    if (i < pb.size()) out = vlmtest::Cat(out, pb[i].bytes);
+  }
+  return out;
+}
+
+Bytes WithBadSetup(uint32_t serial) {
+  StreamOptions o;
+  o.serial = serial;
+  o.samples = 5000;
+  vlmtest::VorbisPackets p = vlmtest::EncodeVorbis(o);
+  for (size_t i = 7; i < 40 && i < p.setup.bytes.size(); ++i) p.setup.bytes[i] = 0xFF;
+  return vlmtest::PackVorbis(p, serial);
+}
+
+Bytes WithoutLastFlag(Bytes b) {
+  std::vector<vlmtest::OggPageInfo> pages = vlmtest::SplitPages(b);
+  Bytes out;
+  for (vlmtest::OggPageInfo& p : pages) {
+    if (p.eos) {
+      p.bytes[5] &= (uint8_t)~4;
+      ogg_page page = vlmtest::AsOggPage(p);
+      ogg_page_checksum_set(&page);
+    }
+    out = vlmtest::Cat(out, p.bytes);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, Bytes>> Files() {
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(vlmtest::FixturePath("ogg")))
+    if (entry.path().extension() == ".ogg")
+      files.emplace_back("fixture " + entry.path().filename().string(), vlmtest::ReadFile(entry.path().string()));
+  Bytes a = Stream(1, 44100, 44100 + 77, {"TITLE=first", "ARTIST=a"});
+  Bytes b = Stream(2, 22050, 30011, {"TITLE=second"});
+  Bytes c = Stream(3, 8000, 9000, {"TITLE=third"}, 2);
+  files.emplace_back("single", a);
+  files.emplace_back("one packet a page", Stream(4, 48000, 20000, {}, 1));
+  files.emplace_back("starts above zero", Stream(5, 44100, 88200 + 5, {}, 3, 441000));
+  files.emplace_back("two links", vlmtest::Cat(a, b));
+  files.emplace_back("three links", vlmtest::Cat(vlmtest::Cat(a, b), c));
+  files.emplace_back("one serial twice", vlmtest::Cat(a, a));
+  files.emplace_back("later link starts above zero", vlmtest::Cat(a, Stream(6, 44100, 50000, {}, 0, 123456)));
+  files.emplace_back("junk after", vlmtest::Cat(a, Bytes(1000, 'j')));
+  files.emplace_back("junk between links", vlmtest::Cat(vlmtest::Cat(a, Bytes(70000, 'O')), b));
+  files.emplace_back("multiplexed", Interleaved(a, Stream(7, 44100, 30000, {"TITLE=other"})));
+  files.emplace_back("bad setup in the second link", vlmtest::Cat(a, WithBadSetup(8)));
+  files.emplace_back("bad setup", WithBadSetup(9));
+  files.emplace_back("no last flag", WithoutLastFlag(a));
+  files.emplace_back("empty", Bytes{});
+  files.emplace_back("not ogg", Bytes(5000, 'x'));
+  for (size_t cut : {58u, 200u, 4000u, 10000u}) files.emplace_back("cut at " + std::to_string(cut), Cut(a, cut));
+  files.emplace_back("second link cut", Cut(vlmtest::Cat(a, b), a.size() + 3000));
+  return files;
+}
+
+TEST(VorbisSurvey, GivesVorbisfilesFigures) {
+  vlmtest::TempDir dir;
+  for (const auto& [name, bytes] : Files()) {
+    std::string path = dir.File("f.ogg");
+    vlmtest::WriteFile(path, bytes);
+    Figures expected = ByVorbisfile(path);
+    EXPECT_EQ(BySurvey(path), expected) << name;
+  }
+}
+
+// Damaged copies of a chained file: every byte changed somewhere, or the
+// file cut anywhere, reads as vorbisfile reads it.
+TEST(VorbisSurvey, GivesVorbisfilesFiguresOnDamagedFiles) {
+  Bytes base = vlmtest::Cat(Stream(1, 8000, 4000, {"TITLE=a"}, 4), Stream(2, 11025, 3000, {"TITLE=b"}, 4));
+  vlmtest::TempDir dir;
+  std::string path = dir.File("f.ogg");
+  uint32_t random = 12345;
+  auto next = [&] { return (random = random * 1103515245u + 12345u) >> 8; };
+  for (int i = 0; i < 400; ++i) {
+    Bytes damaged = base;
+    if (i % 4 == 3) {
+      damaged.resize(next() % base.size());
+    } else {
+      for (int k = 0; k <= i % 3; ++k) damaged[next() % damaged.size()] ^= (uint8_t)(1 + next() % 255);
+    }
+    vlmtest::WriteFile(path, damaged);
+    Figures expected = ByVorbisfile(path);
+    ASSERT_EQ(BySurvey(path), expected) << "case " << i;
+  }
+}
+
+}  // namespace
+}  // namespace vlm
