@@ -1,7 +1,8 @@
-// Ogg Vorbis: rewriting the comments of a long file against copying it with
-// cp, the peak memory of a rewrite for a short and a long file, and reading
-// the information of both (which must not depend on the length: nothing is
-// decoded).
+// Ogg Vorbis: changing the comments of a 1-minute and a 60-minute file,
+// when they fit the header pages (in place, flat in length) and when they
+// add pages (a new file), against copying the file with cp; the peak memory
+// of each; reading the information (which must not depend on the length:
+// nothing is decoded); and reading files built to be slow.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,22 +80,52 @@ long PeakKilobytes() {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void BM_RewriteComments(benchmark::State& state) {
-  std::string path = MakeLongFile((int)state.range(0));
+// A private copy of the long file for writing, padded by one write first so
+// that changes which fit are written in place.
+std::string WritableCopy(int minutes, const char* name) {
+  std::string path = MakeLongFile(minutes) + "." + name;
+  std::filesystem::copy_file(MakeLongFile(minutes), path, std::filesystem::copy_options::overwrite_existing);
   vlm::AudioState tags;
-  tags.infoTitle.AssignWide(u"a new title");
+  tags.infoTitle.AssignWide(u"padding for the next time");
+  vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path});
+  return path;
+}
+
+// Each write changes the title, so none finds the file already as wanted.
+// Argument 1: 0 for titles that fit the header pages (written in place);
+// 1 for a title of 100 KB, which needs more pages: the file is put back
+// before each write (not timed), so every write grows the header pages.
+void BM_RewriteComments(benchmark::State& state) {
+  bool grows = state.range(1) != 0;
+  std::string path = WritableCopy((int)state.range(0), grows ? "grow" : "fit");
+  std::string original = path + ".original";
+  if (grows) std::filesystem::copy_file(path, original, std::filesystem::copy_options::overwrite_existing);
   long baseline = 0, peak = 0;
+  int n = 0;
   for (auto _ : state) {
+    if (grows) {
+      state.PauseTiming();
+      std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+      state.ResumeTiming();
+    }
+    vlm::AudioState tags;
+    std::u16string title = u"a new title " + std::u16string(1, (char16_t)(u'a' + n++ % 26));
+    if (grows) title += std::u16string(100000, u'x');
+    tags.infoTitle.AssignWide(title);
     ResetPeak();
     baseline = PeakKilobytes();
-    vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path});
+    if (!vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path}).ok()) state.SkipWithError("write failed");
     peak = PeakKilobytes();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
   state.counters["peak_growth_kB"] = (double)(peak - baseline);
   state.counters["peak_kB"] = (double)peak;
+  std::filesystem::remove(path);
+  if (grows) std::filesystem::remove(original);
 }
-BENCHMARK(BM_RewriteComments)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RewriteComments)
+    ->Args({1, 0})->Args({60, 0})->Args({1, 1})->Args({60, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same work without the file system: what parsing and paging cost.
 void BM_RewriteInMemory(benchmark::State& state) {
@@ -112,19 +143,23 @@ void BM_RewriteInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteInMemory)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// cp alone, and cp followed by flushing the copy to the disk as the rewrite
-// does before it replaces the original (second argument 1).
+// cp alone to a name that does not exist yet (its removal is not timed),
+// and cp followed by flushing the copy to the disk as a rewrite does before
+// it replaces the original (second argument 1).
 void BM_CopyWithCp(benchmark::State& state) {
   std::string path = MakeLongFile((int)state.range(0));
   std::string copy = path + ".copy";
   std::string command = "cp '" + path + "' '" + copy + "'";
   if (state.range(1)) command += " && sync '" + copy + "'";
-  for (auto _ : state)
+  for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    state.PauseTiming();
+    std::filesystem::remove(copy);
+    state.ResumeTiming();
+  }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
-  std::filesystem::remove(copy);
 }
-BENCHMARK(BM_CopyWithCp)->Args({60, 0})->Args({60, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyWithCp)->Args({1, 0})->Args({60, 0})->Args({60, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadInformation(benchmark::State& state) {
   std::string path = MakeLongFile((int)state.range(0));
@@ -135,7 +170,51 @@ void BM_ReadInformation(benchmark::State& state) {
     if (s.Samples <= 0) state.SkipWithError("not read");
   }
 }
-BENCHMARK(BM_ReadInformation)->Arg(6)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadInformation)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Files built to be slow to read (see tests/ogg/ogg_hostile_test.cpp): a
+// short stream, then a long tail that holds no page. Goal: each under 1 s
+// and 64 MB.
+std::string MakeHostileFile(const std::string& name, const std::string& pattern, uint64_t length) {
+  std::string path = std::filesystem::temp_directory_path() / ("vlm-ogg-hostile-" + std::to_string(getpid()) + name);
+  std::filesystem::copy_file(MakeLongFile(1), path, std::filesystem::copy_options::overwrite_existing);
+  if (pattern.empty()) {
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) + length);
+    return path;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  std::string block;
+  while (block.size() < (1u << 20)) block += pattern;
+  for (uint64_t done = 0; done < length; done += block.size()) out.write(block.data(), (long)block.size());
+  return path;
+}
+
+void BM_ReadHostile(benchmark::State& state) {
+  static const struct {
+    const char* name;
+    std::string pattern;
+    uint64_t length;
+  } kCases[] = {{"zero-tail-200MB", std::string(1, '\0'), 200u << 20},
+                {"oggs-tail-50MB", "OggS", 50u << 20},
+                {"oggs-version0-tail-50MB", std::string("OggS\0\0", 6), 50u << 20},
+                {"sparse-5GB", "", 5ull << 30}};
+  const auto& c = kCases[state.range(0)];
+  std::string path = MakeHostileFile(c.name, c.pattern, c.length);
+  state.SetLabel(c.name);
+  long baseline = 0, peak = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    baseline = PeakKilobytes();
+    vlm::AudioState s;
+    s.Type = TYPE_OGG;
+    vlm::ReadOggVorbisFile(s, vlm::FileName{nullptr, path});
+    if (s.Samples <= 0) state.SkipWithError("not read");
+    peak = PeakKilobytes();
+  }
+  state.counters["peak_growth_kB"] = (double)(peak - baseline);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadHostile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
@@ -143,7 +222,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (int minutes : {6, 60})
+  for (int minutes : {1, 60})
     std::filesystem::remove(std::filesystem::temp_directory_path() /
                             ("vlm-ogg-bench-" + std::to_string(getpid()) + "-" + std::to_string(minutes) + ".ogg"));
   return 0;

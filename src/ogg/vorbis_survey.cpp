@@ -200,8 +200,8 @@ int64_t Survey::PrevPageSerial(int64_t begin, int64_t floor, const SerialList& l
       }
       if (last < 0) return kBadLink;
       int64_t steps = (end - last + kChunk - 1) / kChunk;
-      sliceStart = std::max<int64_t>(end - steps * kChunk, 0);
-      sliceEnd = std::min(end, sliceStart + kChunk);
+      sliceEnd = end - (steps - 1) * kChunk;
+      sliceStart = std::max<int64_t>(sliceEnd - kChunk, 0);
     }
     Seek(sliceStart);
     scanner_.NewSearch();
