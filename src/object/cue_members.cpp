@@ -6,21 +6,19 @@ namespace vlm {
 namespace {
 
 // Copy of a stored cue string: the whole string, or null when absent.
-HRESULT GetCueString(BSTR stored, BSTR* out) {
+HRESULT GetCueString(const Bstr& stored, BSTR* out) {
   if (!out) return E_POINTER;
-  *out = stored ? SysAllocStringLen(stored, SysStringLen(stored)) : nullptr;
+  *out = stored.get() ? Bstr(stored.view()).release() : nullptr;
   return S_OK;
 }
 
-HRESULT PutCueString(BSTR& stored, BSTR value) {
-  BSTR copy = nullptr;
+HRESULT PutCueString(Bstr& stored, BSTR value) {
+  Bstr copy;
   if (value) {
-    std::u16string_view v = UpToZero(BstrView(value));
-    copy = SysAllocStringLen(v.data(), (UINT)v.size());
-    if (!copy) return E_OUTOFMEMORY;
+    copy = Bstr(UpToZero(BstrView(value)));
+    if (!copy.get()) return E_OUTOFMEMORY;
   }
-  SysFreeString(stored);
-  stored = copy;
+  stored = std::move(copy);
   return S_OK;
 }
 

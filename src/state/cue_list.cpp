@@ -7,11 +7,7 @@
 
 namespace vlm {
 
-CCuePoint::~CCuePoint() {
-  SysFreeString(note);
-  SysFreeString(label);
-  SysFreeString(text);
-}
+CCuePoint::~CCuePoint() = default;
 
 CCueList::~CCueList() { Clear(); }
 
@@ -50,8 +46,8 @@ static CCuePoint* MakeRecord(const CueValues& v) {
   r->country = v.country;
   r->dialect = v.dialect;
   r->codePage = v.codePage;
-  if (!CopyString(v.label, v.labelLength, &r->label) || !CopyString(v.note, v.noteLength, &r->note) ||
-      !CopyString(v.text, v.textLength, &r->text)) {
+  if (!CopyString(v.label, v.labelLength, r->label.out()) || !CopyString(v.note, v.noteLength, r->note.out()) ||
+      !CopyString(v.text, v.textLength, r->text.out())) {
     delete r;
     return nullptr;
   }

@@ -18,9 +18,9 @@ class CCuePoint {
   uint16_t country = 0;
   uint16_t dialect = 0;
   uint16_t codePage = 0;
-  BSTR note = nullptr;   // absent when null
-  BSTR label = nullptr;
-  BSTR text = nullptr;
+  Bstr note;  // absent when null
+  Bstr label;
+  Bstr text;
   CCuePoint* previous = nullptr;
   CCuePoint* next = nullptr;
 };

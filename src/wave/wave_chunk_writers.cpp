@@ -181,14 +181,14 @@ bool WriteCueChunks(ChunkRender& out, const CCueList& cues, const WaveLayout& la
     StoreLE16(fixed + 14, c->language);
     StoreLE16(fixed + 16, c->dialect);
     StoreLE16(fixed + 18, c->codePage);
-    if (!WriteChunk(out, kLtxt, fixed, sizeof fixed, c->text ? ZeroTerminated(BstrView(c->text)) : std::string()))
+    if (!WriteChunk(out, kLtxt, fixed, sizeof fixed, c->text.get() ? ZeroTerminated(c->text.view()) : std::string()))
       return false;
   }
   // Notes, then labels, each run in list order.
   for (bool notes : {true, false}) {
     id = 1;
     for (CCuePoint* c = cues.head(); c; c = c->next, ++id) {
-      BSTR s = notes ? c->note : c->label;
+      BSTR s = notes ? c->note.get() : c->label.get();
       if (!s) continue;
       uint8_t ident[4];
       StoreLE32(ident, id);

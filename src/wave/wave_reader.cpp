@@ -34,7 +34,7 @@ class WaveReader {
   bool ReadCue(const ChunkInfo& ck);
   bool ReadAdtlList(const ChunkInfo& list);
   bool ReadAdtlEntry(const ChunkInfo& entry);
-  bool ReadCueText(const ChunkInfo& entry, BSTR* field);
+  bool ReadCueText(const ChunkInfo& entry, Bstr* field);
 
   AudioState& state_;
   RiffFile& f_;
@@ -144,14 +144,12 @@ bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
   return true;
 }
 
-bool WaveReader::ReadCueText(const ChunkInfo& entry, BSTR* field) {
+bool WaveReader::ReadCueText(const ChunkInfo& entry, Bstr* field) {
   StoredText t;
   if (!ReadStoredText(f_, entry, &t)) return false;
-  std::u16string wide = AnsiToWide(t.bytes);
-  BSTR s = SysAllocStringLen(wide.data(), (UINT)wide.size());
-  if (!s) return false;
-  SysFreeString(*field);
-  *field = s;
+  Bstr s(AnsiToWide(t.bytes));
+  if (!s.get()) return false;
+  *field = std::move(s);
   return true;
 }
 
@@ -183,8 +181,11 @@ bool WaveReader::Finish(const std::string& path) {
   if (namedLast_ > 0) state_.cues.SetCurrent(namedLast_);
   // A cue without a text reads as the empty text, as one written without it
   // does after a round trip.
-  for (CCuePoint* c : placed_)
-    if (!c->text && !(c->text = SysAllocStringLen(nullptr, 0))) return false;
+  for (CCuePoint* c : placed_) {
+    if (c->text.get()) continue;
+    c->text = Bstr(std::u16string_view());
+    if (!c->text.get()) return false;
+  }
   state_.cues.SortByPosition();
   WAVEFORMATEX source = ReadWaveFormatHeader(format_);
   size_t formatSize = kWaveFormatHeaderSize + source.cbSize;

@@ -93,7 +93,7 @@ void WriteCuesAsMarkers(IWmaMetadata* wma, AudioState& state) {
     const CCuePoint* cue = state.cues.current();
     // Positions are signed at the interface; 64 bits keep the division defined.
     LONG seconds = (LONG)((int64_t)(LONG)cue->position / (int64_t)state.Frequency);
-    wma->AddMarker(cue->label, seconds);
+    wma->AddMarker(cue->label.get(), seconds);
   }
 }
 

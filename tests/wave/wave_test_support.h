@@ -33,6 +33,7 @@ inline void ReadWave(const std::string& path, vlm::AudioState& state) {
 
 inline std::string U8(const vlm::TagText& t) { return t.isNull() ? "<null>" : t.ToUtf8(); }
 inline std::string U8(BSTR s) { return s ? vlm::WideToUtf8(vlm::BstrView(s)) : "<null>"; }
+inline std::string U8(const vlm::Bstr& s) { return U8(s.get()); }
 
 inline void Put(vlm::TagText& t, const std::string& utf8) { t.AssignWide(*vlm::Utf8ToWide(utf8)); }
 

@@ -78,7 +78,7 @@ TEST_F(WaveWriterTest, TextEntriesInTheirOrderAndTheTitleInDisp) {
 
 TEST_F(WaveWriterTest, OneCueWithALabel) {
   ASSERT_TRUE(state.cues.InsertAfterCurrent(CueAt(1000, 500)));
-  state.cues.current()->label = SysAllocString(u"A");
+  state.cues.current()->label = vlm::Bstr(std::u16string_view(u"A"));
   ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
   Bytes cue = Chunk("cue ", Concat({LE32(1), CueRecord(1, 1000)}));
   Bytes adtl = List("adtl", {Chunk("ltxt", LtxtFixed(1, 500, {0, 0, 0, 0})),
@@ -114,11 +114,11 @@ TEST_F(WaveWriterTest, RoundTripOfTagsTitleAndCues) {
   state.infoTrack = 3;
   for (uint32_t p : {300u, 100u, 200u}) ASSERT_TRUE(state.cues.InsertSorted(CueAt(p, p / 10)));
   state.cues.SetCurrent(1);
-  state.cues.current()->label = SysAllocString(u"first");
-  state.cues.current()->text = SysAllocString(u"words");
+  state.cues.current()->label = vlm::Bstr(std::u16string_view(u"first"));
+  state.cues.current()->text = vlm::Bstr(std::u16string_view(u"words"));
   state.cues.current()->codePage = 1252;
   state.cues.SetCurrent(3);
-  state.cues.current()->note = SysAllocString(u"last");
+  state.cues.current()->note = vlm::Bstr(std::u16string_view(u"last"));
   ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
   EXPECT_EQ(state.cues.index(), 3) << "the cursor ends on the last cue";
 
