@@ -38,11 +38,10 @@ const TagBridge kTags[] = {
 
 // The leading number of a returned string; false when none came back.
 bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value) {
-  BSTR s = nullptr;
-  (wma->*get)(&s);
-  if (!s) return false;
-  *value = WideToLong(BstrView(s));
-  SysFreeString(s);
+  Bstr s;
+  (wma->*get)(s.out());
+  if (!s.get()) return false;
+  *value = WideToLong(s.view());
   return true;
 }
 
