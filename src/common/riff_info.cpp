@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "state/leading_decimal.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 
@@ -161,9 +162,9 @@ HRESULT AssignTags(const InfoTags& tags, bool dispLayout, AudioState& state) {
     HRESULT hr = (state.*f.member).AssignWide(DecodeInfoText(src->bytes));
     if (FAILED(hr)) return hr;
   }
-  if (const StoredText* year = SourceOf(tags, TagField::Year, dispLayout)) state.infoYear = LeadingNumber(year->bytes);
+  if (const StoredText* year = SourceOf(tags, TagField::Year, dispLayout)) state.infoYear = LeadingDecimal(year->bytes);
   if (const StoredText* track = SourceOf(tags, TagField::Track, dispLayout))
-    state.infoTrack = (SHORT)(uint16_t)LeadingNumber(track->bytes);
+    state.infoTrack = (SHORT)(uint16_t)LeadingDecimal(track->bytes);
   return S_OK;
 }
 
@@ -189,14 +190,6 @@ std::string EncodeInfoText(std::u16string_view text, bool fileUsesUtf8) {
       return *ansi;
   }
   return WideToUtf8(text);
-}
-
-LONG LeadingNumber(std::string_view text) {
-  std::string s(text);
-  long long v = std::strtoll(s.c_str(), nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (LONG)v;
 }
 
 std::string TextOf(std::span<const uint8_t> bytes) {

@@ -93,8 +93,6 @@ std::u16string DecodeInfoText(std::string_view bytes);
 // otherwise UTF-8.
 std::string EncodeInfoText(std::u16string_view text, bool fileUsesUtf8);
 
-// The leading decimal number as strtol reads it, held to 32 bits.
-LONG LeadingNumber(std::string_view text);
 // The text of chunk data: its bytes up to the first zero byte, or all of them.
 std::string TextOf(std::span<const uint8_t> bytes);
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "mpeg/leading_decimal.h"
+#include "state/leading_decimal.h"
 
 namespace vlm {
 

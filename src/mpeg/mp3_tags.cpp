@@ -3,7 +3,7 @@
 #include <string>
 
 #include "state/genres.h"
-#include "mpeg/leading_decimal.h"
+#include "state/leading_decimal.h"
 #include "mpeg/mp3_info.h"
 #include "vlm/opened_file.h"
 #include "vlm/codepage.h"

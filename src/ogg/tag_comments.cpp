@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "state/genres.h"
+#include "state/leading_decimal.h"
 #include "vlm/codepage.h"
 
 namespace vlm {
@@ -79,13 +80,13 @@ std::u16string DecodeText(std::string_view text) {
   return AnsiToWide(text);
 }
 
-SHORT TrackOf(std::string_view text) { return (SHORT)(uint16_t)(uint32_t)LeadingInteger(text); }
+SHORT TrackOf(std::string_view text) { return (SHORT)(uint16_t)(uint32_t)LeadingDecimal(text); }
 
 // Whether the file's value reads as the wanted one (absent: the field empty).
 bool ReadsAs(const ManagedTag& tag, std::string_view file, std::optional<std::string_view> wanted) {
   switch (tag.kind) {
     case TagKind::Text: return DecodeText(file) == (wanted ? DecodeText(*wanted) : std::u16string());
-    case TagKind::Year: return wanted ? LeadingInteger(file) == LeadingInteger(*wanted) : LeadingInteger(file) <= 0;
+    case TagKind::Year: return wanted ? LeadingDecimal(file) == LeadingDecimal(*wanted) : LeadingDecimal(file) <= 0;
     case TagKind::Track: return wanted ? TrackOf(file) == TrackOf(*wanted) : TrackOf(file) <= 0;
   }
   return false;
@@ -142,22 +143,6 @@ bool IsManagedComment(std::string_view entry) {
   return false;
 }
 
-LONG LeadingInteger(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > (int64_t)INT32_MAX + 1) break;  // held at the 32-bit limit below
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return (LONG)value;
-}
-
 void ReadTagComments(AudioState& state, const CommentList& comments) {
   for (const ManagedTag& tag : kManagedTags) {
     long found = ReadEntry(comments, tag);
@@ -165,7 +150,7 @@ void ReadTagComments(AudioState& state, const CommentList& comments) {
     std::string_view text = ValueOf(comments[(size_t)found]);
     switch (tag.kind) {
       case TagKind::Text: (state.*tag.text).AssignWide(DecodeText(text)); break;
-      case TagKind::Year: state.infoYear = LeadingInteger(text.substr(0, text.find('\0'))); break;
+      case TagKind::Year: state.infoYear = LeadingDecimal(text.substr(0, text.find('\0'))); break;
       case TagKind::Track: state.infoTrack = TrackOf(text.substr(0, text.find('\0'))); break;
     }
   }

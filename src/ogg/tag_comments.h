@@ -45,8 +45,4 @@ bool IsManagedComment(std::string_view entry);
 // "Other" whatever the comments say.
 void ReadTagComments(AudioState& state, const CommentList& comments);
 
-// The leading decimal integer as the C library's atol reads it (blanks and a
-// sign first, no digits give 0), held to 32 bits.
-LONG LeadingInteger(std::string_view text);
-
 }  // namespace vlm

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "state/leading_decimal.h"
 #include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
@@ -55,7 +56,7 @@ class InfoWriter {
     EntryText t;
     const StoredText* source = SourceOf(tags_, field, dispLayout_);
     if (source && source->present) {
-      LONG now = LeadingNumber(source->bytes);
+      LONG now = LeadingDecimal(source->bytes);
       if (field == TagField::Track) now = (SHORT)(uint16_t)now;
       // "2003-05-01" and "7/12" stay as they are while the number does.
       if (now == value) {

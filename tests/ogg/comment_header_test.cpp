@@ -105,14 +105,5 @@ TEST(ManagedComments, KeyUpToTheEqualsSignInAnyCase) {
   };
   for (auto [entry, managed] : cases) EXPECT_EQ(IsManagedComment(entry), managed) << entry;
 }
-
-TEST(LeadingInteger, ReadsLikeAtol) {
-  const std::pair<const char*, LONG> cases[] = {
-      {"2003-05-01", 2003}, {"3/12", 3},  {"", 0},           {"abc", 0},          {"  -12x", -12},
-      {"+7", 7},            {"\t 42", 42}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
-  };
-  for (auto [text, value] : cases) EXPECT_EQ(LeadingInteger(text), value) << text;
-}
-
 }  // namespace
 }  // namespace vlm
