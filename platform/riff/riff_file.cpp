@@ -69,19 +69,6 @@ bool RiffFile::Descend(ChunkInfo* chunk, const ChunkInfo* parent) {
   return true;
 }
 
-bool RiffFile::DescendFind(ChunkInfo* chunk, const ChunkInfo* parent, FOURCC id) {
-  ChunkInfo c;
-  // Each turn moves on by at least a header, so the search ends.
-  while (Descend(&c, parent)) {
-    if (c.id == id) {
-      *chunk = c;
-      return true;
-    }
-    pos_ = c.end();
-  }
-  return false;
-}
-
 bool RiffFile::DescendRiff(ChunkInfo* chunk, FOURCC formType) {
   ChunkInfo c;
   while (Descend(&c, nullptr)) {

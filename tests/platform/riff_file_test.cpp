@@ -58,6 +58,16 @@ TEST(RiffWalk, DescendAndAscendFollowOffsetsAndPadBytes) {
   EXPECT_FALSE(f.Descend(&c, &riff));
 }
 
+// From the position, the first chunk with the id within the parent, as the
+// formats' walks find them.
+bool FindChunk(RiffFile& f, ChunkInfo* chunk, const ChunkInfo* parent, uint32_t id) {
+  while (f.Descend(chunk, parent)) {
+    if (chunk->id == id) return true;
+    f.Seek(chunk->end());
+  }
+  return false;
+}
+
 TEST(RiffWalk, FindsChunksAndFormsByName) {
   Bytes bytes = Concat({Chunk("JUNK", Bytes(3)), Riff("AVI ", {}), Sample()});
   RiffFile f;
@@ -65,10 +75,10 @@ TEST(RiffWalk, FindsChunksAndFormsByName) {
   ChunkInfo riff, c;
   ASSERT_TRUE(f.DescendRiff(&riff, FourCC("WAVE")));
   EXPECT_EQ(riff.headerOffset(), 12u + 12u);
-  ASSERT_TRUE(f.DescendFind(&c, &riff, FourCC("data")));
+  ASSERT_TRUE(FindChunk(f, &c, &riff, FourCC("data")));
   EXPECT_EQ(c.size, 4u);
   f.Seek(riff.dataOffset + 4);
-  EXPECT_FALSE(f.DescendFind(&c, &riff, FourCC("cue ")));
+  EXPECT_FALSE(FindChunk(f, &c, &riff, FourCC("cue ")));
   f.Seek(0);
   EXPECT_FALSE(f.DescendRiff(&riff, FourCC("RMID")));
 }
@@ -153,7 +163,7 @@ TEST(RiffFileAccess, OpensFilesForReadingOrWriting) {
     ASSERT_TRUE(f.Open(path, RiffFile::Access::ReadWrite));
     ChunkInfo riff, data;
     ASSERT_TRUE(f.DescendRiff(&riff, FourCC("WAVE")));
-    ASSERT_TRUE(f.DescendFind(&data, &riff, FourCC("data")));
+    ASSERT_TRUE(FindChunk(f, &data, &riff, FourCC("data")));
     ASSERT_TRUE(f.Write("\x22\x22", 2));
     EXPECT_TRUE(f.Close());
   }

@@ -85,8 +85,6 @@ class RiffFile {
   // chunk) and moves to its data. Fails when the header does not lie within
   // the parent's data (or the file, without a parent).
   bool Descend(ChunkInfo* chunk, const ChunkInfo* parent);
-  // From the position, the first chunk with the id within the parent.
-  bool DescendFind(ChunkInfo* chunk, const ChunkInfo* parent, FOURCC id);
   // From the position, the first top-level "RIFF" chunk of the form type.
   bool DescendRiff(ChunkInfo* chunk, FOURCC formType);
   // Moves behind the chunk's data and pad byte. A chunk marked
