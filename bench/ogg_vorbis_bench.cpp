@@ -3,7 +3,9 @@
 // add pages (a new file), against copying the file with cp; the peak memory
 // of each; reading the information (which must not depend on the length:
 // nothing is decoded); and reading files built to be slow.
+#define OV_EXCLUDE_STATIC_CALLBACKS
 #include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -171,6 +173,32 @@ void BM_ReadInformation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadInformation)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The same figures through vorbisfile's open, which the reader used before.
+size_t StdioRead(void* data, size_t size, size_t count, void* file) {
+  return std::fread(data, size, count, static_cast<FILE*>(file));
+}
+int StdioSeek(void* file, ogg_int64_t offset, int whence) {
+  return ::fseeko(static_cast<FILE*>(file), (off_t)offset, whence);
+}
+long StdioTell(void* file) { return (long)::ftello(static_cast<FILE*>(file)); }
+
+void BM_ReadWithVorbisfile(benchmark::State& state) {
+  std::string path = MakeLongFile((int)state.range(0));
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    OggVorbis_File vf;
+    if (!file || ov_open_callbacks(file, &vf, nullptr, 0, ov_callbacks{StdioRead, StdioSeek, nullptr, StdioTell}) != 0) {
+      state.SkipWithError("not opened");
+      if (file) std::fclose(file);
+      break;
+    }
+    benchmark::DoNotOptimize(ov_pcm_total(&vf, -1));
+    ov_clear(&vf);
+    std::fclose(file);
+  }
+}
+BENCHMARK(BM_ReadWithVorbisfile)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 // Files built to be slow to read (see tests/ogg/ogg_hostile_test.cpp): a
 // short stream, then a long tail that holds no page. Goal: each under 1 s

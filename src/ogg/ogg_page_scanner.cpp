@@ -12,11 +12,13 @@
 namespace vlm {
 namespace {
 
-constexpr size_t kReadSize = 256 * 1024;
-constexpr size_t kMaxPage = kOggPageHeaderSize + 255 + 255 * 255;
+// Reads start small (most files are read at their head and tail only) and
+// grow while a search goes on forwards.
+constexpr size_t kFirstRead = 16 * 1024;
+constexpr size_t kLargestRead = 1024 * 1024;
 // Real files hardly ever hold a capture pattern that begins no page; a file
 // built to make every few bytes a long page with a wrong checksum ends here.
-constexpr uint64_t kWastedCeiling = 16u << 20;
+constexpr uint64_t kWastedCeiling = 4u << 20;
 
 }  // namespace
 
@@ -28,7 +30,9 @@ OggPageScanner::OggPageScanner(int fd) : fd_(fd) {
 bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
   if (offset >= start_ && end <= Buffered()) return true;
-  uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + kReadSize), (uint64_t)size_);
+  bool onwards = offset >= start_ && offset <= Buffered() && !buffer_.empty();
+  readSize_ = onwards ? std::min(readSize_ * 2, kLargestRead) : kFirstRead;
+  uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + readSize_), (uint64_t)size_);
   buffer_.resize((size_t)(readEnd - offset));
   start_ = offset;
   size_t got = ReadAt(fd_, buffer_.data(), buffer_.size(), (int64_t)offset);
@@ -45,11 +49,18 @@ OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_p
   for (;;) {
     if (q >= limit) return Result::Limit;
     if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
-    if (!Fill(q, 1)) return Result::ReadError;
-    // The next 'O' in what is buffered; a hole of a sparse file holds none.
+    if (!Fill(q, 5)) return Result::ReadError;
+    // The next capture pattern of version 0 in what is buffered (libogg
+    // tries every 'O'; the others can begin no page that a reader takes).
+    // A hole of a sparse file holds none.
     const uint8_t* p = At(q);
     size_t span = (size_t)(Buffered() - q);
-    const void* o = std::memchr(p, 'O', span);
+    static const uint8_t kCapture[5] = {'O', 'g', 'g', 'S', 0};
+    const void* o = ::memmem(p, span, kCapture, sizeof kCapture);
+    if (!o && span >= sizeof kCapture) {
+      // A pattern cut by the buffer's end is found from its start next time.
+      span -= sizeof kCapture - 1;
+    }
     if (!o) {
       uint64_t next = q + span;
       off_t data = ::lseek(fd_, (off_t)next, SEEK_DATA);
@@ -62,17 +73,15 @@ OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_p
     q += (uint64_t)(static_cast<const uint8_t*>(o) - p);
     if (q >= limit) return Result::Limit;
     if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
-    if (!Fill(q, kMaxPage)) return Result::ReadError;
+    if (!Fill(q, kOggPageHeaderSize + 255)) return Result::ReadError;
     p = At(q);
-    if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) {
-      ++q;
-      continue;
-    }
     size_t header = kOggPageHeaderSize + p[26];
     if (q + header > (uint64_t)size_) return Result::End;
     size_t body = 0;
     for (size_t i = 0; i < p[26]; ++i) body += p[kOggPageHeaderSize + i];
     if (q + header + body > (uint64_t)size_) return Result::End;
+    if (!Fill(q, header + body)) return Result::ReadError;
+    p = At(q);
     if (!OggPageChecksumHolds(std::span<const uint8_t>(p, header + body))) {
       wasted_ += header + body;
       if (wasted_ > kWastedCeiling) return Result::End;

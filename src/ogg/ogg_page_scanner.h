@@ -46,6 +46,7 @@ class OggPageScanner {
   int64_t size_ = -1;
   std::vector<uint8_t> buffer_;
   uint64_t start_ = 0;
+  size_t readSize_ = 0;
   uint64_t wasted_ = 0;  // bytes of this search's candidates whose checksum was wrong
 };
 
