@@ -6,6 +6,7 @@
 
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_test_util.h"
+#include "support/failing_writes.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"
 
@@ -256,6 +257,51 @@ TEST(OggHeaderWrite, FfmpegFileKeepsItsKeys) {
   std::string cleared = vlmtest::RunTool("vorbiscomment -l '" + path + "'").output;
   EXPECT_EQ(cleared.find("DESCRIPTION"), std::string::npos) << cleared;
   EXPECT_NE(cleared.find("title=New tune"), std::string::npos) << cleared;
+}
+
+}  // namespace
+}  // namespace vlm
+
+namespace vlm {
+namespace {
+
+// Each way a write can go, made to fail at every file-changing call in turn:
+// the write says so and the original stays byte for byte, with nothing left
+// beside it; once no call fails, the write happens.
+TEST(OggHeaderWrite, AFailureAtAnyStepLeavesTheOriginal) {
+  struct Case {
+    const char* name;
+    size_t padding;
+    size_t titleSize;
+  };
+  const Case cases[] = {{"InPlace", 500, 100}, {"SamePageCount", 0, 100}, {"MorePages", 0, 150000}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.File("song.ogg");
+    Bytes original = PackPadded(Encode({"TITLE=old"}, 44100), c.padding);
+    for (int failAt = 1; failAt < 100; ++failAt) {
+      vlmtest::WriteFile(path, original);
+      AudioState s;
+      s.infoTitle.AssignWide(std::u16string(c.titleSize, u'n'));
+      WriteOutcome w;
+      bool triggered;
+      {
+        vlmtest::FailingWrites failing(failAt);
+        w = WriteOggVorbisFile(s, FileName{nullptr, path});
+        triggered = failing.triggered();
+      }
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"}) << c.name << " failAt " << failAt;
+      if (!triggered) {
+        EXPECT_TRUE(w.ok()) << c.name;
+        EXPECT_EQ(EntriesOf(vlmtest::ReadFile(path)),
+                  std::vector<std::string>{"TITLE=" + std::string(c.titleSize, 'n')})
+            << c.name;
+        break;
+      }
+      EXPECT_FALSE(w.ok()) << c.name << " failAt " << failAt;
+      ASSERT_EQ(vlmtest::ReadFile(path), original) << c.name << " failAt " << failAt;
+    }
+  }
 }
 
 }  // namespace

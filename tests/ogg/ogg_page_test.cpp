@@ -64,7 +64,9 @@ TEST(BuildHeaderPages, LibOggReadsThePacketsBack) {
     std::vector<size_t> sizes(c.sizes.begin(), c.sizes.end());
     EXPECT_EQ(pages->size(), HeaderPagesSize(sizes, c.otherPages));
     std::vector<vlmtest::OggPageInfo> split = vlmtest::SplitPages(*pages);
-    if (c.otherPages) EXPECT_EQ(split.size(), 1 + c.otherPages);
+    if (c.otherPages) {
+      EXPECT_EQ(split.size(), 1 + c.otherPages);
+    }
     for (size_t i = 0; i < split.size(); ++i) {
       std::optional<OggPageHeader> h = ParseOggPageHeader(split[i].bytes);
       ASSERT_TRUE(h);
