@@ -4,15 +4,23 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 REGISTRY   ?= $(abspath $(BUILD))/registry.reg
-PACKAGES   := cmake g++ make pkg-config libgtest-dev libogg-dev libvorbis-dev python3 clang libclang-rt-dev zlib1g-dev
+# What the command and the modules need to build: all that `make demo` installs.
+PACKAGES   := cmake g++ make pkg-config libogg-dev libvorbis-dev libcli11-dev zlib1g-dev
+# What the tests need on top: the test framework, the fuzzing compiler, the
+# manual reader of the install test.
+TEST_PACKAGES := libgtest-dev python3 clang libclang-rt-dev man-db
 # The real writers that make test files and the peers whose reading of a
 # file after our write is the oracle.
 PEER_PACKAGES := ffmpeg python3-mutagen libtag1-dev vorbis-tools flac libflac-dev opus-tools libopusfile-dev \
   musepack-tools lame sox eyed3 id3v2 acl attr libacl1-dev libimage-exiftool-perl mediainfo util-linux
+# The demo builds only the command and the modules it loads.
+DEMO_TARGETS := sonometa2 VlmSonometa2 VlmWmaMetadata
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
+TSAN_BUILD ?= build-tsan
 
-.PHONY: all deps peer-deps build build-asan build-fuzz tsan register demo test test-fast fuzz clean install
+.PHONY: all deps test-deps peer-deps build build-demo build-asan build-fuzz tsan register register-demo demo \
+  test test-fast fuzz clean install
 
 all: build
 
@@ -29,19 +37,26 @@ endef
 deps:
 	$(call install_missing,$(PACKAGES))
 
+test-deps:
+	$(call install_missing,$(PACKAGES) $(TEST_PACKAGES))
+
 peer-deps:
 	$(call install_missing,$(PEER_PACKAGES))
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
+build-demo: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
+
+build-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # libFuzzer targets under ASan and UBSan; `make fuzz FUZZ_SECONDS=600` for a long run.
-build-fuzz: deps
+build-fuzz: test-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -50,17 +65,18 @@ fuzz: build-fuzz
 	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The thread and registry tests under ThreadSanitizer.
-TSAN_BUILD ?= build-tsan
-tsan: deps
+tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent'
 
 register: build
-	@if $(BUILD)/bin/sonometa2 --help | grep -q register; then \
-	  VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register; fi
+	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register
 
-demo: register
+register-demo: build-demo
+	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register
+
+demo: register-demo
 	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 info examples/demo.wav
 
 test-fast: register peer-deps
@@ -77,5 +93,6 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Every build tree the targets above make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -35,6 +35,11 @@ BSTR MakeBstr(const std::string& utf8) {
   return SysAllocStringLen(w.data(), (UINT)w.size());
 }
 
+BSTR MakeNameBstr(const std::string& bytes) {
+  std::u16string w = vlm::WideFileSystemName(bytes);
+  return SysAllocStringLen(w.data(), (UINT)w.size());
+}
+
 std::optional<std::string> TakeErrorDescription(std::optional<std::string>* source) {
   IErrorInfo* info = nullptr;
   if (GetErrorInfo(0, &info) != S_OK || !info) return std::nullopt;

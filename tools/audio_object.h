@@ -15,7 +15,11 @@ int ReportCreateFailure(HRESULT status);
 
 // A host string as UTF-8, or nothing for a null string (and frees it).
 std::optional<std::string> TakeUtf8(BSTR s);
+// A text argument (UTF-8; other bytes as the ANSI code page reads them).
 BSTR MakeBstr(const std::string& utf8);
+// A file name: its bytes as the platform's path conversion spells them, so
+// that a name which is not UTF-8 reaches the same file.
+BSTR MakeNameBstr(const std::string& bytes);
 // The description of the thread's error record, taking the record.
 std::optional<std::string> TakeErrorDescription(std::optional<std::string>* source = nullptr);
 

@@ -34,7 +34,7 @@ struct Failure {
 
 // Calls member with string arguments; the result (VT_EMPTY for none) in result.
 HRESULT CallByName(IDispatch* object, const std::string& member, const std::vector<std::string>& args,
-                   VARIANT* result, Failure* failure) {
+                   VARIANT* result, Failure* failure, bool argsAreNames = false) {
   BSTR name = MakeBstr(member);
   DISPID id = DISPID_UNKNOWN;
   HRESULT hr = object->GetIDsOfNames(GUID_NULL, &name, 1, 0, &id);
@@ -45,7 +45,7 @@ HRESULT CallByName(IDispatch* object, const std::string& member, const std::vect
     for (size_t i = 0; i < args.size(); ++i) {
       VariantInit(&values[args.size() - 1 - i]);
       values[args.size() - 1 - i].vt = VT_BSTR;
-      values[args.size() - 1 - i].bstrVal = MakeBstr(args[i]);
+      values[args.size() - 1 - i].bstrVal = argsAreNames ? MakeNameBstr(args[i]) : MakeBstr(args[i]);
     }
     DISPPARAMS params{values.data(), nullptr, (UINT)values.size(), 0};
     EXCEPINFO excep{};
@@ -73,27 +73,10 @@ int PrintFailure(const std::string& member, const Failure& f) {
 
 }  // namespace
 
-int CallCommand(int argc, char** argv) {
-  std::optional<std::string> readFile;
-  int i = 0;
-  for (; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kCallHelp, stdout);
-      return 0;
-    }
-    if (a == "--read") {
-      if (i + 1 >= argc) return UsageError("call", "--read needs a file");
-      readFile = argv[++i];
-      continue;
-    }
-    if (a == "--") ++i;
-    else if (a.size() > 1 && a[0] == '-') return UsageError("call", ("unknown option " + a).c_str());
-    break;
-  }
-  if (i >= argc) return UsageError("call", "no member given");
-  std::string member = argv[i];
-  std::vector<std::string> args(argv + i + 1, argv + argc);
+int CallCommand(const Options& o) {
+  const std::optional<std::string>& readFile = o.readFile;
+  const std::string& member = o.member;
+  const std::vector<std::string>& args = o.args;
 
   HRESULT hr = S_OK;
   ISonometa2* object = CreateSonometa2(&hr);
@@ -102,7 +85,7 @@ int CallCommand(int argc, char** argv) {
   VariantInit(&result);
   Failure failure;
   int exitCode = 0;
-  if (readFile && FAILED(CallByName(object, "GetAudioInformation", {*readFile}, &result, &failure))) {
+  if (readFile && FAILED(CallByName(object, "GetAudioInformation", {*readFile}, &result, &failure, true))) {
     exitCode = PrintFailure("GetAudioInformation", failure);
   } else {
     VariantClear(&result);

@@ -1,30 +1,24 @@
-// The subcommands of the sonometa2 command.
+// The subcommands of the sonometa2 command. Each takes the parsed options
+// (and, for those that work on files, the expanded file list) and returns
+// the exit status: 0 all went well, 1 a file failed.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "options.h"
 
 namespace tool {
 
-// Each takes the arguments after the subcommand's name and returns the
-// exit status: 0 all went well, 1 a file failed, 2 a usage error.
-int InfoCommand(int argc, char** argv);
-int SetCommand(int argc, char** argv);
-int CuesCommand(int argc, char** argv);
-int QueryCommand(int argc, char** argv);
-int GenreCommand(int argc, char** argv);
-int RegisterCommand(int argc, char** argv);
-int UnregisterCommand(int argc, char** argv);
-int CallCommand(int argc, char** argv);
+int InfoCommand(const Options& o, const std::vector<std::string>& files);
+int SetCommand(const Options& o, const std::vector<std::string>& files);
+int CuesCommand(const Options& o, const std::vector<std::string>& files);
+int QueryCommand(const Options& o, const std::vector<std::string>& files);
+int GenreCommand(const Options& o);
+int CallCommand(const Options& o);
+int RegisterCommand(const Options& o, bool registering);
 
-// Prints "sonometa2 <command>: <message>" and a hint, returns 2.
-int UsageError(const char* command, const char* message);
-
-void PrintSetHelp();
-extern const char* const kMainHelp;
-extern const char* const kInfoHelp;
-extern const char* const kCuesHelp;
-extern const char* const kQueryHelp;
-extern const char* const kGenreHelp;
-extern const char* const kRegisterHelp;
-extern const char* const kUnregisterHelp;
-extern const char* const kCallHelp;
+// Runs the parsed command line: expands the files, sets the code page, and
+// calls the subcommand.
+int Run(const Options& o);
 
 }  // namespace tool

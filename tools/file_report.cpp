@@ -1,9 +1,12 @@
 #include "file_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio_object.h"
 #include "json_writer.h"
+#include "options.h"
+#include "text_escape.h"
 
 namespace tool {
 namespace {
@@ -13,10 +16,10 @@ Value Num(long long n) {
   v.number = n;
   return v;
 }
-Value Str(BSTR s) {
+Value Str(std::optional<std::string> s) {
   Value v;
   v.kind = Value::Text;
-  v.text = TakeUtf8(s);
+  v.text = std::move(s);
   return v;
 }
 
@@ -29,7 +32,7 @@ Value Get(ISonometa2* o, HRESULT (ISonometa2::*getter)(T*)) {
 Value GetS(ISonometa2* o, HRESULT (ISonometa2::*getter)(BSTR*)) {
   BSTR s = nullptr;
   (o->*getter)(&s);
-  return Str(s);
+  return Str(TakeUtf8(s));
 }
 
 std::string Hex(HRESULT hr) {
@@ -45,7 +48,51 @@ std::string JsonValue(const Value& v) {
 
 std::string TextValue(const Value& v) {
   if (v.kind == Value::Number) return std::to_string(v.number);
-  return v.text ? *v.text : "(null)";
+  return v.text ? EscapeForTerminal(*v.text) : "(null)";
+}
+
+std::string CuesArray(const FileReport& r) {
+  std::string s = "[";
+  for (size_t i = 0; i < r.cues.size(); ++i) {
+    s += i ? ",{" : "{";
+    bool first = true;
+    for (const auto& [name, v] : r.cues[i].fields) {
+      s += (first ? "" : ",") + JsonString(name) + ":" + JsonValue(v);
+      first = false;
+    }
+    s += "}";
+  }
+  return s + "]";
+}
+
+std::string CueLine(const CueReport& c) {
+  std::string cue;
+  for (const auto& [name, v] : c.fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
+  return cue;
+}
+
+// Every field of the report in FieldNames() order, as (name, value) with the
+// cue list standing apart.
+std::vector<std::pair<std::string, Value>> Scalars(const FileReport& r) {
+  std::vector<std::pair<std::string, Value>> all = {
+      {"file", Str(r.file)},
+      {"status", Str(Hex(r.status))},
+      {"error", Str(r.error)},
+      {"tagVersion", r.tagVersion ? Num(*r.tagVersion) : Str(std::nullopt)},
+  };
+  all.insert(all.end(), r.properties.begin(), r.properties.end());
+  return all;
+}
+
+bool Wanted(const std::vector<std::string>& fields, const std::string& name) {
+  return fields.empty() || std::find(fields.begin(), fields.end(), name) != fields.end();
+}
+
+std::string CsvCell(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
 }
 
 }  // namespace
@@ -102,33 +149,51 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
   return r;
 }
 
-namespace {
-std::string CuesArray(const FileReport& r) {
-  std::string s = "[";
-  for (size_t i = 0; i < r.cues.size(); ++i) {
-    s += i ? ",{" : "{";
-    bool first = true;
-    for (const auto& [name, v] : r.cues[i].fields) {
-      s += (first ? "" : ",") + JsonString(name) + ":" + JsonValue(v);
-      first = false;
-    }
-    s += "}";
+std::string FormatJson(const FileReport& r, const std::vector<std::string>& fields) {
+  std::string s = "{";
+  for (const auto& [name, v] : Scalars(r))
+    if (Wanted(fields, name)) s += (s.size() > 1 ? "," : "") + JsonString(name) + ":" + JsonValue(v);
+  if (Wanted(fields, "cues")) s += (s.size() > 1 ? "," : "") + std::string("\"cues\":") + CuesArray(r);
+  return s + "}\n";
+}
+
+std::string FormatText(const FileReport& r, const std::vector<std::string>& fields) {
+  std::string s;
+  auto line = [&](const std::string& name, const std::string& value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%-19s ", (name + ":").c_str());
+    s += buf + value + "\n";
+  };
+  for (const auto& [name, v] : Scalars(r)) {
+    // Without a choice of fields, the lines that say nothing are left out.
+    if (fields.empty() && ((name == "error" && !r.error) || (name == "tagVersion" && !r.tagVersion))) continue;
+    if (Wanted(fields, name)) line(name, TextValue(v));
   }
-  return s + "]";
+  if (Wanted(fields, "cues")) {
+    line("cues", std::to_string(r.cues.size()));
+    for (size_t i = 0; i < r.cues.size(); ++i) line("cue " + std::to_string(i + 1), CueLine(r.cues[i]));
+  }
+  return InLocaleCharset(s);
 }
 
-std::string CueLine(const CueReport& c) {
-  std::string cue;
-  for (const auto& [name, v] : c.fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
-  return cue;
+std::string CsvHeader(const std::vector<std::string>& fields) {
+  std::string s;
+  for (const std::string& name : FieldNames())
+    if (Wanted(fields, name)) s += (s.empty() ? "" : ",") + name;
+  return s + "\n";
 }
-}  // namespace
 
-std::string FormatJson(const FileReport& r) {
-  std::string s = "{\"file\":" + JsonString(r.file) + ",\"status\":" + JsonString(Hex(r.status)) +
-                  ",\"error\":" + JsonStringOrNull(r.error);
-  for (const auto& [name, v] : r.properties) s += "," + JsonString(name) + ":" + JsonValue(v);
-  return s + ",\"cues\":" + CuesArray(r) + "}\n";
+std::string FormatCsv(const FileReport& r, const std::vector<std::string>& fields) {
+  std::string s;
+  bool first = true;
+  auto cell = [&](const std::string& text) {
+    s += (first ? "" : ",") + CsvCell(text);
+    first = false;
+  };
+  for (const auto& [name, v] : Scalars(r))
+    if (Wanted(fields, name)) cell(v.kind == Value::Number ? std::to_string(v.number) : EscapeForTerminal(v.text.value_or("")));
+  if (Wanted(fields, "cues")) cell(std::to_string(r.cues.size()));
+  return s + "\n";
 }
 
 std::string FormatCuesJson(const FileReport& r) {
@@ -138,23 +203,7 @@ std::string FormatCuesJson(const FileReport& r) {
 std::string FormatCuesText(const FileReport& r) {
   std::string s;
   for (size_t i = 0; i < r.cues.size(); ++i) s += std::to_string(i + 1) + ": " + CueLine(r.cues[i]) + "\n";
-  return s;
-}
-
-std::string FormatText(const FileReport& r) {
-  std::string s;
-  auto line = [&](const std::string& name, const std::string& value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%-19s ", (name + ":").c_str());
-    s += buf + value + "\n";
-  };
-  line("file", r.file);
-  line("status", Hex(r.status));
-  if (r.error) line("error", *r.error);
-  for (const auto& [name, v] : r.properties) line(name, TextValue(v));
-  line("cues", std::to_string(r.cues.size()));
-  for (size_t i = 0; i < r.cues.size(); ++i) line("cue " + std::to_string(i + 1), CueLine(r.cues[i]));
-  return s;
+  return InLocaleCharset(s);
 }
 
 }  // namespace tool

@@ -1,4 +1,5 @@
-// Everything the component tells about one file, gathered for printing.
+// Everything the component tells about one file, gathered for printing as
+// text, JSON or CSV, whole or limited to some fields.
 #pragma once
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace tool {
 struct Value {
   enum Kind { Number, Text } kind = Number;
   long long number = 0;
-  std::optional<std::string> text;  // null string as nothing
+  std::optional<std::string> text;  // null string (or no value) as nothing
 };
 
 struct CueReport {
@@ -22,6 +23,7 @@ struct FileReport {
   std::string file;
   HRESULT status = S_OK;
   std::optional<std::string> error;
+  std::optional<int> tagVersion;  // MPEG: the tag read
   std::vector<std::pair<std::string, Value>> properties;
   std::vector<CueReport> cues;
 };
@@ -29,10 +31,13 @@ struct FileReport {
 // Reads every property and cue of the object (after GetAudioInformation).
 FileReport Collect(ISonometa2* obj, const std::string& file, HRESULT status, std::optional<std::string> error);
 
-std::string FormatJson(const FileReport& r);
-// The cue list alone: a JSON array, or one line per cue.
+// fields: the names to print, in the order of FieldNames(); empty for all.
+std::string FormatJson(const FileReport& r, const std::vector<std::string>& fields = {});
+std::string FormatText(const FileReport& r, const std::vector<std::string>& fields = {});
+std::string CsvHeader(const std::vector<std::string>& fields);
+std::string FormatCsv(const FileReport& r, const std::vector<std::string>& fields);
+// The cue list alone: a JSON object with the file and its cues, or one line per cue.
 std::string FormatCuesJson(const FileReport& r);
 std::string FormatCuesText(const FileReport& r);
-std::string FormatText(const FileReport& r);
 
 }  // namespace tool

@@ -2,11 +2,30 @@
 
 #include <cstdio>
 
+#include "utf8_scan.h"
+
 namespace tool {
+namespace {
+
+void AppendEscape(std::string& out, unsigned unit) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\u%04x", unit);
+  out += buf;
+}
+
+}  // namespace
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = (unsigned char)s[i];
+    uint32_t cp = 0;
+    size_t n = Utf8SequenceAt(s, i, &cp);
+    if (n == 0) {
+      AppendEscape(out, 0xDC00 + c);
+      ++i;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -14,14 +33,12 @@ std::string JsonString(std::string_view s) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back((char)c);
-        }
+        if (c < 0x20)
+          AppendEscape(out, c);
+        else
+          out.append(s.substr(i, n));
     }
+    i += n;
   }
   out += "\"";
   return out;

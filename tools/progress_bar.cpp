@@ -8,26 +8,40 @@
 
 namespace tool {
 
-ProgressBar::ProgressBar(size_t total) : total_(total), shown_(false) {
-  if (!isatty(STDERR_FILENO)) return;
-  struct winsize ws {};
-  size_t rows = ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row ? ws.ws_row : 24;
-  shown_ = total > rows;
-}
+ProgressBar::ProgressBar(size_t total, bool wanted)
+    : total_(total), enabled_(wanted && total > 1 && isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
 
 void ProgressBar::Advance(size_t done) {
-  if (!shown_ || total_ == 0) return;
-  int percent = (int)(done * 100 / total_);
-  if (percent == lastPercent_) return;
-  lastPercent_ = percent;
-  std::string bar(40, ' ');
-  for (int i = 0; i < percent * 40 / 100; ++i) bar[(size_t)i] = '#';
-  std::fprintf(stderr, "\r[%s] %3d%% %zu/%zu", bar.c_str(), percent, done, total_);
-  std::fflush(stderr);
+  done_ = done;
+  if (!enabled_) return;
+  auto now = std::chrono::steady_clock::now();
+  // Nothing for quick runs, then at most ten redraws a second.
+  if (now - start_ < std::chrono::milliseconds(300) || now - last_ < std::chrono::milliseconds(100)) return;
+  last_ = now;
+  double seconds = std::chrono::duration<double>(now - start_).count();
+  double rate = seconds > 0 ? done / seconds : 0;
+  long left = rate > 0 ? (long)((total_ - done) / rate + 0.5) : 0;
+  struct winsize ws {};
+  int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col ? ws.ws_col : 80;
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " %3zu%% %zu/%zu %.1f files/s ETA %ld:%02ld", total_ ? done * 100 / total_ : 100,
+                done, total_, rate, left / 60, left % 60);
+  int width = columns - (int)std::string(tail).size() - 3;
+  if (width > 40) width = 40;
+  std::string line = "\r";
+  if (width >= 10) {
+    int filled = (int)(total_ ? done * (size_t)width / total_ : width);
+    line += "[" + std::string((size_t)filled, '#') + std::string((size_t)(width - filled), ' ') + "]";
+  }
+  line += tail;
+  line += "\033[K";
+  if (::write(STDERR_FILENO, line.data(), line.size()) > 0) drawn_ = true;
 }
 
-ProgressBar::~ProgressBar() {
-  if (shown_ && lastPercent_ >= 0) std::fputs("\r\033[K", stderr);
+void ProgressBar::Clear() {
+  if (!drawn_) return;
+  static const char kClear[] = "\r\033[K";
+  if (::write(STDERR_FILENO, kClear, sizeof kClear - 1) > 0) drawn_ = false;
 }
 
 }  // namespace tool

@@ -1,35 +1,17 @@
-// sonometa2 query: the answers of every type query for each file.
+// sonometa2 query: the answers of every type query for each file; and
+// sonometa2 genre: the names of genre numbers.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "audio_object.h"
 #include "commands.h"
 #include "json_writer.h"
-#include "tag_options.h"
+#include "ordered_runner.h"
+#include "text_escape.h"
 
 namespace tool {
 
-int QueryCommand(int argc, char** argv) {
-  bool json = false, noWma = false;
-  std::vector<std::string> files;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kQueryHelp, stdout);
-      return 0;
-    } else if (a == "--json") {
-      json = true;
-    } else if (a == "--no-wma") {
-      noWma = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("query", ("unknown option " + a).c_str());
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.empty()) return UsageError("query", "no file given");
-
+int QueryCommand(const Options& o, const std::vector<std::string>& files) {
   static const struct {
     const char* name;
     HRESULT (ISonometa2::*query)(BSTR, VARIANT_BOOL*);
@@ -40,14 +22,14 @@ int QueryCommand(int argc, char** argv) {
       {"IsOggVorbisFile", &ISonometa2::IsOggVorbisFile}, {"IsInfoSupported", &ISonometa2::IsInfoSupported},
       {"IsAudioFile", &ISonometa2::IsAudioFile},
   };
-  int exitCode = 0;
-  for (const std::string& file : files) {
-    HRESULT hr = S_OK;
-    ISonometa2* obj = CreateSonometa2(&hr);
-    if (!obj) return ReportCreateFailure(hr);
-    if (noWma) obj->put_WmaFormatEnabled(VARIANT_FALSE);
-    BSTR name = MakeBstr(file);
-    std::string out = json ? "{\"file\":" + JsonString(file) : "file:            " + file + "\n";
+  const bool json = o.format == OutputFormat::Json;
+  return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t index) {
+    FileResult r;
+    ISonometa2* obj = CreateSonometa2(&r.createFailure);
+    if (!obj) return r;
+    if (o.noWma) obj->put_WmaFormatEnabled(VARIANT_FALSE);
+    BSTR name = MakeNameBstr(file);
+    std::string out = json ? "{\"file\":" + JsonString(file) : "file:            " + EscapeForTerminal(file) + "\n";
     std::optional<std::string> error;
     for (const auto& q : kQueries) {
       VARIANT_BOOL answer = VARIANT_FALSE;
@@ -68,26 +50,18 @@ int QueryCommand(int argc, char** argv) {
       out += ",\"Type\":" + std::to_string(type) + ",\"error\":" + JsonStringOrNull(error) + "}\n";
     else
       out += "Type:            " + std::to_string(type) + "\n" + (error ? "error:           " + *error + "\n" : "");
-    if (!json && &file != &files.front()) std::fputs("\n", stdout);
-    std::fputs(out.c_str(), stdout);
+    r.out = (!json && index ? "\n" : "") + out;
     if (error) {
-      std::fprintf(stderr, "sonometa2 query: %s: %s\n", file.c_str(), error->c_str());
-      exitCode = 1;
+      r.err = "sonometa2 query: " + EscapeForTerminal(file) + ": " + *error + "\n";
+      r.exitCode = 1;
     }
     SysFreeString(name);
     obj->Release();
-  }
-  return exitCode;
+    return r;
+  });
 }
 
-int GenreCommand(int argc, char** argv) {
-  if (argc > 0 && (std::string(argv[0]) == "--help" || std::string(argv[0]) == "-h")) {
-    std::fputs(kGenreHelp, stdout);
-    return 0;
-  }
-  if (argc > 1) return UsageError("genre", "give at most one genre number");
-  int number = 0;
-  if (argc == 1 && !ParseInt(argv[0], &number)) return UsageError("genre", "the genre is a number");
+int GenreCommand(const Options& o) {
   HRESULT hr = S_OK;
   ISonometa2* obj = CreateSonometa2(&hr);
   if (!obj) return ReportCreateFailure(hr);
@@ -96,8 +70,8 @@ int GenreCommand(int argc, char** argv) {
     obj->GenreToString((SHORT)n, &s);
     return TakeUtf8(s).value_or("");
   };
-  if (argc == 1) {
-    std::printf("%s\n", name(number < -32768 || number > 32767 ? 12 : number).c_str());
+  if (o.genre) {
+    std::printf("%s\n", name(*o.genre).c_str());
   } else {
     for (int i = 0; i < 148; ++i) std::printf("%3d %s\n", i, name(i).c_str());
   }

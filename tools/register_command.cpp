@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "options.h"
 #include "vlm/registry.h"
 
 namespace tool {
@@ -57,17 +59,27 @@ HRESULT RunEntryPoint(const std::string& path, const char* entryName, std::strin
   return hr;
 }
 
-int Run(const char* command, int argc, char** argv, bool registering) {
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(registering ? kRegisterHelp : kUnregisterHelp, stdout);
-      return 0;
-    }
-    return UsageError(command, ("unexpected argument " + a).c_str());
+// Registration writes where VLM_REGISTRY points; the scope chooses the file.
+std::string ChosenRegistry(RegistryScope scope) {
+  switch (scope) {
+    case RegistryScope::System: return vlm::SystemRegistryPath();
+    case RegistryScope::User: return vlm::UserRegistryPath();
+    case RegistryScope::Default: break;
   }
+  return vlm::RegistryPath();
+}
+
+}  // namespace
+
+int RegisterCommand(const Options& o, bool registering) {
+  const char* command = registering ? "register" : "unregister";
+  std::string registry = ChosenRegistry(o.scope);
+  if (registry.empty()) {
+    std::fprintf(stderr, "sonometa2 %s: there is no home folder for a per-user registry\n", command);
+    return 1;
+  }
+  ::setenv("VLM_REGISTRY", registry.c_str(), 1);
   std::string folder = LibFolder();
-  std::string registry = vlm::RegistryPath();
   int exitCode = 0;
   for (const Module& m : kModules) {
     std::string path = folder + "/" + m.file;
@@ -89,10 +101,5 @@ int Run(const char* command, int argc, char** argv, bool registering) {
   }
   return exitCode;
 }
-
-}  // namespace
-
-int RegisterCommand(int argc, char** argv) { return Run("register", argc, argv, true); }
-int UnregisterCommand(int argc, char** argv) { return Run("unregister", argc, argv, false); }
 
 }  // namespace tool

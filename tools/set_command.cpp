@@ -1,104 +1,118 @@
-// sonometa2 set: reads each file, puts the tags given, writes them back.
-#include <sys/stat.h>
+// sonometa2 set: reads each file, puts the tags given, writes them back, and
+// reads the file again to warn about every value that did not survive.
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <filesystem>
 
-#include "audio_object.h"
 #include "commands.h"
-#include "tag_options.h"
+#include "content_kind.h"
+#include "file_reading.h"
+#include "ordered_runner.h"
+#include "text_escape.h"
+#include "write_result.h"
 
 namespace tool {
 namespace {
 
-struct FileStamp {
-  bool ok = false;
-  struct stat st {};
-  bool operator==(const FileStamp& o) const {
-    return ok == o.ok && st.st_ino == o.st.st_ino && st.st_size == o.st.st_size &&
-           st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec;
-  }
-};
-
-FileStamp Stamp(const std::string& path) {
-  FileStamp s;
-  s.ok = ::stat(path.c_str(), &s.st) == 0;
-  return s;
+// Only the tags are needed before a write: no MPEG frame walk.
+Options ForWriting(Options o) {
+  o.fast = true;
+  return o;
 }
 
-bool HasWriter(SHORT type) { return type != TYPE_NONE && type != TYPE_AVI; }
+struct Written {
+  std::string error;                // the write failed: why
+  std::vector<std::string> losses;  // what does not read back as given
+};
+
+// Puts the edits into a file read with the tag version, writes it, and
+// judges what the same tag reads back.
+Written WriteAndJudge(const std::string& file, const Options& o, FileRead& read, int version) {
+  Written w;
+  if (FAILED(o.edits.Apply(read.object()))) {
+    w.error = "the values cannot be put into the component";
+    return w;
+  }
+  w.error = WriteTags(read.object(), file);
+  if (!w.error.empty()) return w;
+  FileRead back(file, o, version);
+  if (!back.ok()) {
+    w.error = "cannot be read back: " + back.error().value_or("");
+    return w;
+  }
+  w.losses = o.edits.Losses(back.object());
+  return w;
+}
+
+// --strict: the same write into a copy first, so that a lossy value leaves
+// the file untouched.
+Written TrialOnCopy(const std::string& file, const Options& o, int version) {
+  namespace fs = std::filesystem;
+  Written w;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sonometa2-strict-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    w.error = "--strict cannot make a scratch folder for the trial write";
+    return w;
+  }
+  std::string copy = pattern + "/" + fs::path(file).filename().string();
+  std::error_code ec;
+  if (!fs::copy_file(file, copy, ec)) {
+    w.error = "--strict cannot copy the file for the trial write: " + ec.message();
+  } else {
+    FileRead trial(copy, o, version);
+    if (trial.ok())
+      w = WriteAndJudge(copy, o, trial, version);
+    else
+      w.error = trial.error().value_or("cannot be read");
+  }
+  fs::remove_all(pattern, ec);
+  return w;
+}
 
 }  // namespace
 
-int SetCommand(int argc, char** argv) {
-  TagEdits edits;
-  int tagVersion = 1;
-  std::vector<std::string> files;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintSetHelp();
-      return 0;
+int SetCommand(const Options& given, const std::vector<std::string>& files) {
+  const Options o = ForWriting(given);
+  return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
+    FileResult r;
+    auto fail = [&](const std::string& why) {
+      r.err += "sonometa2 set: " + EscapeForTerminal(file) + ": " + why + "\n";
+      r.exitCode = 1;
+      return r;
+    };
+    FileRead read(file, o);
+    if (!read.object()) {
+      r.createFailure = read.createFailure();
+      return r;
     }
-    if (a == "--clear") {
-      edits.clear = true;
-      continue;
-    }
-    if (a == "--tag-version") {
-      if (i + 1 >= argc || !ParseInt(argv[i + 1], &tagVersion)) return UsageError("set", "--tag-version needs a number");
-      ++i;
-      continue;
-    }
-    if (a.rfind("--", 0) == 0) {
-      std::string error;
-      int used = edits.Parse(a, i + 1 < argc ? argv[i + 1] : nullptr, &error);
-      if (used < 0) return UsageError("set", error.c_str());
-      i += used;
-      continue;
-    }
-    files.push_back(a);
-  }
-  if (files.empty()) return UsageError("set", "no file given");
-  if (edits.empty()) return UsageError("set", "nothing to set (give --title, --artist, ... or --clear)");
+    if (!read.ok()) return fail(*read.error() + "; nothing was written");
+    if (read.type() == TYPE_AVI) return fail("tags of AVI files cannot be written");
+    const int version = read.versionUsed();
+    // An ID3v1 tag beside the ID3v2 one is kept in step.
+    const bool alsoId3v1 =
+        read.type() == TYPE_MPEG && o.tagVersion == TagVersion::Auto && version == 2 && MpegTagsIn(file).id3v1;
 
-  int exitCode = 0;
-  for (const std::string& file : files) {
-    HRESULT hr = S_OK;
-    ISonometa2* obj = CreateSonometa2(&hr);
-    if (!obj) return ReportCreateFailure(hr);
-    obj->put_mp3TagInfoVersion((SHORT)tagVersion);
-    // Only the tags are needed before a write: skip the MPEG frame walk.
-    obj->put_mp3FastAnalysis(VARIANT_TRUE);
-    BSTR name = MakeBstr(file);
-    HRESULT status = obj->GetAudioInformation(name);
-    SHORT type = TYPE_NONE;
-    obj->get_Type(&type);
-    if (FAILED(status)) {
-      std::fprintf(stderr, "sonometa2 set: %s: %s\n", file.c_str(),
-                   TakeErrorDescription().value_or("cannot be read").c_str());
-      exitCode = 1;
-    } else if (!HasWriter(type)) {
-      std::fprintf(stderr, "sonometa2 set: %s: tags of this file type cannot be written\n", file.c_str());
-      exitCode = 1;
-    } else if (!edits.Apply(obj)) {
-      std::fprintf(stderr, "sonometa2 set: out of memory\n");
-      exitCode = 1;
-    } else {
-      // The component reports nothing from a write; a file left untouched
-      // tells that the write failed (writers leave the original as it was).
-      FileStamp before = Stamp(file);
-      obj->SetAudioInformation(name);
-      if (Stamp(file) == before) {
-        std::fprintf(stderr, "sonometa2 set: %s: the tags could not be written\n", file.c_str());
-        exitCode = 1;
+    if (o.strict) {
+      Written trial = TrialOnCopy(file, o, version);
+      if (!trial.error.empty()) return fail(trial.error + "; nothing was written");
+      if (!trial.losses.empty()) {
+        for (const std::string& loss : trial.losses) fail("error: " + loss);
+        return fail("nothing was written (--strict)");
       }
     }
-    SysFreeString(name);
-    obj->Release();
-  }
-  return exitCode;
+    Written w = WriteAndJudge(file, o, read, version);
+    if (!w.error.empty()) return fail(w.error);
+    if (alsoId3v1) {
+      FileRead v1(file, o, 1);
+      std::string error = v1.ok() ? "" : v1.error().value_or("cannot be read");
+      if (error.empty()) error = FAILED(o.edits.Apply(v1.object())) ? "out of memory" : WriteTags(v1.object(), file);
+      if (!error.empty()) fail("the ID3v1 copy: " + error);
+    }
+    for (const std::string& loss : w.losses) r.err += "sonometa2 set: " + EscapeForTerminal(file) + ": warning: " + loss + "\n";
+    return r;
+  });
 }
 
 }  // namespace tool

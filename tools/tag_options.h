@@ -1,6 +1,9 @@
-// The tag options of `sonometa2 set` (--title, --infoTitle, ...), parsed
-// and then put into an object.
+// The tag options of `sonometa2 set` (--title, --infoTitle, ...): the table
+// of properties, the values given, putting them into an object and judging
+// what a file read back holds against them.
 #pragma once
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,26 +13,37 @@ namespace tool {
 
 bool ParseInt(const char* text, int* out);
 
-class TagEdits {
- public:
-  // Parses one option with its value; returns how many arguments after the
-  // option it used (1), or -1 with a message.
-  int Parse(const std::string& option, const char* value, std::string* error);
-  // Empties every tag first when --clear was given, then puts the values.
-  bool Apply(ISonometa2* obj) const;
-  bool empty() const { return !clear && edits_.empty(); }
-  bool clear = false;
-
- private:
-  struct Edit {
-    int property;  // index into the property table
-    std::string text;
-    int number = 0;
-  };
-  std::vector<Edit> edits_;
+struct TagProperty {
+  enum Kind { Text, Short, Long };
+  const char* option;    // --title
+  const char* property;  // --infoTitle
+  Kind kind;
+  HRESULT (ISonometa2::*putText)(BSTR);
+  HRESULT (ISonometa2::*getText)(BSTR*);
+  HRESULT (ISonometa2::*putShort)(SHORT);
+  HRESULT (ISonometa2::*getShort)(SHORT*);
+  HRESULT (ISonometa2::*putLong)(LONG);
+  HRESULT (ISonometa2::*getLong)(LONG*);
+  const char* help;
 };
 
-// One line per option for the help texts.
-std::string TagOptionsHelp();
+std::span<const TagProperty> TagProperties();
+
+class TagEdits {
+ public:
+  TagEdits();
+  // One slot per property, in the table's order; the parser fills them.
+  std::vector<std::optional<std::string>> values;
+  bool clear = false;
+
+  bool empty() const;
+  // Empties every tag first when clear, then puts the values. A genre number
+  // also gives the genre's name as the genre text (what ID3v2, Vorbis
+  // comments, INFO and ASF store), unless a genre text is given too.
+  HRESULT Apply(ISonometa2* obj) const;
+  // One message per value that the object (holding what a file read back)
+  // does not hold as given: cut, changed characters, numbers out of range.
+  std::vector<std::string> Losses(ISonometa2* readBack) const;
+};
 
 }  // namespace tool

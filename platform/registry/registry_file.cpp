@@ -13,13 +13,6 @@
 namespace vlm {
 namespace {
 
-std::string DataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share";
-}
-
 bool MakeParentDirectories(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     std::string dir = path.substr(0, slash);
@@ -128,12 +121,6 @@ bool Store(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
-
-std::string RegistryPath() {
-  const char* path = std::getenv("VLM_REGISTRY");
-  if (path && *path) return path;
-  return DataHome() + "/vlmsonometa2/registry.reg";
-}
 
 HRESULT ReadRegistrySnapshot(std::shared_ptr<const RegistryTree>* out) {
   if (!out) return E_POINTER;

@@ -6,7 +6,7 @@ import unittest
 
 from e2e_support import READ_ONLY, WRITABLE, ScratchDir, first_fixture, fixtures, info_json, run
 
-KEYS = ["file", "status", "error", "Type", "Frequency", "Bitrate", "Duration", "Size", "Samples", "Channels",
+KEYS = ["file", "status", "error", "tagVersion", "Type", "Frequency", "Bitrate", "Duration", "Size", "Samples", "Channels",
         "BitsPerSample", "FormatTag", "FormatString", "infoAlbum", "infoArtist", "infoComments", "infoCopyright",
         "infoGenre", "infoTitle", "infoYear", "infoURL", "infoTrack", "infoEncodedBy", "infoComposer",
         "infoGenreS", "infoOriginalArtist", "cues"]

@@ -29,8 +29,14 @@ std::u16string AnsiToWide(std::string_view text);
 std::optional<std::u16string> Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::u16string_view text);
 
+// File names on Linux are bytes. A name crosses to wide text as UTF-8, and
+// each byte that is not part of valid UTF-8 becomes one of U+DC80..U+DCFF
+// (the "surrogate escape" other runtimes use), so every name a directory
+// lists survives the trip to a host and back.
 // A host's file name as the file system spells it.
-inline std::string FileSystemName(std::u16string_view wide) { return WideToUtf8(wide); }
+std::string FileSystemName(std::u16string_view wide);
+// A name from the file system as a host sees it.
+std::u16string WideFileSystemName(std::string_view bytes);
 
 // A conversion between a Windows code page number and wide text, for texts
 // that carry their own code page (UTF-16 is handled by the callers).

@@ -1,7 +1,7 @@
 // The registry: a tree of keys holding string values, kept in one text file
-// that every process of the user shares. Its location is VLM_REGISTRY, else
-// $XDG_DATA_HOME/vlmsonometa2/registry.reg, else
-// ~/.local/share/vlmsonometa2/registry.reg.
+// that every process shares. Its location is VLM_REGISTRY when set, else the
+// per-user registry when it exists, else the system registry of the
+// installation when it exists, else the per-user one.
 //
 // Key paths separate names with '\' and compare without regard to ASCII case;
 // the value name "" is the key's default value.
@@ -20,6 +20,12 @@
 namespace vlm {
 
 std::string RegistryPath();
+// $XDG_DATA_HOME/vlmsonometa2/registry.reg, else that below the home folder
+// (~/.local/share); "" when there is no home folder.
+std::string UserRegistryPath();
+// var/lib/vlmsonometa2/registry.reg under the installation's prefix, found
+// from where the platform library lies.
+std::string SystemRegistryPath();
 
 // The registry's contents in memory, as read from the file or to be written.
 class RegistryTree {

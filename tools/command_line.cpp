@@ -1,0 +1,423 @@
+// The command line, parsed with CLI11: one description of every subcommand
+// and option, from which --help, the usage errors and the manual page come.
+#include <CLI/CLI.hpp>
+
+#include <climits>
+#include <map>
+#include <sstream>
+
+#include "options.h"
+
+#ifndef VLM_VERSION
+#define VLM_VERSION "0"
+#endif
+
+namespace tool {
+namespace {
+
+const char* const kSummary = "Reads what audio files hold (format, duration, tags, cue points) and writes tags back.";
+
+const char* const kUnits =
+    "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
+    "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
+    "WAVE, MPEG audio and AVI, in kbit/s for Ogg Vorbis and Musepack, and as the WMA\n"
+    "metadata module gives it (bit/s) for WMA; cue positions and lengths in samples.\n";
+
+const char* const kExitStatus =
+    "Exit status: 0 when all went well, 1 when a file failed (the message names the\n"
+    "file and the cause), 2 for a usage error, 130 or 143 after an interrupt.\n";
+
+struct Help {
+  const char* name;
+  const char* summary;
+  const char* footer;
+};
+
+const Help kCommands[] = {
+    {"info", "print what files hold: format, duration, tags, cue points",
+     "MPEG files are read through the tag they hold: ID3v2 when there is one, else ID3v1\n"
+     "(the tagVersion field says which; --tag-version forces one). A file that is not\n"
+     "of the type its name says, or of a format the component does not read, fails."},
+    {"set", "change tags and write them into files",
+     "MPEG files: the tag the file holds is written, ID3v2 when it has one or neither,\n"
+     "and an ID3v1 tag already there is kept in step. A value that will not read back\n"
+     "as given (characters the format cannot hold, cut to its length, numbers out of\n"
+     "its range) gives a warning; with --strict an error, and then nothing is written."},
+    {"cues", "list, add, move, change or delete the cue points of files",
+     "Edits apply in the order given; cue numbers count from 1 in position order.\n"
+     "--label, --note and --text change the cue of the --set before them.\n"
+     "Only RIFF WAVE and WMA files hold cue points."},
+    {"query", "ask every type query about files",
+     "Asks IsWAVFile, IsMP3File, IsMP2File, IsMPCFile, IsAVIFile, IsWMAFile,\n"
+     "IsOggVorbisFile, IsInfoSupported and IsAudioFile, which look into the file's\n"
+     "content, and prints the Type that IsAudioFile set."},
+    {"genre", "name a genre number, or list them all", "Numbers outside 0..147 name \"Other\"."},
+    {"call", "call one member of the component by name, as a script does",
+     "Creates the component, with --read first reads FILE (GetAudioInformation), then\n"
+     "calls MEMBER by name through its dispatch interface with the arguments as\n"
+     "strings, and prints the result (nothing for a method without one).\n"
+     "  sonometa2 call GenreToString 99\n"
+     "  sonometa2 call --read song.mp3 FormatString"},
+    {"register", "register the component's modules",
+     "Registers the modules in the lib folder beside the command (VlmSonometa2.so, and\n"
+     "VlmWmaMetadata.so when present) into the registry: VLM_REGISTRY when set, else\n"
+     "the per-user registry when it exists, else the system registry of the installation."},
+    {"unregister", "remove their registration again", "Uses the registry that 'register' would use."},
+};
+
+// Adds -r, -j, --files-from and the FILE list.
+void AddFileOptions(CLI::App* c, Options& o) {
+  c->add_flag("-r,--recursive", o.recursive, "read every file below the directories given");
+  c->add_option("-j,--jobs", o.jobs, "work on N files at a time (output stays in input order)")
+      ->check(CLI::Range(1, 256))
+      ->type_name("N");
+  c->add_option("--files-from", o.filesFrom, "read file names from FILE, NUL- or newline-separated")
+      ->type_name("FILE");
+  c->add_option("files", o.files, "files and directories; '-' reads a list of names from standard input")
+      ->type_name("FILE");
+}
+
+void AddReadOptions(CLI::App* c, Options& o, bool tagVersion) {
+  c->add_flag("--fast", o.fast, "skip the MPEG frame walk (bit rates estimated)");
+  c->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
+  if (tagVersion)
+    c->add_option_function<std::string>(
+         "--tag-version",
+         [&o](const std::string& v) { o.tagVersion = v == "1" ? TagVersion::Id3v1 : v == "2" ? TagVersion::Id3v2 : TagVersion::Auto; },
+         "MPEG tag: auto (default), 1 = ID3v1, 2 = ID3v2")
+        ->check(CLI::IsMember({"auto", "1", "2"}))
+        ->type_name("auto|1|2");
+}
+
+void AddOutputOptions(CLI::App* c, Options& o, std::string& fields) {
+  c->add_flag_callback("--json", [&o] { o.format = OutputFormat::Json; }, "one JSON object per file, one per line");
+  c->add_flag_callback("--csv", [&o] { o.format = OutputFormat::Csv; }, "a header line, then one line per file");
+  c->add_option("--fields", fields, "print only these fields, comma-separated (see FIELDS)")->type_name("LIST");
+}
+
+struct Parser {
+  CLI::App app{kSummary, "sonometa2"};
+  Options o;
+  std::string fields;
+  std::map<std::string, Command> commandOf;
+  // Tag options of set: every value given, as text, in the table's order.
+  std::vector<CLI::Option*> tagOptions;
+  // Cue edits, gathered per option and put back in command-line order.
+  std::vector<std::string> adds, labels, notes, texts;
+  std::vector<int> deletes, sets;
+  std::vector<std::pair<int, int>> moves;
+  CLI::App* cues = nullptr;
+  CLI::Option *addOpt, *deleteOpt, *moveOpt, *setOpt, *labelOpt, *noteOpt, *textOpt;
+  int genre = 0;
+  std::string callMember;
+  std::string codePageText;
+  bool manPage = false;
+
+  CLI::App* Sub(Command command) {
+    const Help& h = kCommands[(int)command];
+    CLI::App* c = app.add_subcommand(h.name, h.summary);
+    c->footer(std::string(h.footer) + "\n\n" + kExitStatus);
+    c->fallthrough();
+    commandOf[h.name] = command;
+    return c;
+  }
+
+  Parser() {
+    app.set_version_flag("--version", std::string("sonometa2 ") + VLM_VERSION);
+    app.require_subcommand(0, 1);
+    app.add_flag("--man-page", manPage, "print the manual page (roff)")->group("");
+    app.add_flag_callback("-q,--quiet,--no-progress", [this] { o.progress = false; }, "no progress bar");
+    app.add_option("--codepage", codePageText,
+                   "Windows code page of the 8-bit texts inside files (ID3v1, INFO, ...); default 1252, "
+                   "whatever the locale; 65001 is UTF-8")
+        ->type_name("N");
+    app.footer(std::string(kUnits) + "\n" + kExitStatus);
+
+    CLI::App* info = Sub(Command::Info);
+    std::string names;
+    for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
+    info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + kUnits +
+                 "\n" + kExitStatus);
+    AddReadOptions(info, o, true);
+    AddOutputOptions(info, o, fields);
+    AddFileOptions(info, o);
+
+    CLI::App* set = Sub(Command::Set);
+    set->add_flag("--clear", o.edits.clear, "empty every tag first");
+    set->add_flag("--strict", o.strict, "a value that will not read back as given is an error; nothing is written");
+    AddReadOptions(set, o, true);
+    auto props = TagProperties();
+    for (size_t i = 0; i < props.size(); ++i) {
+      const TagProperty& p = props[i];
+      std::string names = std::string("--") + p.option + ",--" + p.property;
+      CLI::Option* opt = set->add_option_function<std::string>(
+          names, [this, i](const std::string& v) { o.edits.values[i] = v; }, p.help);
+      if (p.kind == TagProperty::Short)
+        opt->check(CLI::Range(SHRT_MIN, SHRT_MAX))->type_name("N");
+      else if (p.kind == TagProperty::Long)
+        opt->check(CLI::Range(INT_MIN, INT_MAX))->type_name("N");
+      else
+        opt->type_name("TEXT");
+      opt->group("Tags");
+    }
+    AddFileOptions(set, o);
+
+    cues = Sub(Command::Cues);
+    cues->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "the cue list as JSON");
+    addOpt = cues->add_option("--add", adds, "add a cue: POS[:LEN[:LABEL[:NOTE[:TEXT]]]]")->type_name("SPEC");
+    deleteOpt = cues->add_option("--delete", deletes, "delete cue N")->type_name("N");
+    moveOpt = cues->add_option("--move", moves, "give cue N the position POS")->type_name("N POS");
+    setOpt = cues->add_option("--set", sets, "change the texts of cue N (--label, --note, --text follow)")->type_name("N");
+    labelOpt = cues->add_option("--label", labels, "the label of the cue of --set")->type_name("TEXT");
+    noteOpt = cues->add_option("--note", notes, "the note of the cue of --set")->type_name("TEXT");
+    textOpt = cues->add_option("--text", texts, "the text of the cue of --set")->type_name("TEXT");
+    for (CLI::Option* opt : {addOpt, deleteOpt, moveOpt, setOpt, labelOpt, noteOpt, textOpt})
+      opt->take_all()->allow_extra_args(false)->group("Edits");
+    AddFileOptions(cues, o);
+
+    CLI::App* query = Sub(Command::Query);
+    query->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "one JSON object per file");
+    query->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
+    AddFileOptions(query, o);
+
+    CLI::App* genreCmd = Sub(Command::Genre);
+    genreCmd->add_option("number", genre, "the genre number")->check(CLI::Range(SHRT_MIN, SHRT_MAX))->type_name("N");
+
+    CLI::App* call = Sub(Command::Call);
+    call->add_option_function<std::string>("--read", [this](const std::string& f) { o.readFile = f; },
+                                           "read FILE first")
+        ->type_name("FILE");
+    call->add_option("member", callMember, "the member's name, then its arguments")->type_name("MEMBER [ARG...]");
+    call->prefix_command()->fallthrough(false);
+
+    for (Command c : {Command::Register, Command::Unregister}) {
+      CLI::App* r = Sub(c);
+      r->add_flag_callback("--system", [this] { o.scope = RegistryScope::System; },
+                           "the system registry of the installation");
+      r->add_flag_callback("--user", [this] { o.scope = RegistryScope::User; }, "the per-user registry");
+    }
+  }
+
+  // Puts the cue edits back into the order they were given.
+  bool CueEdits(std::string* error) {
+    std::map<const CLI::Option*, size_t> seen;
+    for (const CLI::Option* opt : cues->parse_order()) {
+      size_t k = seen[opt]++;
+      if (opt == addOpt) {
+        CueEdit e;
+        if (!ParseAdd(adds[k], &e)) {
+          *error = "--add needs POS[:LEN[:LABEL[:NOTE[:TEXT]]]], not '" + adds[k] + "'";
+          return false;
+        }
+        o.cueEdits.push_back(e);
+      } else if (opt == deleteOpt || opt == setOpt) {
+        CueEdit e;
+        e.kind = opt == deleteOpt ? CueEdit::Delete : CueEdit::Set;
+        e.number = opt == deleteOpt ? deletes[k] : sets[k];
+        o.cueEdits.push_back(e);
+      } else if (opt == moveOpt) {
+        if (k % 2 == 0) continue;  // each --move gives two values
+        CueEdit e;
+        e.kind = CueEdit::Move;
+        e.number = moves[k / 2].first;
+        e.position = moves[k / 2].second;
+        o.cueEdits.push_back(e);
+      } else if (opt == labelOpt || opt == noteOpt || opt == textOpt) {
+        std::string field = opt->get_name().substr(2);
+        if (o.cueEdits.empty() || o.cueEdits.back().kind != CueEdit::Set) {
+          *error = "--" + field + " follows --set N";
+          return false;
+        }
+        const std::string& v = opt == labelOpt ? labels[k] : opt == noteOpt ? notes[k] : texts[k];
+        o.cueEdits.back().texts.push_back({field, v});
+      }
+    }
+    return true;
+  }
+
+  // POS[:LEN[:LABEL[:NOTE[:TEXT]]]]; the text may hold further colons.
+  static bool ParseAdd(const std::string& spec, CueEdit* e) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() < 4) {
+      size_t colon = spec.find(':', start);
+      if (colon == std::string::npos) break;
+      parts.push_back(spec.substr(start, colon - start));
+      start = colon + 1;
+    }
+    parts.push_back(spec.substr(start));
+    if (!ParseInt(parts[0].c_str(), &e->position)) return false;
+    if (parts.size() > 1 && !parts[1].empty() && !ParseInt(parts[1].c_str(), &e->length)) return false;
+    static const char* const kFields[] = {"label", "note", "text"};
+    for (size_t i = 2; i < parts.size(); ++i) e->texts.push_back({kFields[i - 2], parts[i]});
+    return true;
+  }
+
+  // Checks what CLI11 cannot express; a message when the line is wrong.
+  std::string Finish(Command command, const CLI::App* sub) {
+    o.command = command;
+    if (!codePageText.empty()) {
+      int n = 0;
+      if (!ParseInt(codePageText.c_str(), &n) || n < 1 || n > 65535)
+        return "--codepage needs a Windows code page number, not '" + codePageText + "'";
+      o.codePage = (unsigned)n;
+    }
+    if (!fields.empty()) {
+      std::stringstream list(fields);
+      for (std::string f; std::getline(list, f, ',');) {
+        bool known = false;
+        for (const std::string& name : FieldNames()) known |= name == f;
+        if (!known) return "--fields: unknown field '" + f + "' (see 'sonometa2 info --help')";
+        o.fields.push_back(f);
+      }
+    }
+    switch (command) {
+      case Command::Info:
+      case Command::Query:
+      case Command::Set:
+      case Command::Cues:
+        if (o.files.empty() && o.filesFrom.empty()) return "no file given";
+        break;
+      default:
+        break;
+    }
+    if (command == Command::Set && o.edits.empty())
+      return "nothing to set (give --title, --artist, ... or --clear)";
+    if (command == Command::Cues) {
+      std::string error;
+      if (!CueEdits(&error)) return error;
+    }
+    if (command == Command::Genre && sub->count("number")) o.genre = genre;
+    if (command == Command::Call) {
+      if (callMember.empty()) return "no member given";
+      o.member = callMember;
+      o.args = sub->remaining();
+    }
+    return "";
+  }
+};
+
+std::string UsageMessage(const std::string& command, const std::string& message) {
+  std::string where = command.empty() ? "sonometa2" : "sonometa2 " + command;
+  return where + ": " + message + "\nTry '" + where + " --help'.\n";
+}
+
+// CLI11's words for a few errors, in the command's own.
+std::string Explain(const CLI::ParseError& e) {
+  std::string what = e.what();
+  if (what.rfind("The following argument", 0) == 0) {
+    size_t colon = what.find(": ");
+    return "unknown option or argument" + (colon == std::string::npos ? std::string() : what.substr(colon));
+  }
+  if (e.get_name() == "RequiredError" && what.find("subcommand") != std::string::npos) return "no command given";
+  return what;
+}
+
+}  // namespace
+
+const std::vector<std::string>& FieldNames() {
+  static const std::vector<std::string> names = {
+      "file", "status", "error", "tagVersion", "Type", "Frequency", "Bitrate", "Duration", "Size", "Samples",
+      "Channels", "BitsPerSample", "FormatTag", "FormatString", "infoAlbum", "infoArtist", "infoComments",
+      "infoCopyright", "infoGenre", "infoTitle", "infoYear", "infoURL", "infoTrack", "infoEncodedBy",
+      "infoComposer", "infoGenreS", "infoOriginalArtist", "cues"};
+  return names;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine result;
+  Parser p;
+  std::ostringstream out, err;
+  std::string commandName;
+  try {
+    p.app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    for (const CLI::App* s : p.app.get_subcommands()) commandName = s->get_name();
+    if (e.get_exit_code() == 0) {  // --help, --version
+      p.app.exit(e, out, err);
+      result.out = out.str();
+      return result;
+    }
+    result.exitCode = 2;
+    result.err = UsageMessage(commandName, Explain(e));
+    return result;
+  }
+  if (p.manPage) {
+    result.out = ManPage();
+    return result;
+  }
+  if (p.app.get_subcommands().empty()) {
+    result.exitCode = 2;
+    result.err = UsageMessage("", "no command given");
+    return result;
+  }
+  const CLI::App* sub = p.app.get_subcommands().front();
+  std::string message = p.Finish(p.commandOf[sub->get_name()], sub);
+  if (!message.empty()) {
+    result.exitCode = 2;
+    result.err = UsageMessage(sub->get_name(), message);
+    return result;
+  }
+  result.options = std::move(p.o);
+  return result;
+}
+
+namespace {
+
+std::string Roff(const std::string& text) {
+  std::string out;
+  bool lineStart = true;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else if (lineStart && (c == '.' || c == '\''))
+      out += "\\&" + std::string(1, c);
+    else
+      out.push_back(c);
+    lineStart = c == '\n';
+  }
+  return out;
+}
+
+void OptionsSection(const CLI::App* app, std::string& m) {
+  for (const CLI::Option* opt : app->get_options()) {
+    if (opt->get_group().empty()) continue;  // hidden
+    std::string names;
+    for (const std::string& s : opt->get_snames()) names += (names.empty() ? "-" : ", -") + s;
+    for (const std::string& l : opt->get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+    if (names.empty()) names = opt->get_name();
+    if (opt->get_type_size() != 0 && !opt->get_type_name().empty()) names += " " + opt->get_type_name();
+    m += ".TP\n.B " + Roff(names) + "\n" + Roff(opt->get_description()) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string ManPage() {
+  Parser p;
+  std::string m = ".TH SONOMETA2 1 \"\" \"sonometa2 " VLM_VERSION "\" \"User Commands\"\n";
+  m += ".SH NAME\nsonometa2 \\- " + Roff(kSummary) + "\n";
+  m += ".SH SYNOPSIS\n.B sonometa2\n[\\-q] [\\-\\-codepage N] \\fICOMMAND\\fR [\\fIOPTIONS\\fR] [\\fIFILE\\fR...]\n";
+  m += ".SH DESCRIPTION\n" + Roff(kSummary) +
+       " It is a host of the VlmSonometa2 component, which it creates through the registry.\n";
+  m += ".SH OPTIONS\n";
+  OptionsSection(&p.app, m);
+  m += ".SH COMMANDS\n";
+  for (const Help& h : kCommands) {
+    const CLI::App* sub = p.app.get_subcommand(h.name);
+    m += ".SS " + std::string(h.name) + "\n" + Roff(h.summary) + ".\n.PP\n.nf\n" + Roff(h.footer) + "\n.fi\n";
+    OptionsSection(sub, m);
+  }
+  m += ".SH FIELDS\n";
+  std::string list;
+  for (const std::string& f : FieldNames()) list += (list.empty() ? "" : ", ") + f;
+  m += Roff(list) + ".\n.PP\n.nf\n" + Roff(kUnits) + ".fi\n";
+  m += ".SH ENVIRONMENT\n.TP\n.B VLM_REGISTRY\nthe registry file, before the per-user and the system registry\n"
+       ".TP\n.B VLM_ANSI_CODEPAGE\nthe code page of 8-bit texts in files when \\-\\-codepage is not given\n";
+  m += ".SH EXIT STATUS\n" + Roff(kExitStatus);
+  return m;
+}
+
+}  // namespace tool

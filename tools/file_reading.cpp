@@ -1,0 +1,83 @@
+#include "file_reading.h"
+
+#include "audio_object.h"
+#include "content_kind.h"
+
+namespace tool {
+namespace {
+
+struct TypeWords {
+  SHORT type;
+  const char* name;
+  const char* article;
+};
+
+// The type codes of the public header; 7 and 8 are FLAC and Ogg Opus.
+const TypeWords kTypes[] = {
+    {1, "RIFF WAVE", "a"}, {2, "MPEG audio", "an"}, {3, "Ogg Vorbis", "an"}, {4, "Musepack", "a"},
+    {5, "AVI", "an"},      {6, "WMA", "a"},         {7, "FLAC", "a"},        {8, "Ogg Opus", "an"},
+};
+
+const TypeWords* WordsOf(SHORT type) {
+  for (const TypeWords& t : kTypes)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+std::string NotAudio(SHORT type, const std::string& file, bool noWma) {
+  std::string kind = ContentKind(file);
+  const TypeWords* t = WordsOf(type);
+  if (!t) return kind.empty() ? "unsupported format" : "unsupported format: " + kind;
+  if (type == TYPE_WMA && noWma) return "WMA files are not read with --no-wma";
+  std::string s = std::string("not ") + t->article + " " + t->name + " file";
+  if (!kind.empty() && kind != t->name) s += " (the content is " + kind + ")";
+  return s;
+}
+
+}  // namespace
+
+std::string TypeName(SHORT type) {
+  const TypeWords* t = WordsOf(type);
+  return t ? t->name : "";
+}
+
+int ChooseTagVersion(TagVersion forced, const std::string& file) {
+  if (forced != TagVersion::Auto) return (int)forced;
+  MpegTags tags = MpegTagsIn(file);
+  return tags.id3v2 || !tags.id3v1 ? 2 : 1;
+}
+
+FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
+  obj_ = CreateSonometa2(&createFailure_);
+  if (!obj_) return;
+  obj_->put_mp3FastAnalysis(o.fast ? VARIANT_TRUE : VARIANT_FALSE);
+  if (o.noWma) obj_->put_WmaFormatEnabled(VARIANT_FALSE);
+  versionUsed_ = tagVersion ? tagVersion : ChooseTagVersion(o.tagVersion, file);
+  obj_->put_mp3TagInfoVersion((SHORT)versionUsed_);
+  BSTR name = MakeNameBstr(file);
+  status_ = obj_->GetAudioInformation(name);
+  SysFreeString(name);
+  obj_->get_Type(&type_);
+  if (FAILED(status_)) {
+    error_ = TakeErrorDescription().value_or("cannot be read");
+    return;
+  }
+  // What the reader produced decides: no type, or no audio stream.
+  LONG frequency = 0;
+  obj_->get_Frequency(&frequency);
+  if (type_ == TYPE_NONE || frequency <= 0) {
+    error_ = NotAudio(type_, file, o.noWma);
+    return;
+  }
+  if (type_ == TYPE_MPEG) {
+    MpegTags tags = MpegTagsIn(file);
+    if (o.tagVersion != TagVersion::Auto || (versionUsed_ == 2 ? tags.id3v2 : tags.id3v1))
+      tagVersion_ = versionUsed_;
+  }
+}
+
+FileRead::~FileRead() {
+  if (obj_) obj_->Release();
+}
+
+}  // namespace tool

@@ -1,0 +1,52 @@
+// Reading one file the way every subcommand does: one object, the options
+// applied, the MPEG tag chosen, and the verdict on whether the file was
+// really read.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "options.h"
+#include "vlmsonometa2/sonometa2.h"
+
+namespace tool {
+
+// "RIFF WAVE", "MPEG audio", ... for a type code; "" for none.
+std::string TypeName(SHORT type);
+
+// The MPEG tag to read or write: the forced one, else ID3v2 when the file
+// has one or neither, else ID3v1.
+int ChooseTagVersion(TagVersion forced, const std::string& file);
+
+class FileRead {
+ public:
+  // Creates an object and reads file with the options; tagVersion 1 or 2
+  // for MPEG files, 0 to choose by the file's tags.
+  FileRead(const std::string& file, const Options& options, int tagVersion = 0);
+  ~FileRead();
+  FileRead(const FileRead&) = delete;
+  FileRead& operator=(const FileRead&) = delete;
+
+  ISonometa2* object() const { return obj_; }
+  HRESULT createFailure() const { return createFailure_; }
+  HRESULT status() const { return status_; }
+  SHORT type() const { return type_; }
+  // The tag version read from an MPEG file that has that tag.
+  std::optional<int> tagVersion() const { return tagVersion_; }
+  int versionUsed() const { return versionUsed_; }
+  // Why the file does not count as read: the component's error record, or
+  // no audio of the type its name says ("not an MPEG audio file (the
+  // content is plain text)", "unsupported format: FLAC").
+  const std::optional<std::string>& error() const { return error_; }
+  bool ok() const { return !error_ && obj_; }
+
+ private:
+  ISonometa2* obj_ = nullptr;
+  HRESULT createFailure_ = S_OK;
+  HRESULT status_ = S_OK;
+  SHORT type_ = TYPE_NONE;
+  std::optional<int> tagVersion_;
+  int versionUsed_ = 0;
+  std::optional<std::string> error_;
+};
+
+}  // namespace tool

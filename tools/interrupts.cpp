@@ -1,0 +1,30 @@
+#include "interrupts.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "output.h"
+
+namespace tool {
+
+void WatchInterrupts() {
+  static sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+  // The signal is taken here, by an ordinary thread: no code runs inside a
+  // handler, so the record being printed is finished first.
+  std::thread([] {
+    int sig = 0;
+    while (sigwait(&set, &sig) != 0) {
+    }
+    Output::Get().StopForExit();
+    ::_exit(128 + sig);
+  }).detach();
+}
+
+}  // namespace tool

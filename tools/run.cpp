@@ -1,0 +1,65 @@
+// From parsed options to the subcommand: the code page first (before the
+// component reads any text), then the file list.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "commands.h"
+#include "file_list.h"
+#include "vlm/codepage.h"
+
+namespace tool {
+namespace {
+
+int Usage(const char* command, const std::string& message) {
+  std::fprintf(stderr, "sonometa2 %s: %s\nTry 'sonometa2 %s --help'.\n", command, message.c_str(), command);
+  return 2;
+}
+
+const char* NameOf(Command c) {
+  static const char* const kNames[] = {"info", "set", "cues", "query", "genre", "call", "register", "unregister", ""};
+  return kNames[(int)c];
+}
+
+bool KnownCodePage(unsigned cp) { return vlm::CodePageToWide(cp, "A").has_value(); }
+
+}  // namespace
+
+int Run(const Options& o) {
+  const char* name = NameOf(o.command);
+  // The component decodes the 8-bit texts of files in its own code page,
+  // 1252 unless told otherwise; the locale only shapes what is printed.
+  if (o.codePage) {
+    if (!KnownCodePage(*o.codePage)) return Usage(name, "--codepage " + std::to_string(*o.codePage) + ": unknown code page");
+    ::setenv("VLM_ANSI_CODEPAGE", std::to_string(*o.codePage).c_str(), 1);
+  } else if (const char* env = std::getenv("VLM_ANSI_CODEPAGE"); env && *env) {
+    char* end = nullptr;
+    unsigned long cp = std::strtoul(env, &end, 10);
+    if (*end || cp == 0 || cp > 65535 || !KnownCodePage((unsigned)cp))
+      return Usage(name, std::string("VLM_ANSI_CODEPAGE=") + env + ": unknown code page");
+  }
+  std::setlocale(LC_CTYPE, "");
+
+  std::vector<std::string> files;
+  if (o.command == Command::Info || o.command == Command::Set || o.command == Command::Cues ||
+      o.command == Command::Query) {
+    std::string error;
+    if (!ExpandFiles(o.files, o.filesFrom, o.recursive, stdin, &files, &error)) return Usage(name, error);
+    if (files.empty()) return Usage(name, "no file given");
+  }
+  switch (o.command) {
+    case Command::Info: return InfoCommand(o, files);
+    case Command::Set: return SetCommand(o, files);
+    case Command::Cues: return CuesCommand(o, files);
+    case Command::Query: return QueryCommand(o, files);
+    case Command::Genre: return GenreCommand(o);
+    case Command::Call: return CallCommand(o);
+    case Command::Register: return RegisterCommand(o, true);
+    case Command::Unregister: return RegisterCommand(o, false);
+    case Command::ManPage: break;
+  }
+  return 0;
+}
+
+}  // namespace tool
