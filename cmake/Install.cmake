@@ -1,7 +1,8 @@
 # make install: the command, the platform library, the modules, the public
-# headers, a pkg-config file, a CMake package and the Python client; then the
-# classes are registered (unless staging into DESTDIR, where the packager's
-# post-install step registers them).
+# headers, a pkg-config file, a CMake package, the manual page and the Python
+# client; then the classes are registered into the installation's system
+# registry, or VLM_REGISTRY when set (unless staging into DESTDIR, where the
+# packager's post-install step registers them).
 include(CMakePackageConfigHelpers)
 
 set(VLM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VlmSonometa2)
@@ -33,22 +34,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VlmSonometa2ConfigVersion
 install(FILES ${PROJECT_BINARY_DIR}/VlmSonometa2Config.cmake ${PROJECT_BINARY_DIR}/VlmSonometa2ConfigVersion.cmake
   DESTINATION ${VLM_INSTALL_CMAKEDIR})
 
-# The Python client, told where the platform library was installed.
-find_package(Python3 COMPONENTS Interpreter QUIET)
-set(VLM_PYTHON_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE STRING "Where the Python client is installed")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/sonometa2 DESTINATION ${VLM_PYTHON_DIR}
-  PATTERN __pycache__ EXCLUDE)
-install(CODE "
-  set(libfile \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/libvlmplatform.so.2\")
-  file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VLM_PYTHON_DIR}/sonometa2/_location.py\"
-    \"PLATFORM_LIB = \\\"\${libfile}\\\"\\n\")
-  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
-    execute_process(COMMAND \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/sonometa2\" register
-      RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(WARNING \"registering the classes failed (\${rc})\")
-    endif()
-  else()
-    message(STATUS \"DESTDIR staging: run 'sonometa2 register' after installing\")
-  endif()
-")
+install(FILES ${VLM_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Python client and the registration run at install time, when the
+# prefix is known: cmake/install_client.cmake.in.
+if(EXISTS /usr/bin/python3)
+  set(VLM_INSTALL_PYTHON /usr/bin/python3)
+else()
+  find_program(VLM_INSTALL_PYTHON python3)
+endif()
+set(VLM_PYTHON_DIR "" CACHE STRING "Where the Python client is installed, relative to the prefix (empty: ask python3)")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/install_client.cmake.in ${PROJECT_BINARY_DIR}/install_client.cmake @ONLY)
+install(SCRIPT ${PROJECT_BINARY_DIR}/install_client.cmake)

@@ -69,7 +69,7 @@ const Help kCommands[] = {
 void AddFileOptions(CLI::App* c, Options& o) {
   c->add_flag("-r,--recursive", o.recursive, "read every file below the directories given");
   c->add_option("-j,--jobs", o.jobs, "work on N files at a time (output stays in input order)")
-      ->check(CLI::Range(1, 256))
+      ->check(CLI::Range(1, 256).description(""))
       ->type_name("N");
   c->add_option("--files-from", o.filesFrom, "read file names from FILE, NUL- or newline-separated")
       ->type_name("FILE");
@@ -85,7 +85,7 @@ void AddReadOptions(CLI::App* c, Options& o, bool tagVersion) {
          "--tag-version",
          [&o](const std::string& v) { o.tagVersion = v == "1" ? TagVersion::Id3v1 : v == "2" ? TagVersion::Id3v2 : TagVersion::Auto; },
          "MPEG tag: auto (default), 1 = ID3v1, 2 = ID3v2")
-        ->check(CLI::IsMember({"auto", "1", "2"}))
+        ->check(CLI::IsMember({"auto", "1", "2"}).description(""))
         ->type_name("auto|1|2");
 }
 
@@ -153,9 +153,9 @@ struct Parser {
       CLI::Option* opt = set->add_option_function<std::string>(
           names, [this, i](const std::string& v) { o.edits.values[i] = v; }, p.help);
       if (p.kind == TagProperty::Short)
-        opt->check(CLI::Range(SHRT_MIN, SHRT_MAX))->type_name("N");
+        opt->check(CLI::Range(SHRT_MIN, SHRT_MAX).description(""))->type_name("N");
       else if (p.kind == TagProperty::Long)
-        opt->check(CLI::Range(INT_MIN, INT_MAX))->type_name("N");
+        opt->check(CLI::Range(INT_MIN, INT_MAX).description(""))->type_name("N");
       else
         opt->type_name("TEXT");
       opt->group("Tags");
@@ -181,7 +181,7 @@ struct Parser {
     AddFileOptions(query, o);
 
     CLI::App* genreCmd = Sub(Command::Genre);
-    genreCmd->add_option("number", genre, "the genre number")->check(CLI::Range(SHRT_MIN, SHRT_MAX))->type_name("N");
+    genreCmd->add_option("number", genre, "the genre number")->check(CLI::Range(SHRT_MIN, SHRT_MAX).description(""))->type_name("N");
 
     CLI::App* call = Sub(Command::Call);
     call->add_option_function<std::string>("--read", [this](const std::string& f) { o.readFile = f; },

@@ -26,7 +26,7 @@ const TagProperty kProperties[] = {
     {"genre-text", "infoGenreS", P::Text, &ISonometa2::put_infoGenreS, &ISonometa2::get_infoGenreS, nullptr,
      nullptr, nullptr, nullptr, "genre as text"},
     {"genre", "infoGenre", P::Short, nullptr, nullptr, &ISonometa2::put_infoGenre, &ISonometa2::get_infoGenre,
-     nullptr, nullptr, "genre number, 0 to 147 (see 'sonometa2 genre'); its name goes into the genre text"},
+     nullptr, nullptr, "genre number (see 'sonometa2 genre'); its name goes into the genre text too"},
     {"year", "infoYear", P::Long, nullptr, nullptr, nullptr, nullptr, &ISonometa2::put_infoYear,
      &ISonometa2::get_infoYear, "year"},
     {"track", "infoTrack", P::Short, nullptr, nullptr, &ISonometa2::put_infoTrack, &ISonometa2::get_infoTrack,

@@ -1,6 +1,7 @@
 """Late-bound objects: members resolved by name through IDispatch."""
 
 import ctypes
+import os
 
 from . import _platform as P
 
@@ -19,6 +20,15 @@ class Sonometa2Error(Exception):
         if member:
             text = member + ": " + text
         super().__init__(text)
+
+
+# Dispatch statuses that mean the arguments were wrong, as Python says it.
+_ARGUMENT_ERRORS = {
+    P.DISP_E_BADPARAMCOUNT & 0xFFFFFFFF: (TypeError, "wrong number of arguments"),
+    P.DISP_E_PARAMNOTOPTIONAL & 0xFFFFFFFF: (TypeError, "a required argument is missing"),
+    P.DISP_E_TYPEMISMATCH & 0xFFFFFFFF: (TypeError, "an argument has the wrong type"),
+    P.DISP_E_OVERFLOW & 0xFFFFFFFF: (OverflowError, "an argument is out of range"),
+}
 
 
 def _take_error_record():
@@ -53,6 +63,9 @@ def _to_variant(value, v):
     elif value is None:
         v.vt = P.VT_BSTR
         v.value.bstrVal = None
+    elif isinstance(value, (bytes, os.PathLike)):
+        v.vt = P.VT_BSTR  # a file name: its bytes, as the file system holds them
+        v.value.bstrVal = P.bstr_from(os.fsdecode(value))
     else:
         v.vt = P.VT_BSTR
         v.value.bstrVal = P.bstr_from(str(value))
@@ -83,6 +96,7 @@ class _Dispatch:
     def __init__(self, pointer):
         self._p = pointer
         self._ids = {}
+        self._members = None
         self._get_ids = P.vtable_call(
             pointer, 5, P.HRESULT, ctypes.POINTER(P.GUID), ctypes.POINTER(ctypes.c_void_p), ctypes.c_uint32,
             ctypes.c_uint32, ctypes.POINTER(ctypes.c_int32))
@@ -91,6 +105,43 @@ class _Dispatch:
             ctypes.POINTER(P.DISPPARAMS), ctypes.POINTER(P.VARIANT), ctypes.POINTER(P.EXCEPINFO),
             ctypes.POINTER(ctypes.c_uint32))
         self._release = P.vtable_call(pointer, 2, ctypes.c_uint32)
+
+    def members(self):
+        """Name -> (invoke kinds, parameter count, optional count), from the type information."""
+        if self._members is None:
+            self._members = {}
+            get_type_info = P.vtable_call(self._p, 4, P.HRESULT, ctypes.c_uint32, ctypes.c_uint32,
+                                          ctypes.POINTER(ctypes.c_void_p))
+            info = ctypes.c_void_p()
+            if get_type_info(self._p, 0, 0, ctypes.byref(info)) == 0 and info:
+                try:
+                    self._read_members(info)
+                finally:
+                    P.vtable_call(info, 2, ctypes.c_uint32)(info)
+        return self._members
+
+    def _read_members(self, info):
+        attr = P.TYPEATTR()
+        if P.vtable_call(info, 3, P.HRESULT, ctypes.POINTER(P.TYPEATTR))(info, ctypes.byref(attr)) != 0:
+            return
+        get_func = P.vtable_call(info, 4, P.HRESULT, ctypes.c_uint32, ctypes.POINTER(ctypes.POINTER(P.FUNCDESC)))
+        get_names = P.vtable_call(info, 5, P.HRESULT, ctypes.c_int32, ctypes.POINTER(ctypes.c_void_p),
+                                  ctypes.c_uint32, ctypes.POINTER(ctypes.c_uint32))
+        for i in range(attr.cFuncs):
+            desc = ctypes.POINTER(P.FUNCDESC)()
+            if get_func(info, i, ctypes.byref(desc)) != 0 or not desc:
+                continue
+            d = desc.contents
+            name = (ctypes.c_void_p * 1)()
+            count = ctypes.c_uint32()
+            if get_names(info, d.memid, name, 1, ctypes.byref(count)) != 0 or count.value < 1:
+                continue
+            text = P.bstr_text(name[0])
+            P.lib.SysFreeString(name[0])
+            kinds, params, optional = self._members.get(text, (0, 0, 0))
+            if d.invkind == P.INVOKE_FUNC or d.invkind == P.INVOKE_PROPERTYGET:
+                params, optional = d.cParams, d.cParamsOpt
+            self._members[text] = (kinds | d.invkind, params, optional)
 
     def release(self):
         if self._p:
@@ -140,6 +191,10 @@ class _Dispatch:
             raise Sonometa2Error(status, description, source, name)
         if hr < 0:
             description, source = _take_error_record()
+            argument_error = _ARGUMENT_ERRORS.get(hr & 0xFFFFFFFF)
+            if argument_error:
+                kind, words = argument_error
+                raise kind("%s(): %s (0x%08X)" % (name, description or words, hr & 0xFFFFFFFF))
             raise Sonometa2Error(hr, description, source, name)
         try:
             return _from_variant(result)
@@ -165,21 +220,33 @@ class AutomationObject:
     def __init__(self, pointer):
         object.__setattr__(self, "_dispatch", _Dispatch(pointer))
 
+    def __dir__(self):
+        return sorted(object.__getattribute__(self, "_dispatch").members())
+
     def __getattr__(self, name):
         if name.startswith("_"):
             raise AttributeError(name)
         d = object.__getattribute__(self, "_dispatch")
         d.dispid(name)  # unknown names raise AttributeError here
+        kinds = {k.lower(): v[0] for k, v in d.members().items()}.get(name.lower(), 0)
+        if kinds & P.INVOKE_FUNC:
+            return _Method(d, name)
         try:
             return d.invoke(name, P.DISPATCH_PROPERTYGET, [])
+        except TypeError:
+            return _Method(d, name)  # a property that needs arguments is not a plain get
         except Sonometa2Error as e:
-            # A method (or a property that needs arguments) is not a plain get.
-            if e.status in (P.DISP_E_MEMBERNOTFOUND & 0xFFFFFFFF, 0x8002000E, P.DISP_E_PARAMNOTFOUND & 0xFFFFFFFF):
+            if e.status in (P.DISP_E_MEMBERNOTFOUND & 0xFFFFFFFF, P.DISP_E_PARAMNOTFOUND & 0xFFFFFFFF):
                 return _Method(d, name)
             raise
 
     def __setattr__(self, name, value):
-        object.__getattribute__(self, "_dispatch").invoke(name, P.DISPATCH_PROPERTYPUT, [value], put=True)
+        d = object.__getattribute__(self, "_dispatch")
+        d.dispid(name)  # unknown names raise AttributeError here
+        kinds = {k.lower(): v[0] for k, v in d.members().items()}.get(name.lower())
+        if kinds is not None and not kinds & P.INVOKE_PROPERTYPUT:
+            raise AttributeError("%s cannot be set" % name)
+        d.invoke(name, P.DISPATCH_PROPERTYPUT, [value], put=True)
 
     def __del__(self):
         try:

@@ -38,7 +38,13 @@ VT_I8 = 20
 DISP_E_MEMBERNOTFOUND = -2147352573  # 0x80020003
 DISP_E_EXCEPTION = -2147352567  # 0x80020009
 DISP_E_PARAMNOTFOUND = -2147352572  # 0x80020004
+DISP_E_TYPEMISMATCH = -2147352571  # 0x80020005
+DISP_E_OVERFLOW = -2147352566  # 0x8002000A
+DISP_E_BADPARAMCOUNT = -2147352562  # 0x8002000E
+DISP_E_PARAMNOTOPTIONAL = -2147352561  # 0x8002000F
+DISP_E_UNKNOWNNAME = -2147352570  # 0x80020006
 DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT = 1, 2, 4
+INVOKE_FUNC, INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT = 1, 2, 4
 DISPID_PROPERTYPUT = -3
 CLSCTX_INPROC_SERVER = 1
 
@@ -67,6 +73,30 @@ class VARIANT(ctypes.Structure):
     ]
 
 
+class TYPEATTR(ctypes.Structure):
+    _fields_ = [
+        ("guid", GUID),
+        ("lcid", ctypes.c_uint32),
+        ("typekind", ctypes.c_uint32),
+        ("cFuncs", ctypes.c_uint16),
+        ("cImplTypes", ctypes.c_uint16),
+        ("wTypeFlags", ctypes.c_uint16),
+        ("wMajorVerNum", ctypes.c_uint16),
+        ("wMinorVerNum", ctypes.c_uint16),
+    ]
+
+
+class FUNCDESC(ctypes.Structure):
+    _fields_ = [
+        ("memid", ctypes.c_int32),
+        ("invkind", ctypes.c_uint16),
+        ("cParams", ctypes.c_int16),
+        ("cParamsOpt", ctypes.c_int16),
+        ("oVft", ctypes.c_int16),
+        ("lprgParams", ctypes.c_void_p),
+    ]
+
+
 class DISPPARAMS(ctypes.Structure):
     _fields_ = [
         ("rgvarg", ctypes.POINTER(VARIANT)),
@@ -90,26 +120,44 @@ class EXCEPINFO(ctypes.Structure):
     ]
 
 
-def _find_library():
+_HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def _candidates():
+    """Where the platform library may be, most specific first."""
     explicit = os.environ.get("VLM_PLATFORM_LIB")
     if explicit:
-        return explicit
+        yield explicit
+        return
     try:
-        from ._location import PLATFORM_LIB  # written by the installation
-        return PLATFORM_LIB
+        from ._location import PLATFORM_LIB  # written by the installation, relative to this package
+        yield os.path.normpath(os.path.join(_HERE, PLATFORM_LIB))
     except ImportError:
         pass
-    here = os.path.dirname(os.path.abspath(__file__))
-    for candidate in (
-        os.path.join(here, "..", "..", "lib", "libvlmplatform.so.2"),
-        os.path.join(here, "..", "..", "..", "libvlmplatform.so.2"),
-    ):
-        if os.path.exists(candidate):
-            return candidate
-    return ctypes.util.find_library("vlmplatform") or "libvlmplatform.so.2"
+    # The source tree beside a build tree, and an installation's lib folders.
+    for relative in ("../../build/lib", "../../lib", "../../../lib", "../../../../lib", "../../../../lib64"):
+        yield os.path.normpath(os.path.join(_HERE, relative, "libvlmplatform.so.2"))
+    found = ctypes.util.find_library("vlmplatform")
+    if found:
+        yield found
 
 
-lib = ctypes.CDLL(_find_library())
+def _load_library():
+    tried = []
+    for candidate in _candidates():
+        if os.sep in candidate and not os.path.exists(candidate):
+            tried.append(candidate)
+            continue
+        try:
+            return ctypes.CDLL(candidate)
+        except OSError as e:
+            tried.append("%s (%s)" % (candidate, e))
+    raise ImportError(
+        "sonometa2: cannot find the platform library libvlmplatform.so.2; set VLM_PLATFORM_LIB to its path "
+        "(for a build tree: build/lib/libvlmplatform.so.2). Looked at: " + ", ".join(tried))
+
+
+lib = _load_library()
 
 lib.SysAllocStringLen.restype = ctypes.c_void_p
 lib.SysAllocStringLen.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
@@ -136,8 +184,10 @@ def utf16z(text):
 
 
 def bstr_from(text):
-    """A new BSTR holding the text (the caller frees it)."""
-    data = text.encode("utf-16-le")
+    """A new BSTR holding the text (the caller frees it). Lone surrogates pass:
+    a file name that is not UTF-8 holds U+DC80..U+DCFF for its bytes, as
+    os.listdir spells it, and the platform turns them back into the bytes."""
+    data = text.encode("utf-16-le", "surrogatepass")
     p = lib.SysAllocStringLen(data if data else None, len(data) // 2)
     if not p:
         raise MemoryError("cannot allocate a string")
@@ -149,7 +199,7 @@ def bstr_text(p):
     if not p:
         return None
     n = lib.SysStringLen(p)
-    return ctypes.string_at(p, n * 2).decode("utf-16-le", errors="replace")
+    return ctypes.string_at(p, n * 2).decode("utf-16-le", errors="surrogatepass")
 
 
 def vtable_call(obj, slot, restype, *argtypes):

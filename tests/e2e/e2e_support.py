@@ -13,6 +13,13 @@ PREFIX = os.environ["VLM_E2E_PREFIX"]
 COMMAND = os.path.join(PREFIX, "bin", "sonometa2")
 FIXTURES = os.environ["VLM_FIXTURES"]
 EXAMPLES = os.environ["VLM_EXAMPLES"]
+BUILD_DIR = os.environ["VLM_BUILD_DIR"]
+
+
+def python_path(prefix):
+    """Where the installation put the Python client (it says so in a file)."""
+    with open(os.path.join(prefix, "share", "vlmsonometa2", "python-path")) as f:
+        return f.read().strip()
 
 # Type code and a glob of the fixtures of each type with a writer.
 WRITABLE = {

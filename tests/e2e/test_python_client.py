@@ -4,10 +4,10 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.environ["VLM_E2E_PYTHONPATH"])
-import sonometa2  # noqa: E402
+from e2e_support import PREFIX, WRITABLE, ScratchDir, first_fixture, python_path  # noqa: E402
 
-from e2e_support import WRITABLE, ScratchDir, first_fixture  # noqa: E402
+sys.path.insert(0, python_path(PREFIX))
+import sonometa2  # noqa: E402
 
 
 class Client(ScratchDir):
@@ -53,6 +53,41 @@ class Client(ScratchDir):
             self.obj.NoSuchMember
         with self.assertRaises(sonometa2.Sonometa2Error):
             sonometa2.CreateObject("No.Such.Class")
+
+
+class PythonConventions(ScratchDir):
+    def setUp(self):
+        super().setUp()
+        self.obj = sonometa2.CreateObject("VlmSonometa2.Sonometa2")
+
+    def test_dir_lists_the_members_from_the_type_information(self):
+        names = dir(self.obj)
+        for member in ("GetAudioInformation", "SetAudioInformation", "infoTitle", "Duration", "InsertCue",
+                       "cueCount", "GenreToString", "IsAudioFile"):
+            self.assertIn(member, names)
+        self.assertEqual(names, sorted(names))
+
+    def test_wrong_arguments_raise_type_error_and_unknown_members_attribute_error(self):
+        cases = [
+            (lambda: self.obj.GenreToString(), TypeError),
+            (lambda: self.obj.GenreToString(1, 2, 3), TypeError),
+            (lambda: self.obj.GenreToString("not a number"), TypeError),
+            (lambda: self.obj.NoSuchMember, AttributeError),
+            (lambda: setattr(self.obj, "NoSuchMember", 1), AttributeError),
+            (lambda: setattr(self.obj, "Duration", 1), AttributeError),
+        ]
+        for call, error in cases:
+            with self.assertRaises(error):
+                call()
+
+    def test_file_names_that_are_not_utf8(self):
+        raw = os.path.join(os.fsencode(self.dir), b"caf\xe9.wav")
+        with open(first_fixture(WRITABLE[1]), "rb") as src, open(raw, "wb") as dst:
+            dst.write(src.read())
+        for name in (raw, os.fsdecode(raw)):
+            self.obj.GetAudioInformation(name)
+            self.assertEqual(self.obj.Type, 1)
+            self.assertGreater(self.obj.Frequency, 0)
 
 
 if __name__ == "__main__":

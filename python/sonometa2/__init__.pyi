@@ -1,0 +1,79 @@
+# Typing stubs of the client. Members of an object are resolved at run time
+# through its type information; those of the Sonometa2 class are listed here
+# so that editors and type checkers know them.
+from typing import Any, Optional
+
+__all__ = ["CreateObject", "Sonometa2Error"]
+
+class Sonometa2Error(Exception):
+    status: int
+    description: Optional[str]
+    source: Optional[str]
+    member: Optional[str]
+    def __init__(self, status: int, description: Optional[str] = ..., source: Optional[str] = ...,
+                 member: Optional[str] = ...) -> None: ...
+
+class AutomationObject:
+    def __getattr__(self, name: str) -> Any: ...
+    def __setattr__(self, name: str, value: Any) -> None: ...
+    def __dir__(self) -> list[str]: ...
+
+class Sonometa2(AutomationObject):
+    # Information (read only)
+    Type: int
+    Frequency: int
+    Bitrate: int
+    Duration: int
+    Size: int
+    Samples: int
+    Channels: int
+    BitsPerSample: int
+    FormatTag: int
+    FormatString: str
+    # Tags
+    infoTitle: str
+    infoArtist: str
+    infoAlbum: str
+    infoComments: str
+    infoCopyright: str
+    infoGenre: int
+    infoGenreS: str
+    infoYear: int
+    infoTrack: int
+    infoURL: str
+    infoEncodedBy: str
+    infoComposer: str
+    infoOriginalArtist: str
+    # Options
+    mp3TagInfoVersion: int
+    mp3FastAnalysis: bool
+    WmaFormatEnabled: bool
+    # Cue points
+    cueCount: int
+    cueNum: int
+    cuePosition: int
+    cueLength: int
+    cueLabel: str
+    cueNote: str
+    cueText: str
+    cueLanguage: int
+    cueCountry: int
+    cueDialect: int
+    cueCodePage: int
+    def GetAudioInformation(self, fileName: str) -> None: ...
+    def SetAudioInformation(self, fileName: str) -> None: ...
+    def GenreToString(self, genre: int) -> str: ...
+    def InsertCue(self, position: int, length: int = ..., label: str = ..., note: str = ..., text: str = ...,
+                  language: int = ..., country: int = ..., dialect: int = ..., codePage: int = ...) -> None: ...
+    def DeleteCue(self) -> None: ...
+    def IsWAVFile(self, fileName: str) -> bool: ...
+    def IsMP3File(self, fileName: str) -> bool: ...
+    def IsMP2File(self, fileName: str) -> bool: ...
+    def IsMPCFile(self, fileName: str) -> bool: ...
+    def IsAVIFile(self, fileName: str) -> bool: ...
+    def IsWMAFile(self, fileName: str) -> bool: ...
+    def IsOggVorbisFile(self, fileName: str) -> bool: ...
+    def IsInfoSupported(self, fileName: str) -> bool: ...
+    def IsAudioFile(self, fileName: str) -> bool: ...
+
+def CreateObject(progid: str) -> Sonometa2: ...

@@ -1,0 +1,96 @@
+"""The progress bar under a pseudo-terminal: on standard error only when it
+is a terminal, cleared on an interrupt, and every printed line whole."""
+
+import json
+import os
+import pty
+import select
+import signal
+import subprocess
+import threading
+import time
+import unittest
+
+from e2e_support import COMMAND, WRITABLE, ScratchDir, first_fixture
+
+CLEAR = b"\r\x1b[K"
+
+
+class Progress(ScratchDir):
+    def many_files(self, count):
+        source = self.copy(first_fixture(WRITABLE[1]), "source.wav")
+        folder = os.path.join(self.dir, "many")
+        os.mkdir(folder)
+        for i in range(count):
+            os.link(source, os.path.join(folder, "f%05d.wav" % i))
+        return folder
+
+    def test_no_bar_when_standard_error_is_not_a_terminal(self):
+        folder = self.many_files(400)
+        p = subprocess.run([COMMAND, "info", "--json", "-r", folder], capture_output=True)
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.stderr, b"")
+        self.assertEqual(len(p.stdout.splitlines()), 400)
+
+    def test_the_bar_is_cleared_on_sigint_and_lines_stay_whole(self):
+        folder = self.many_files(30000)
+        master, slave = pty.openpty()
+        p = subprocess.Popen([COMMAND, "info", "--json", "-r", folder], stdout=subprocess.PIPE, stderr=slave,
+                             stdin=subprocess.DEVNULL)
+        os.close(slave)
+        out_chunks = []
+        reader = threading.Thread(target=lambda: out_chunks.append(p.stdout.read()))
+        reader.start()
+        seen = b""
+        deadline = time.time() + 60
+        while b"files/s" not in seen and time.time() < deadline:
+            if select.select([master], [], [], 1)[0]:
+                seen += os.read(master, 4096)
+        self.assertIn(b"files/s", seen)
+        self.assertIn(b"ETA", seen)
+        p.send_signal(signal.SIGINT)
+        code = p.wait(timeout=30)
+        reader.join()
+        out = out_chunks[0]
+        while select.select([master], [], [], 0.5)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(master)
+        self.assertEqual(code, 130)
+        self.assertTrue(seen.endswith(CLEAR), seen[-80:])
+        lines = out.splitlines()
+        self.assertTrue(out.endswith(b"\n"))
+        self.assertGreater(len(lines), 0)
+        self.assertLess(len(lines), 30000)
+        for line in lines:
+            json.loads(line)
+        self.assertNotIn(b"files/s", out)
+
+    def test_quiet_turns_it_off(self):
+        folder = self.many_files(2000)
+        for flag in ("-q", "--no-progress"):
+            master, slave = pty.openpty()
+            p = subprocess.run([COMMAND, flag, "info", "--json", "-r", folder], stdout=subprocess.DEVNULL,
+                               stderr=slave)
+            os.close(slave)
+            seen = b""
+            while select.select([master], [], [], 0.2)[0]:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                seen += chunk
+            os.close(master)
+            self.assertEqual(p.returncode, 0)
+            self.assertEqual(seen, b"", flag)
+
+
+if __name__ == "__main__":
+    unittest.main()
