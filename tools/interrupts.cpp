@@ -8,6 +8,13 @@
 
 #include "output.h"
 
+// The write path keeps the names of the temporary files of writes in
+// progress, for removal on an interrupt.
+#if __has_include("vlm/pending_temp_files.h")
+#include "vlm/pending_temp_files.h"
+#define VLM_HAS_PENDING_TEMP_FILES 1
+#endif
+
 namespace tool {
 
 void WatchInterrupts() {
@@ -23,6 +30,9 @@ void WatchInterrupts() {
     while (sigwait(&set, &sig) != 0) {
     }
     Output::Get().StopForExit();
+#ifdef VLM_HAS_PENDING_TEMP_FILES
+    vlm::RemovePendingTempFiles();
+#endif
     ::_exit(128 + sig);
   }).detach();
 }
