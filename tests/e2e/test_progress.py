@@ -32,8 +32,13 @@ class Progress(ScratchDir):
         self.assertEqual(p.stderr, b"")
         self.assertEqual(len(p.stdout.splitlines()), 400)
 
-    def test_the_bar_is_cleared_on_sigint_and_lines_stay_whole(self):
+    def test_the_bar_is_cleared_on_an_interrupt_and_lines_stay_whole(self):
         folder = self.many_files(30000)
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig):
+                self.interrupt(folder, sig, status)
+
+    def interrupt(self, folder, sig, status):
         master, slave = pty.openpty()
         p = subprocess.Popen([COMMAND, "info", "--json", "-r", folder], stdout=subprocess.PIPE, stderr=slave,
                              stdin=subprocess.DEVNULL)
@@ -48,7 +53,7 @@ class Progress(ScratchDir):
                 seen += os.read(master, 4096)
         self.assertIn(b"files/s", seen)
         self.assertIn(b"ETA", seen)
-        p.send_signal(signal.SIGINT)
+        p.send_signal(sig)
         code = p.wait(timeout=30)
         reader.join()
         out = out_chunks[0]
@@ -61,7 +66,7 @@ class Progress(ScratchDir):
                 break
             seen += chunk
         os.close(master)
-        self.assertEqual(code, 130)
+        self.assertEqual(code, status)
         self.assertTrue(seen.endswith(CLEAR), seen[-80:])
         lines = out.splitlines()
         self.assertTrue(out.endswith(b"\n"))
