@@ -109,12 +109,11 @@ class TruthfulOutcomes(ScratchDir):
 class LossyWrites(ScratchDir):
     def test_warnings_name_each_value_that_does_not_read_back(self):
         mp3 = self.copy(first_fixture(WRITABLE[2]), "lossy.mp3")
-        wav = self.copy(first_fixture(WRITABLE[1]), "lossy.wav")
         cases = [  # file, arguments, words each warning holds
             (mp3, ["--tag-version", "1", "--title", "A title much longer than thirty bytes"], ["title", "cut to 30"]),
             (mp3, ["--tag-version", "1", "--year", "123456"], ["year", "123456", "1234"]),
             (mp3, ["--tag-version", "1", "--track", "300"], ["track", "300", "44"]),
-            (wav, ["--artist", "Snow \u2603 man"], ["artist", "not representable"]),
+            (mp3, ["--tag-version", "1", "--artist", "Snow \u2603 man"], ["artist", "not representable"]),
         ]
         for path, args, words in cases:
             with self.subTest(args=args):
@@ -128,7 +127,7 @@ class LossyWrites(ScratchDir):
 
     def test_strict_makes_them_errors_and_writes_nothing(self):
         for pattern, args in ((WRITABLE[2], ["--tag-version", "1", "--track", "300", "--title", "ok"]),
-                              (WRITABLE[1], ["--title", "\u65e5\u672c"])):
+                              (WRITABLE[4], ["--title", "\u65e5\u672c"])):
             path = self.copy(first_fixture(pattern))
             before = read(path)
             code, _, err = run("set", "--strict", path, *args)
