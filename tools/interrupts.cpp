@@ -17,7 +17,15 @@
 
 namespace tool {
 
+void RemoveTemporaryFiles() {
+#ifdef VLM_HAS_PENDING_TEMP_FILES
+  vlm::RemovePendingTempFiles();
+#endif
+}
+
 void WatchInterrupts() {
+  // A closed output pipe is seen as EPIPE where the output is written.
+  ::signal(SIGPIPE, SIG_IGN);
   static sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -30,9 +38,7 @@ void WatchInterrupts() {
     while (sigwait(&set, &sig) != 0) {
     }
     Output::Get().StopForExit();
-#ifdef VLM_HAS_PENDING_TEMP_FILES
-    vlm::RemovePendingTempFiles();
-#endif
+    RemoveTemporaryFiles();
     ::_exit(128 + sig);
   }).detach();
 }

@@ -1,9 +1,13 @@
 #include "output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
-#include "text_escape.h"
+#include "interrupts.h"
 
 namespace tool {
 
@@ -17,7 +21,12 @@ void Output::Emit(const std::string& out, const std::string& err) {
   if (bar_) bar_->Clear();
   if (!out.empty()) {
     std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && errno == EPIPE) {
+      // Nobody reads on: stop as SIGPIPE would, but with the bar cleared.
+      if (bar_) bar_->Clear();
+      RemoveTemporaryFiles();
+      ::_exit(128 + SIGPIPE);
+    }
   }
   if (!err.empty()) {
     std::fwrite(err.data(), 1, err.size(), stderr);

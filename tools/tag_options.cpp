@@ -75,7 +75,7 @@ size_t Characters(const std::string& utf8) {
 // Why text read back differs from what was given.
 std::string TextLoss(const std::string& given, const std::string& got) {
   std::string why;
-  if (Characters(got) < Characters(given)) why = "cut to " + std::to_string(got.size()) + " bytes";
+  if (Characters(got) < Characters(given)) why = "cut to " + std::to_string(Characters(got)) + " characters";
   if (std::count(got.begin(), got.end(), '?') > std::count(given.begin(), given.end(), '?'))
     why += std::string(why.empty() ? "" : ", ") + "characters not representable";
   return why.empty() ? "changed" : why;

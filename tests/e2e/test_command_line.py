@@ -110,7 +110,7 @@ class LossyWrites(ScratchDir):
     def test_warnings_name_each_value_that_does_not_read_back(self):
         mp3 = self.copy(first_fixture(WRITABLE[2]), "lossy.mp3")
         cases = [  # file, arguments, words each warning holds
-            (mp3, ["--tag-version", "1", "--title", "A title much longer than thirty bytes"], ["title", "cut to 30"]),
+            (mp3, ["--tag-version", "1", "--title", "A title much longer than thirty bytes"], ["title", "cut to 30 characters"]),
             (mp3, ["--tag-version", "1", "--year", "123456"], ["year", "123456", "1234"]),
             (mp3, ["--tag-version", "1", "--track", "300"], ["track", "300", "44"]),
             (mp3, ["--tag-version", "1", "--artist", "Snow \u2603 man"], ["artist", "not representable"]),

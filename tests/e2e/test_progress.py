@@ -76,6 +76,32 @@ class Progress(ScratchDir):
             json.loads(line)
         self.assertNotIn(b"files/s", out)
 
+    def test_a_reader_that_goes_away_ends_the_run_with_the_bar_cleared(self):
+        folder = self.many_files(30000)
+        master, slave = pty.openpty()
+        p = subprocess.Popen([COMMAND, "info", "--json", "-r", folder], stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        seen = b""
+        deadline = time.time() + 60
+        while b"files/s" not in seen and time.time() < deadline:
+            if select.select([master], [], [], 1)[0]:
+                seen += os.read(master, 4096)
+            p.stdout.read(4096)
+        p.stdout.close()
+        code = p.wait(timeout=30)
+        while select.select([master], [], [], 0.5)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(master)
+        self.assertEqual(code, 141)
+        self.assertIn(b"files/s", seen)
+        self.assertTrue(seen.endswith(CLEAR), seen[-80:])
+
     def test_quiet_turns_it_off(self):
         folder = self.many_files(2000)
         for flag in ("-q", "--no-progress"):
