@@ -5,12 +5,6 @@
 #include "fuzz_support.h"
 #include "ogg/ogg_format.h"
 
-// vorbisfile drops its list of stream serial numbers when an open fails part
-// way through the headers (a few bytes per file); the leak is the library's.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libvorbisfile.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = vlmfuzz::ScratchFile(data, size, ".ogg");
   vlm::AudioState state;
