@@ -7,6 +7,7 @@
 
 #include "ogg/ogg_crc.h"
 #include "ogg/ogg_page.h"
+#include "ogg/ogg_page_scanner.h"
 #include "vlm/fileutil.h"
 #include "vlm/inplace_patch.h"
 
@@ -44,7 +45,7 @@ class HeadReader {
   std::vector<uint8_t> bytes_;
 };
 
-OggHeaderWrite Failed(int err, const char* what) { return {WriteOutcome::FromErrno(err, what), false}; }
+WriteOutcome Failed(int err, const char* what) { return WriteOutcome::FromErrno(err, what); }
 
 std::vector<size_t> SizesOf(const std::vector<OggPacketBytes>& packets) {
   std::vector<size_t> sizes;
@@ -95,7 +96,7 @@ std::optional<size_t> PaddingForPageCount(const OggHeaderRegion& region, const s
   return std::clamp(wanted, least, most);
 }
 
-enum class CopyResult { Done, Failed, NotPages };
+enum class CopyResult { Done, Failed, TooMuchJunk };
 
 bool BeginsLikeAPage(std::span<const uint8_t> bytes) {
   static const uint8_t start[5] = {'O', 'g', 'g', 'S', 0};
@@ -114,6 +115,7 @@ size_t CountPages(std::span<const uint8_t> pages) {
 // the end of that stream on the kernel copies the rest.
 CopyResult CopyRenumbered(int fd, const OggHeaderRegion& region, uint32_t shift, TempFileBeside& temp) {
   std::vector<uint8_t> block(kCopyBlock + kMaxPageSize);
+  OggPageScanner scanner(fd);
   uint64_t at = region.end;
   bool streamOver = false;
   while (at < region.fileSize && !streamOver) {
@@ -121,6 +123,7 @@ CopyResult CopyRenumbered(int fd, const OggHeaderRegion& region, uint32_t shift,
     size_t got = ReadAt(fd, block.data(), want, (int64_t)at);
     if (got != want) return CopyResult::Failed;
     size_t done = 0;
+    uint64_t junkEnd = 0;  // set when bytes that begin no page follow the pages done
     while (done < got) {
       std::span<const uint8_t> rest(block.data() + done, got - done);
       std::optional<OggPageHeader> page = ParseOggPageHeader(rest);
@@ -128,10 +131,23 @@ CopyResult CopyRenumbered(int fd, const OggHeaderRegion& region, uint32_t shift,
       if (!whole) {
         bool fileEnds = at + got == region.fileSize;
         if (!fileEnds && rest.size() < kMaxPageSize) break;  // the page continues in the next block
-        // Bytes that are no page need the codec's resynchronising reader; a
-        // page cut off by the end of the file stays as it is.
-        if (!fileEnds || !BeginsLikeAPage(rest)) return CopyResult::NotPages;
-        streamOver = true;
+        if (fileEnds && BeginsLikeAPage(rest)) {
+          streamOver = true;  // a page cut off by the end of the file stays as it is
+          break;
+        }
+        // Bytes a reader skips: they stay as they are, up to the page it finds next.
+        ogg_page next;
+        uint64_t nextAt = 0;
+        scanner.NewSearch();
+        switch (scanner.Next(at + done, UINT64_MAX, next, nextAt)) {
+          case OggPageScanner::Result::Page: junkEnd = nextAt; break;
+          case OggPageScanner::Result::End:
+            if (scanner.gaveUp()) return CopyResult::TooMuchJunk;
+            junkEnd = region.fileSize;
+            break;
+          case OggPageScanner::Result::Limit:
+          case OggPageScanner::Result::ReadError: return CopyResult::Failed;
+        }
         break;
       }
       if (page->flags & kOggFirstPage) {
@@ -151,6 +167,10 @@ CopyResult CopyRenumbered(int fd, const OggHeaderRegion& region, uint32_t shift,
     }
     if (!temp.Write(block.data(), done)) return CopyResult::Failed;
     at += done;
+    if (junkEnd > at) {  // (the scanner only finds pages past the ones done)
+      if (!temp.CopyFrom(fd, (int64_t)at, (int64_t)(junkEnd - at))) return CopyResult::Failed;
+      at = junkEnd;
+    }
   }
   if (at < region.fileSize && !temp.CopyFrom(fd, (int64_t)at, (int64_t)(region.fileSize - at))) return CopyResult::Failed;
   return CopyResult::Done;
@@ -210,10 +230,10 @@ size_t NewFilePadding(size_t paddedPacketSize) {
   return std::clamp<size_t>(paddedPacketSize / 10, 1024, 64 * 1024);
 }
 
-OggHeaderWrite WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
+WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
                                      const std::vector<OggPacketBytes>& packets, int paddedPacket) {
   if (packets.size() != region.packets.size() || paddedPacket >= (int)packets.size() || region.pageCount == 0)
-    return {WriteOutcome::Refuse("the header packets do not match the stream"), false};
+    return WriteOutcome::Refuse("the header packets do not match the stream");
 
   std::optional<size_t> fitting = FittingPadding(region, packets, paddedPacket);
   if (fitting && *fitting <= MaxInPlacePadding(region)) {
@@ -225,7 +245,7 @@ OggHeaderWrite WriteOggHeaderPackets(const std::string& path, int fd, const OggH
       if (!patch.ok()) return Failed(errno, "opening the file for writing");
       patch.Write(0, std::move(*pages));
       if (!patch.Apply()) return Failed(errno, "writing the header pages");
-      return {WriteOutcome::Done(), false};
+      return WriteOutcome::Done();
     }
   }
 
@@ -235,24 +255,24 @@ OggHeaderWrite WriteOggHeaderPackets(const std::string& path, int fd, const OggH
   if (std::optional<size_t> sameCount = PaddingForPageCount(region, packets, paddedPacket, padding)) {
     std::optional<std::vector<uint8_t>> pages = BuildHeaderPages(
         region.serial, region.firstSequence, WithPadding(packets, paddedPacket, *sameCount), region.pageCount - 1);
-    if (!pages) return {WriteOutcome::Refuse("the header packets do not fit Ogg pages"), false};
+    if (!pages) return WriteOutcome::Refuse("the header packets do not fit Ogg pages");
     if (!temp.Write(pages->data(), pages->size()) ||
         !temp.CopyFrom(fd, (int64_t)region.end, (int64_t)(region.fileSize - region.end)))
       return Failed(errno, "writing the new file");
   } else {
     std::optional<std::vector<uint8_t>> pages =
         BuildHeaderPages(region.serial, region.firstSequence, WithPadding(packets, paddedPacket, padding), 0);
-    if (!pages) return {WriteOutcome::Refuse("the header packets do not fit Ogg pages"), false};
+    if (!pages) return WriteOutcome::Refuse("the header packets do not fit Ogg pages");
     if (!temp.Write(pages->data(), pages->size())) return Failed(errno, "writing the new file");
     uint32_t shift = (uint32_t)(CountPages(*pages) - region.pageCount);
     switch (CopyRenumbered(fd, region, shift, temp)) {
       case CopyResult::Done: break;
       case CopyResult::Failed: return Failed(errno, "writing the new file");
-      case CopyResult::NotPages: return {WriteOutcome::Done(), true};
+      case CopyResult::TooMuchJunk: return WriteOutcome::Refuse("too many bytes among the pages begin no page");
     }
   }
   if (!temp.Commit()) return Failed(errno, "replacing the file");
-  return {WriteOutcome::Done(), false};
+  return WriteOutcome::Done();
 }
 
 }  // namespace vlm

@@ -7,12 +7,12 @@
 //   numbers and new checksums; no audio page is read or written;
 // - otherwise a new file, with padding for the next time, whose audio pages
 //   are copied in the kernel as they are when the header page count stays,
-//   or renumbered in large blocks when it changes. Everything after the
-//   first logical stream (later links of a chain, trailing bytes) is copied
-//   as it is.
-// Files that these paths do not cover (other streams' pages among the
-// headers, audio sharing the last header page, bytes between pages that are
-// no page) are left to the codec's full re-paging.
+//   or renumbered in large blocks when it changes. Bytes between pages that
+//   begin no page, and everything after the first logical stream (later
+//   links of a chain, trailing bytes), are copied as they are.
+// Files whose header pages ReadOggHeaderRegion does not take (other
+// streams' pages among the headers, audio sharing the last header page) are
+// left to the codec's full re-paging.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -46,11 +46,6 @@ constexpr uint64_t kMaxOggHeaderBytes = 64u << 20;
 // Nothing otherwise, or on a read error.
 std::optional<OggHeaderRegion> ReadOggHeaderRegion(int fd, size_t packetCount);
 
-struct OggHeaderWrite {
-  WriteOutcome outcome;
-  bool needsRepaging = false;  // nothing was written; the codec re-pages the stream
-};
-
 // Limits of the padding: in place takes up to 10 KiB and 1% of the audio
 // that follows (as mutagen does); a new file gets 1 KiB or a tenth of the
 // padded packet, whichever is more, at most 64 KiB.
@@ -59,7 +54,7 @@ size_t NewFilePadding(size_t paddedPacketSize);
 
 // Writes the new header packets (as many as the region holds) into the file.
 // paddedPacket is the packet that may end in zero bytes of padding, or -1.
-OggHeaderWrite WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
+WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
                                      const std::vector<OggPacketBytes>& packets, int paddedPacket);
 
 }  // namespace vlm

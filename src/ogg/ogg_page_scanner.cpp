@@ -27,6 +27,8 @@ OggPageScanner::OggPageScanner(int fd) : fd_(fd) {
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
 }
 
+bool OggPageScanner::gaveUp() const { return wasted_ > kWastedCeiling; }
+
 bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
   if (offset >= start_ && end <= Buffered()) return true;

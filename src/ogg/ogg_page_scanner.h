@@ -34,6 +34,8 @@ class OggPageScanner {
   Result Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at);
   // Starts a search: the ceiling counts from here.
   void NewSearch() { wasted_ = 0; }
+  // Whether the last End came from the ceiling rather than from the file's end.
+  bool gaveUp() const;
 
  private:
   // Makes [offset, offset+size) readable in the buffer (fewer at the end of

@@ -41,9 +41,7 @@ std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, co
   if (!comment) return WriteOutcome::Refuse("the comments are too long");
   std::vector<OggPacketBytes> packets = region->packets;
   packets[kCommentPacket] = std::move(*comment);
-  OggHeaderWrite written = WriteOggHeaderPackets(path, fd, *region, packets, kCommentPacket);
-  if (written.needsRepaging) return std::nullopt;
-  return written.outcome;
+  return WriteOggHeaderPackets(path, fd, *region, packets, kCommentPacket);
 }
 
 // Every page of the first stream is built anew, as libogg pages packets.

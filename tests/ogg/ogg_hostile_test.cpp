@@ -108,3 +108,65 @@ TEST(OggHostileFiles, WritesKeepTheTail) {
 
 }  // namespace
 }  // namespace vlm
+
+namespace vlm {
+namespace {
+
+// Bytes that begin no page, put among the audio pages of a stream.
+Bytes WithJunkAfterPage(const Bytes& stream, size_t pageIndex, const Bytes& junk) {
+  Bytes out;
+  std::vector<vlmtest::OggPageInfo> pages = vlmtest::SplitPages(stream);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    out = vlmtest::Cat(out, pages[i].bytes);
+    if (i == pageIndex) out = vlmtest::Cat(out, junk);
+  }
+  return out;
+}
+
+// A write that needs more header pages renumbers the pages on both sides of
+// the junk and keeps the junk as it is; junk that would cost a reader
+// without end to skip is refused, and the file stays as it was.
+TEST(OggHostileFiles, JunkAmongTheAudioPages) {
+  vlmtest::StreamOptions o;
+  o.samples = 44100 * 2;
+  Bytes stream = vlmtest::MakeVorbisStream(o);
+  std::string bomb;
+  while (bomb.size() < (8u << 20)) bomb += std::string("OggS\0\0", 6);
+  struct Case {
+    const char* name;
+    Bytes junk;
+    bool written;
+  };
+  const Case cases[] = {{"Letters", Bytes(5000, 'x'), true},
+                        {"CapturePatterns", Bytes(200000, 'O'), true},
+                        {"CapturePatternsOfVersion0", Bytes(bomb.begin(), bomb.end()), false}};
+  for (const Case& c : cases) {
+    vlmtest::TempDir dir;
+    std::string path = dir.File("junk.ogg");
+    Bytes before = WithJunkAfterPage(stream, 4, c.junk);
+    vlmtest::WriteFile(path, before);
+    AudioState s;
+    s.infoTitle.AssignWide(std::u16string(100000, u'j'));
+    WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+    Bytes after = vlmtest::ReadFile(path);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"junk.ogg"}) << c.name;
+    if (!c.written) {
+      EXPECT_EQ(w.status, WriteStatus::Refused) << c.name;
+      EXPECT_EQ(after, before) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(w.ok()) << c.name << ": " << w.detail;
+    EXPECT_NE(std::search(after.begin(), after.end(), c.junk.begin(), c.junk.end()), after.end()) << c.name;
+    std::vector<vlmtest::VorbisPacket> was = vlmtest::PacketsOf(before, 0x1234), now = vlmtest::PacketsOf(after, 0x1234);
+    ASSERT_EQ(now.size(), was.size()) << c.name;
+    for (size_t i = 3; i < was.size(); ++i) ASSERT_EQ(now[i].bytes, was[i].bytes) << c.name << " packet " << i;
+    uint32_t expected = 0;
+    for (const vlmtest::OggPageInfo& p : vlmtest::SplitPages(after)) {
+      uint32_t sequence = p.bytes[18] | p.bytes[19] << 8 | p.bytes[20] << 16 | (uint32_t)p.bytes[21] << 24;
+      EXPECT_EQ(sequence, expected++) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vlm
