@@ -49,6 +49,15 @@ class Installed(ScratchDir):
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertEqual(p.stdout, "8000 True\n")
 
+    def test_without_the_platform_library_the_import_says_what_to_do(self):
+        package = os.path.join(self.dir, "alone", "sonometa2")
+        shutil.copytree(os.path.join(os.path.dirname(EXAMPLES), "python", "sonometa2"), package)
+        p = subprocess.run(["/usr/bin/python3", "-c", "import sonometa2"], capture_output=True, text=True,
+                           env=clean_env(PYTHONPATH=os.path.dirname(package)))
+        self.assertNotEqual(p.returncode, 0)
+        self.assertIn("ImportError: sonometa2: cannot find the platform library", p.stderr)
+        self.assertIn("VLM_PLATFORM_LIB", p.stderr)
+
     def test_the_manual_page_renders(self):
         page = os.path.join(PREFIX, "share", "man", "man1", "sonometa2.1")
         p = subprocess.run(["man", "-P", "cat", "-l", page], capture_output=True, text=True,
