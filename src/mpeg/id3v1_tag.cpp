@@ -47,9 +47,12 @@ int CId3Tag::Build(uint8_t* block) const {
   CopyTrimmed(b + 3, title, 30);
   CopyTrimmed(b + 33, artist, 30);
   CopyTrimmed(b + 63, album, 30);
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%d", (int)year);
-  std::memcpy(b + 93, digits, n < 4 ? (size_t)n : 4);
+  // Year 0 is no year: the field stays blank rather than saying "0".
+  if (year != 0) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%d", (int)year);
+    std::memcpy(b + 93, digits, n < 4 ? (size_t)n : 4);
+  }
   CopyTrimmed(b + 97, comment, 30);
   block[125] = 0;
   block[126] = (uint8_t)track;

@@ -19,7 +19,7 @@ class CId3Tag {
 
   // 1 when the block is a tag and the fields were filled, 0 otherwise.
   int Parse(const uint8_t* block);
-  // Always the ID3v1.1 form; returns 1.
+  // Always the ID3v1.1 form; year 0 leaves the year blank. Returns 1.
   int Build(uint8_t* block) const;
 
   char title[31] = {};

@@ -1,6 +1,7 @@
 // Writing, replacing and removing the ID3v1 tag in place at the end of the file.
 #include <cstring>
 
+#include "state/genres.h"
 #include "mpeg/mp3_info.h"
 #include "vlm/inplace_patch.h"
 #include "vlm/codepage.h"
@@ -25,6 +26,44 @@ void FillField(char (&field)[31], const std::optional<std::u16string>& text) {
 }
 
 bool IsEmpty(const std::optional<std::u16string>& text) { return !text || text->empty(); }
+
+std::u16string TextOf(const std::optional<std::u16string>& text) { return text ? *text : std::u16string(); }
+
+// What the handler reads from a tag block with ID3v1 chosen.
+Mp3TagValues AsRead(const uint8_t* block) {
+  CId3Tag tag;
+  tag.Parse(block);
+  Mp3TagValues v;
+  v.title = AnsiToWide(tag.title);
+  v.artist = AnsiToWide(tag.artist);
+  v.album = AnsiToWide(tag.album);
+  v.comments = AnsiToWide(tag.comment);
+  v.year = tag.year;
+  v.track = (int16_t)(tag.track > 0 ? tag.track : 0);
+  v.genre = tag.genre < kGenreCount ? tag.genre : kGenreOther;
+  return v;
+}
+
+// The old block with only the fields the host changed taken from the new
+// one, so that a field the host did not touch keeps its bytes exactly, even
+// where the code page cannot carry them both ways.
+void KeepUnchanged(const uint8_t* old, uint8_t* block, const Mp3TagValues& host) {
+  const Mp3TagValues read = AsRead(old);
+  uint8_t merged[CId3Tag::kBlockSize];
+  std::memcpy(merged, old, sizeof merged);
+  auto take = [&](bool changed, size_t at, size_t n) {
+    if (changed) std::memcpy(merged + at, block + at, n);
+  };
+  take(TextOf(host.title) != *read.title, 3, 30);
+  take(TextOf(host.artist) != *read.artist, 33, 30);
+  take(TextOf(host.album) != *read.album, 63, 30);
+  take(host.year != read.year, 93, 4);
+  // Bytes 125 and 126 end the comment or, in the ID3v1.1 form, hold the track.
+  if (TextOf(host.comments) != *read.comments) take(true, 97, 30);
+  else take(host.track != read.track, 125, 2);
+  take(host.genre != read.genre, 127, 1);
+  std::memcpy(block, merged, sizeof merged);
+}
 
 }  // namespace
 
@@ -58,6 +97,10 @@ int CMp3Info::WriteId3v1(const std::string& path, const Mp3TagValues& values) {
   id3v1.genre = (uint8_t)values.genre;
   std::vector<uint8_t> block(CId3Tag::kBlockSize);
   id3v1.Build(block.data());
+  if (hasTag) {
+    KeepUnchanged(old, block.data(), values);
+    if (std::memcmp(old, block.data(), sizeof old) == 0) return 0;
+  }
   // A failed write puts back the old tag, or the old length.
   patch.Write(tagPos, std::move(block));
   return patch.Apply() ? 0 : -1;

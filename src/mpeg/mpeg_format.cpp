@@ -102,13 +102,6 @@ WriteOutcome WriteMpegFile(AudioState& state, const FileName& name) {
   return WriteOutcome::Done();
 }
 
-int ProbeMPEGFile(const std::string& path) {
-  CMp3Info info;
-  info.SearchFrames(path);
-  if (info.firstFramePos < 0) return 0;
-  return info.frameCount >= 10 ? info.layer : 0;
-}
-
 namespace {
 const char* const kMpegExtensions[] = {".mp3", ".mp2", ".mp1", ".mpeg", ".mpg", nullptr};
 }  // namespace

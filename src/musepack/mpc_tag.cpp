@@ -80,10 +80,28 @@ void SetMpcTagText(char (&field)[31], std::string_view ansi) {
 }
 
 void SetMpcTagYear(MpcTag& tag, long year) {
+  std::memset(tag.year, 0, sizeof tag.year);
+  if (year == 0) return;
   char text[24];
   std::snprintf(text, sizeof text, "%ld", year);
-  std::memset(tag.year, 0, sizeof tag.year);
   std::memcpy(tag.year, text, strnlen(text, 4));
+}
+
+MpcTagBlock MergeMpcTag(const MpcTagBlock& old, const MpcTagBlock& fresh, const MpcTagChanges& changed) {
+  MpcTagBlock b = old;
+  auto take = [&](bool change, size_t at, size_t n) {
+    if (change) std::memcpy(&b[at], &fresh[at], n);
+  };
+  take(changed.title, kTitleAt, kTextField);
+  take(changed.artist, kArtistAt, kTextField);
+  take(changed.album, kAlbumAt, kTextField);
+  take(changed.year, kYearAt, 4);
+  // The comment's last two bytes hold the track in the ID3v1.1 form: a new
+  // comment brings its own, a new track alone keeps the first 28 bytes.
+  if (changed.comment) take(true, kCommentAt, kTextField);
+  else take(changed.track, kTrackMarkAt, 2);
+  take(changed.genre, kGenreAt, 1);
+  return b;
 }
 
 }  // namespace vlm

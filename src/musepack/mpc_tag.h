@@ -28,10 +28,21 @@ bool ParseMpcTag(const MpcTagBlock& block, MpcTag& tag);
 // The 128 bytes of the tag; the ID3v1.1 form whenever track is not 0.
 MpcTagBlock RenderMpcTag(const MpcTag& tag);
 
+// Which fields of a tag the host changed.
+struct MpcTagChanges {
+  bool title = false, artist = false, album = false, year = false, comment = false, track = false, genre = false;
+};
+
+// The old block with the changed fields taken from `fresh` (a rendered tag
+// of the host's fields) and every other byte as it was, so that fields the
+// host did not touch keep their exact bytes.
+MpcTagBlock MergeMpcTag(const MpcTagBlock& old, const MpcTagBlock& fresh, const MpcTagChanges& changed);
+
 // Stores at most the first 30 bytes of 8-bit text (up to a zero byte) in a
 // text field, never keeping half of a two-byte character.
 void SetMpcTagText(char (&field)[31], std::string_view ansi);
-// The year field: the first four characters of the decimal number.
+// The year field: the first four characters of the decimal number; no
+// characters for year 0, which is no year.
 void SetMpcTagYear(MpcTag& tag, long year);
 
 }  // namespace vlm

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/container_magic.h"
 #include "vlm/opened_file.h"
 #include "vlm/fileutil.h"
 
@@ -44,6 +45,30 @@ bool ReadHeaderBytes(int fd, uint8_t (&bytes)[kMpcHeaderSize]) {
   return ReadAt(fd, bytes, sizeof bytes, 0) == sizeof bytes;
 }
 
+bool IsSv8(const uint8_t (&bytes)[kMpcHeaderSize]) {
+  return MagicOf(bytes) == ContainerMagic::MusepackSv8;
+}
+
+// The unmarked SV4-SV6 header is a bit pattern; a file that names another
+// container in its first bytes is none, whatever its bits say.
+bool NamesOtherContainer(const uint8_t (&bytes)[kMpcHeaderSize]) {
+  const ContainerMagic m = MagicOf(bytes);
+  return m != ContainerMagic::None && m != ContainerMagic::MusepackSv7 && m != ContainerMagic::MusepackSv8;
+}
+
+// Play time in ms of a sample count, rounded.
+uint32_t Sv8PlayTime(uint64_t samples, uint32_t frequency) {
+  const uint64_t ms = (samples * 1000 + frequency / 2) / frequency;
+  return ms >= 2147483647u ? 2147483647u : (uint32_t)ms;
+}
+
+// The profile number of the encoder information in the numbering of the SV7
+// header (thumb 8 ... insane 12), as an index from thumb; 6 when unknown.
+int16_t Sv8ProfileIndex(const Sv8Stream& s) {
+  const uint32_t number = s.profileEighths / 8;
+  return s.hasEncoderInfo && number >= 8 ? (int16_t)(number - 8) : 6;
+}
+
 }  // namespace
 
 CMpPlusDecoder::~CMpPlusDecoder() { Close(); }
@@ -69,13 +94,19 @@ int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
   if (ReadStreamHeader(path, header) != 0) return -1;
 
   tag = MpcTag();
+  ape.reset();
+  sv8.reset();
   bool hasTag = false;
   // A file that cannot be opened again for its tag simply has none.
   OpenedFile file(path, O_RDONLY);
   if (file.ok()) {
     int64_t length = file.Length();
     hasTag = length >= 0 && ReadTrailingTag(file.fd(), length, tag);
+    if (length >= 0) ape = apev2::FindTrailingTag(DescriptorAccess(file.fd(), (uint64_t)length));
   }
+  hasId3v1 = hasTag;
+  uint8_t first[kMpcHeaderSize];
+  if (file.ok() && ReadHeaderBytes(file.fd(), first) && IsSv8(first)) return ReadSv8FileInfo(file, header.fileLength);
 
   streamVersion = header.streamVersion;
   frames = header.frames;
@@ -93,13 +124,33 @@ int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
   return 0;
 }
 
+int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
+  // The stream ends where its trailing tags begin.
+  uint64_t streamEnd = (uint64_t)length;
+  if (ape) streamEnd = ape->start;
+  else if (hasId3v1) streamEnd -= kMpcTagSize;
+  sv8 = ReadSv8Stream(DescriptorAccess(file.fd(), (uint64_t)length), streamEnd);
+  if (!sv8) return -1;
+  streamVersion = sv8->streamVersion;
+  samples = sv8->sampleCount > sv8->beginSilence ? sv8->sampleCount - sv8->beginSilence : 0;
+  frames = 0;
+  byteCount = (uint32_t)streamEnd;
+  duration = Sv8PlayTime(samples, sv8->frequency);
+  // kbit/s: bits per millisecond, truncated as the SV7 average is.
+  bitRate = duration != 0 ? (int16_t)std::min<uint64_t>(sv8->AudioBytes() * 8 / duration, 32767) : 0;
+  isVbr = duration != 0 ? 1 : 0;
+  profile = Sv8ProfileIndex(*sv8);
+  return 0;
+}
+
 int CMpPlusDecoder::Open(const std::string& path) {
   if (ReadFileInfo(path) != 0) return -1;
   Close();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return -1;
+  if (sv8) return 0;
   uint8_t bytes[kMpcHeaderSize];
-  if (!ReadHeaderBytes(fd_, bytes) || !IsSupportedMpcStreamHeader(bytes)) return -1;
+  if (!ReadHeaderBytes(fd_, bytes) || NamesOtherContainer(bytes) || !IsSupportedMpcStreamHeader(bytes)) return -1;
   return 0;
 }
 

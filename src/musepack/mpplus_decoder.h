@@ -1,11 +1,17 @@
 // One Musepack file for one call: its stream header, the figures derived
-// from it, and its trailing ID3v1 tag. No audio is decoded.
+// from it, and its trailing tags (APEv2 and ID3v1). No audio is decoded.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "apev2/apev2_tag.h"
 #include "musepack/mpc_stream_header.h"
+#include "musepack/mpc_sv8_stream.h"
+#include "state/write_outcome.h"
 #include "musepack/mpc_tag.h"
+#include "musepack/mpc_tag_fields.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 
@@ -26,20 +32,28 @@ class CMpPlusDecoder {
   // this reader understands; 0 on success, -1 otherwise.
   int Open(const std::string& path);
   void Close();
-  // Puts the tag fields into the file as its ID3v1 tag, replacing the old
-  // one; 0, or -1 with the file unchanged.
-  int WriteTag(const std::string& path);
+  // Puts the host's tag fields into the file's APE tag, and into a trailing
+  // ID3v1 tag beside it, or into its ID3v1 tag when it has no APE tag. Only
+  // fields that differ from what the file holds change; the file is left
+  // as it was when the write fails or its APE tag is damaged.
+  WriteOutcome WriteTag(const std::string& path, const MpcFieldValues& host);
 
-  MpcTag tag;
+  MpcTag tag;                 // the trailing ID3v1 tag, empty when none
+  bool hasId3v1 = false;
+  std::optional<apev2::Tag> ape;  // the trailing APE tag, when there is one
+  std::optional<Sv8Stream> sv8;   // set for stream version 8
   int16_t bitRate = 0;        // kbit/s
   uint32_t streamVersion = 0;
   uint32_t frames = 0;
   uint32_t duration = 0;      // ms
-  uint32_t byteCount = 0;     // stream bytes, the tag not counted
+  uint32_t byteCount = 0;     // stream bytes, the tag not counted (SV8: the tags)
+  uint64_t samples = 0;       // SV8: sample frames, the beginning silence not counted
   int16_t profile = 0;
   int16_t isVbr = 0;
 
  private:
+  int ReadSv8FileInfo(const OpenedFile& file, int64_t length);
+
   int fd_ = -1;
 };
 

@@ -1,6 +1,6 @@
 #include "musepack/musepack_format.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "state/genres.h"
@@ -16,26 +16,6 @@ constexpr LONG kMpcChannels = 2;
 // Twice the 1152 samples of a frame: the count the host has always been given.
 constexpr uint32_t kReportedSamplesPerFrame = 2304;
 
-void FillTags(AudioState& s, const MpcTag& tag) {
-  s.infoTitle.AssignAnsi(tag.title);
-  s.infoArtist.AssignAnsi(tag.artist);
-  s.infoAlbum.AssignAnsi(tag.album);
-  s.infoComments.AssignAnsi(tag.comment);
-  s.infoYear = (LONG)std::strtol(tag.year, nullptr, 10);
-  s.infoGenre = tag.genre < (uint32_t)kGenreCount ? (SHORT)tag.genre : kGenreOther;
-  s.infoTrack = (SHORT)tag.track;
-}
-
-void TakeTags(MpcTag& tag, const AudioState& s) {
-  SetMpcTagText(tag.title, s.infoTitle.ToAnsi());
-  SetMpcTagText(tag.artist, s.infoArtist.ToAnsi());
-  SetMpcTagText(tag.album, s.infoAlbum.ToAnsi());
-  SetMpcTagText(tag.comment, s.infoComments.ToAnsi());
-  SetMpcTagYear(tag, s.infoYear);
-  tag.genre = (uint32_t)(int32_t)s.infoGenre;
-  tag.track = (uint32_t)(int32_t)s.infoTrack;
-}
-
 }  // namespace
 
 void ReadMusepackFile(AudioState& s, const FileName& name) {
@@ -47,13 +27,23 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   }
   s.Bitrate = d.bitRate;
   s.Size = (LONG)d.byteCount;
-  s.Frequency = kMpcFrequency;
-  s.Channels = kMpcChannels;
   s.FormatTag = 0;
   s.BitsPerSample = 16;
-  s.Samples = (LONG)(d.frames * kReportedSamplesPerFrame);
   s.Duration = (LONG)d.duration;
-  FillTags(s, d.tag);
+  if (d.sv8) {
+    // Version 8 streams say their rate and channels, and count samples.
+    s.Frequency = (LONG)d.sv8->frequency;
+    s.Channels = d.sv8->channels;
+    s.Samples = (LONG)std::min<uint64_t>(d.samples, 0x7FFFFFFF);
+  } else {
+    s.Frequency = kMpcFrequency;
+    s.Channels = kMpcChannels;
+    s.Samples = (LONG)(d.frames * kReportedSamplesPerFrame);
+  }
+  // An APE tag, when there is one, is the file's tag; the ID3v1 tag is read
+  // only without it.
+  if (d.ape) PutFields(s, FieldsFromApe(*d.ape), true);
+  else PutFields(s, FieldsFromId3v1(d.tag), false);
   d.Close();
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
@@ -62,10 +52,7 @@ WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name) {
   CMpPlusDecoder d;
   if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
   d.Close();
-  TakeTags(d.tag, s);
-  errno = 0;
-  if (d.WriteTag(name.path) != 0) return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the tag");
-  return WriteOutcome::Done();
+  return d.WriteTag(name.path, FieldsOf(s));
 }
 
 int ProbeMPCFile(const std::string& path) {

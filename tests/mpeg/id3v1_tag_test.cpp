@@ -118,8 +118,8 @@ TEST(Id3v1Tag, BuildsTheVersionOneOneBlock) {
   tag.year = 0;
   tag.track = 0;
   tag.Build(block);
-  EXPECT_EQ(block[93], '0');
-  EXPECT_EQ(block[94], 0);
+  // Year 0 is no year: blank, never the digit "0".
+  EXPECT_EQ(Bytes(block + 93, block + 97), Bytes(4, 0));
   // Track 0 reads back as the ID3v1.0 form, the comment's last bytes zero.
   vlm::CId3Tag back;
   ASSERT_EQ(back.Parse(block), 1);

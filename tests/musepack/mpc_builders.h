@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/reported_fields.h"
 #include "support/test_support.h"
@@ -29,6 +30,36 @@ struct OldStream {
   bool intensityStereo = false;
 };
 Bytes Header(const OldStream& h);
+
+// A stream version 8 file: "MPCK", the packets in order, each with its
+// key, a size in 7-bit groups and the payload.
+struct Packet {
+  std::string key;
+  Bytes payload;
+  int sizeBytes = 0;  // groups for the size, 0 for as few as it needs
+};
+Bytes Sv8Size(uint64_t value, int groups = 0);
+Bytes Sv8File(const std::vector<Packet>& packets);
+
+// The payload of a stream header with a correct CRC unless told otherwise.
+struct Sv8Header {
+  uint8_t version = 8;
+  uint64_t samples = 44100, silence = 0;
+  uint8_t rateIndex = 0;  // 44100, 48000, 37800, 32000
+  int channels = 2;
+  bool midSide = true;
+  int framesPower = 3;    // 4^3 frames per audio packet
+  bool badCrc = false;
+};
+Packet StreamHeader(const Sv8Header& h);
+// Encoder information: the profile in eighths, and version 1.30.1.
+Packet EncoderInfo(uint8_t profileEighths);
+Packet ReplayGain();
+Packet AudioPacket(size_t bytes);
+// A seek table offset packet pointing `offset` bytes past its own start.
+Packet SeekTableOffset(uint64_t offset);
+Packet SeekTable();
+Packet StreamEnd();
 
 // The raw 128 bytes of a tag with the fields as given (at most their widths),
 // the rest of each field filled with `pad`.

@@ -73,7 +73,7 @@ TEST_F(MusepackTagWrite, FieldBytes) {
       {"comment with track 7", {.comments = thirty, .track = 7}, 97, 30, std::string(28, 'x') + std::string("\0\x07", 2)},
       {"track -1", {.comments = "c", .track = -1}, 97, 30, "c" + Zeros(28) + "\xFF"},
       {"year 2004", {.year = 2004}, 93, 4, "2004"},
-      {"year 0", {.year = 0}, 93, 4, "0" + Zeros(3)},
+      {"year 0 is no year: blank", {.year = 0}, 93, 4, Zeros(4)},
       {"year 123456", {.year = 123456}, 93, 4, "1234"},
       {"year -5", {.year = -5}, 93, 4, "-5" + Zeros(2)},
       {"genre 12", {.genre = 12}, 127, 1, "\x0C"},
