@@ -15,7 +15,7 @@ seed_dir() {
     wave*) echo wave ;;
     mpeg*|id3*) echo mpeg ;;
     ogg*) echo ogg ;;
-    musepack*|mpc*) echo musepack ;;
+    musepack*|mpc*|apev2*) echo musepack ;;
     avi*) echo avi ;;
     asf*|wma*) echo wmameta ;;
     *) echo "" ;;

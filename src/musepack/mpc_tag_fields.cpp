@@ -26,6 +26,8 @@ std::string_view RawTextOf(const apev2::Tag& tag, const char* key) {
   return item ? item->FirstText() : std::string_view();
 }
 
+}  // namespace
+
 // A genre text names a genre of the list, or gives its number ("17", "(17)").
 SHORT GenreNumber(std::string_view text) {
   std::string name(text);
@@ -39,8 +41,6 @@ SHORT GenreNumber(std::string_view text) {
   const int number = LeadingDecimal(digits);
   return number < kGenreCount ? (SHORT)number : kGenreOther;
 }
-
-}  // namespace
 
 MpcFieldValues FieldsFromApe(const apev2::Tag& tag) {
   using namespace ape_keys;

@@ -29,6 +29,10 @@ inline constexpr const char* kComment = "Comment";
 inline constexpr const char* kCopyright = "Copyright";
 }  // namespace ape_keys
 
+// The genre number a genre text gives: the number of a genre of the list it
+// names, or its own number ("17", "(17)"); 12 for any other text.
+SHORT GenreNumber(std::string_view text);
+
 MpcFieldValues FieldsFromApe(const apev2::Tag& tag);
 MpcFieldValues FieldsFromId3v1(const MpcTag& tag);
 // What the host holds now.

@@ -100,7 +100,11 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const MpcFieldVal
     bytes = apev2::Render(EditApeTag(*ape, read, host));
     // An ID3v1 tag behind the APE tag changes with it.
     if (hadId3 && ape->end == length - kMpcTagSize) {
-      const MpcTagBlock merged = MergeMpcTag(oldId3, RenderHostTag(host), ChangesBetween(read, host));
+      // A genre the host gave as text alone reaches the ID3v1 tag as its number.
+      MpcFieldValues id3 = host;
+      if (host.genreText != read.genreText && host.genre == read.genre)
+        id3.genre = GenreNumber(WideToUtf8(host.genreText));
+      const MpcTagBlock merged = MergeMpcTag(oldId3, RenderHostTag(id3), ChangesBetween(read, id3));
       bytes.insert(bytes.end(), merged.begin(), merged.end());
     }
     at = ape->start;

@@ -117,8 +117,11 @@ TEST(MusepackApeTag, TitleWriteKeepsEveryOtherItemAndTheAudio) {
   const MutagenView now = ReadWithMutagen(path);
   EXPECT_EQ(now.items.at("Title"), Text("Neuer Titel \xE2\x99\xAB"));
   EXPECT_EQ(now.keyOrder, old.keyOrder);
-  for (const auto& [key, value] : old.items)
-    if (key != "Title") EXPECT_EQ(now.items.at(key), value) << key;
+  for (const auto& [key, value] : old.items) {
+    if (key != "Title") {
+      EXPECT_EQ(now.items.at(key), value) << key;
+    }
+  }
   EXPECT_EQ(DecodedAudio(path), audio);
   // The stream up to the tag is untouched.
   const vlmtest::Bytes after = vlmtest::ReadFile(path);
@@ -175,6 +178,12 @@ TEST(MusepackApeTag, TrailingId3v1TagIsKeptInStep) {
   EXPECT_EQ(std::string(newTag.begin() + 3, newTag.begin() + 33), "Both" + std::string(26, '\0'));
   EXPECT_TRUE(std::equal(oldTag.begin() + 33, oldTag.end(), newTag.begin() + 33));
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4000, after.begin()));
+
+  // A genre given as text reaches the ID3v1 tag as its number.
+  ASSERT_EQ(Change(path, [](ISonometa2* o) { o->put_infoGenreS(B("Rock").get()); }), S_OK);
+  const vlmtest::Bytes third = vlmtest::ReadFile(path);
+  EXPECT_EQ(ReadWithMutagen(path).items.at("Genre"), Text("Rock"));
+  EXPECT_EQ(third.back(), 17);
 }
 
 TEST(MusepackApeTag, DamagedTagIsReadAsFarAsItGoesAndNeverWritten) {

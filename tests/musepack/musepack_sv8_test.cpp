@@ -27,7 +27,9 @@ TEST(Sv8Size, GroupsOfSevenBitsMostSignificantFirst) {
   for (const Case& c : cases) {
     uint64_t value = 0;
     EXPECT_EQ(vlm::DecodeSv8Size(c.bytes, value), c.taken) << c.value;
-    if (c.taken) EXPECT_EQ(value, c.value);
+    if (c.taken) {
+      EXPECT_EQ(value, c.value);
+    }
   }
 }
 

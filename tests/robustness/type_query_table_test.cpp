@@ -15,11 +15,20 @@ using vlmtest::B;
 namespace {
 
 enum Query { kWav, kMp3, kMp2, kMpc, kAvi, kWma, kOgg, kQueries };
-const char* const kNames[] = {"IsWAVFile", "IsMP3File", "IsMP2File", "IsMPCFile", "IsAVIFile", "IsWMAFile",
-                              "IsOggVorbisFile"};
-constexpr HRESULT (ISonometa2::*kQuery[])(BSTR, VARIANT_BOOL*) = {
-    &ISonometa2::IsWAVFile, &ISonometa2::IsMP3File, &ISonometa2::IsMP2File,      &ISonometa2::IsMPCFile,
-    &ISonometa2::IsAVIFile, &ISonometa2::IsWMAFile, &ISonometa2::IsOggVorbisFile};
+struct NamedQuery {
+  const char* name;
+  HRESULT (*ask)(ISonometa2*, BSTR, VARIANT_BOOL*);
+};
+// In the order of the Query numbers.
+const NamedQuery kTable[kQueries] = {
+    {"IsWAVFile", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsWAVFile(f, r); }},
+    {"IsMP3File", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsMP3File(f, r); }},
+    {"IsMP2File", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsMP2File(f, r); }},
+    {"IsMPCFile", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsMPCFile(f, r); }},
+    {"IsAVIFile", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsAVIFile(f, r); }},
+    {"IsWMAFile", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsWMAFile(f, r); }},
+    {"IsOggVorbisFile", [](ISonometa2* o, BSTR f, VARIANT_BOOL* r) { return o->IsOggVorbisFile(f, r); }},
+};
 constexpr int kNone = -1;
 
 // The query a fixture answers, from its extension (an AVI file without an
@@ -83,8 +92,8 @@ TEST(TypeQueryTable, EachFileAnswersExactlyItsOwnQuery) {
     vlm::Bstr name = B(path);
     for (int q = 0; q < kQueries; ++q) {
       VARIANT_BOOL answer = 0;
-      EXPECT_EQ((o.get()->*kQuery[q])(name.get(), &answer), S_OK);
-      EXPECT_EQ(answer != 0, q == own) << kNames[q];
+      EXPECT_EQ(kTable[q].ask(o.get(), name.get(), &answer), S_OK);
+      EXPECT_EQ(answer != 0, q == own) << kTable[q].name;
     }
     // The general queries follow the single ones.
     VARIANT_BOOL audio = 0, info = 0;
