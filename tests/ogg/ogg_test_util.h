@@ -9,6 +9,7 @@
 
 #include "ogg/comment_edit.h"
 #include "ogg/vorbis_stream_maker.h"
+#include "support/tool_run.h"
 
 namespace vlmtest {
 
@@ -66,28 +67,6 @@ inline ParsedComments CommentsOf(const OggBytes& file, uint32_t serial) {
   std::vector<VorbisPacket> packets = PacketsOf(file, serial);
   if (packets.size() < 2) return {};
   return ParseCommentHeader(packets[0], packets[1]);
-}
-
-}  // namespace vlmtest
-
-namespace vlmtest {
-
-// What a command prints on its standard output and error, and whether it
-// exited with 0.
-struct ToolRun {
-  bool ok = false;
-  std::string output;
-};
-
-inline ToolRun RunTool(const std::string& command) {
-  ToolRun run;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-  run.ok = ::pclose(p) == 0;
-  return run;
 }
 
 }  // namespace vlmtest
