@@ -30,6 +30,8 @@ for target in "$build"/bin/*_fuzz; do
   mkdir -p "$corpus"
   seeds="$root/tests/fixtures/$(seed_dir "$name")"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  # Hostile files (huge counts, runs of empty chunks, sizes at their maxima).
+  [ -d "$seeds/hostile" ] && cp -n "$seeds"/hostile/*.* "$corpus"/ 2>/dev/null || true
   echo "== $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/$name-" -print_final_stats=1 "$corpus" > "$build/$name.log" 2>&1; then

@@ -136,15 +136,36 @@ void CCueList::SortByPosition() {
   // on files with many cues.
   std::vector<CCuePoint*> nodes;
   nodes.reserve((size_t)count_);
-  for (CCuePoint* p = head_; p; p = p->next) nodes.push_back(p);
-  std::vector<CCuePoint*> order(nodes);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const CCuePoint* a, const CCuePoint* b) { return a->position < b->position; });
-  // Move the contents through spare records so every record receives the
-  // contents of the one that belongs at its place.
-  std::vector<CCuePoint> staged(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) SwapContents(&staged[i], order[i]);
-  for (size_t i = 0; i < nodes.size(); ++i) SwapContents(nodes[i], &staged[i]);
+  bool sorted = true;
+  for (CCuePoint* p = head_; p; p = p->next) {
+    if (!nodes.empty() && nodes.back()->position > p->position) sorted = false;
+    nodes.push_back(p);
+  }
+  if (!sorted) {
+    // Record i receives the contents of record from[i]; each cycle of that
+    // permutation moves through one spare record.
+    std::vector<uint32_t> from(nodes.size());
+    for (uint32_t i = 0; i < from.size(); ++i) from[i] = i;
+    std::stable_sort(from.begin(), from.end(),
+                     [&](uint32_t a, uint32_t b) { return nodes[a]->position < nodes[b]->position; });
+    std::vector<bool> placed(nodes.size(), false);
+    CCuePoint spare;
+    for (uint32_t start = 0; start < from.size(); ++start) {
+      if (placed[start] || from[start] == start) continue;
+      SwapContents(&spare, nodes[start]);
+      uint32_t j = start;
+      for (;;) {
+        placed[j] = true;
+        uint32_t k = from[j];
+        if (k == start) {
+          SwapContents(nodes[j], &spare);
+          break;
+        }
+        SwapContents(nodes[j], nodes[k]);
+        j = k;
+      }
+    }
+  }
   int32_t place = 1;
   for (CCuePoint* p = head_; p && p != current_; p = p->next) ++place;
   index_ = current_ ? place : 0;
