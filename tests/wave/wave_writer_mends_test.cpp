@@ -196,3 +196,20 @@ TEST_F(WaveWriterMends, AReadOnlyFileIsNotOpenedForWriting) {
   EXPECT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 0);
   EXPECT_EQ(ReadFile(path), file);
 }
+
+TEST_F(WaveWriterMends, WhatTheWriterReports) {
+  // A codec no converter knows is still written: the reader parses its RIFF
+  // and format chunks, and only the description stays empty.
+  Bytes unknownCodec = Wave({FmtChunk(0x1234, 1, 8000, 1000, 2, 0), Audio()});
+  WriteFile(path, unknownCodec);
+  Put(state.infoArtist, "Someone");
+  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(path)).status, vlm::WriteStatus::Written);
+  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(path)).status, vlm::WriteStatus::Unchanged)
+      << "the same tags again change no byte";
+  vlm::WriteOutcome refused = vlm::WriteWaveFile(state, NameOf(dir.File("missing.wav")));
+  EXPECT_EQ(refused.status, vlm::WriteStatus::CannotOpen);
+  WriteFile(path, Wave({Fmt(), List("INFO", {})}));
+  refused = vlm::WriteWaveFile(state, NameOf(path));
+  EXPECT_EQ(refused.status, vlm::WriteStatus::Refused);
+  EXPECT_EQ(refused.detail, "no data chunk");
+}
