@@ -19,6 +19,29 @@ constexpr int kMaxHeaderPackets = 256;
 // larger one is taken (its CRC then cannot match).
 constexpr size_t kMaxPayloadRead = 4096;
 
+// The header packets lie in the first few hundred bytes: they are read in
+// one go, and only reads beyond that window reach the file.
+class HeadWindow final : public RandomAccess {
+ public:
+  HeadWindow(const RandomAccess& data, size_t window) : data_(data) {
+    head_.resize((size_t)std::min<uint64_t>(window, data.size()));
+    head_.resize(data.ReadAt(0, head_.data(), head_.size()));
+  }
+  uint64_t size() const override { return data_.size(); }
+  size_t ReadAt(uint64_t offset, void* out, size_t n) const override {
+    if (offset <= head_.size() && n <= head_.size() - offset) {
+      if (n) std::memcpy(out, head_.data() + offset, n);
+      return n;
+    }
+    return data_.ReadAt(offset, out, n);
+  }
+
+ private:
+  const RandomAccess& data_;
+  std::vector<uint8_t> head_;
+};
+constexpr size_t kHeadWindow = 4096;
+
 struct Packet {
   char key[2];
   uint64_t offset;   // of the key
@@ -135,7 +158,8 @@ uint32_t Sv8Crc32(std::span<const uint8_t> bytes) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-std::optional<Sv8Stream> ReadSv8Stream(const RandomAccess& data, uint64_t streamEnd) {
+std::optional<Sv8Stream> ReadSv8Stream(const RandomAccess& file, uint64_t streamEnd) {
+  const HeadWindow data(file, kHeadWindow);
   streamEnd = std::min(streamEnd, data.size());
   uint8_t magic[4];
   if (data.ReadAt(0, magic, 4) != 4 || std::memcmp(magic, "MPCK", 4) != 0) return std::nullopt;
