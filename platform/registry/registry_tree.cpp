@@ -20,7 +20,14 @@ std::string Folded(std::string_view text) {
   return f;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
+char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldedChar(a[i]) != FoldedChar(b[i])) return false;
+  return true;
+}
 
 bool IsBelow(const std::string& foldedPath, const std::string& foldedParent) {
   return foldedPath.size() > foldedParent.size() + 1 && foldedPath.compare(0, foldedParent.size(), foldedParent) == 0 &&
@@ -60,6 +67,13 @@ int HexDigit(char c) {
 // Reads a quoted text at the start of line; the rest of line follows it.
 std::optional<std::string> TakeQuoted(std::string_view& line) {
   if (line.empty() || line.front() != '"') return std::nullopt;
+  // Most texts have no escapes: one copy up to the closing quote.
+  size_t close = line.find_first_of("\\\"", 1);
+  if (close != std::string_view::npos && line[close] == '"') {
+    std::string text(line.substr(1, close - 1));
+    line.remove_prefix(close + 1);
+    return text;
+  }
   std::string text;
   size_t i = 1;
   while (i < line.size() && line[i] != '"') {
@@ -135,28 +149,38 @@ std::vector<std::string> RegistryTree::ValueNames(std::string_view key) const {
   return names;
 }
 
-void RegistryTree::CreateKey(std::string_view key) {
-  key = Trimmed(key);
-  if (key.empty()) return;
-  size_t end = 0;
-  while (end != std::string_view::npos) {
-    end = key.find('\\', end + 1);
-    std::string_view prefix = key.substr(0, end);
-    std::string folded = Folded(prefix);
-    if (!keys_.count(folded)) keys_[folded].path = std::string(prefix);
+RegistryTree::Key* RegistryTree::Ensure(std::string_view trimmed) {
+  std::string folded = Folded(trimmed);
+  auto it = keys_.lower_bound(folded);
+  if (it != keys_.end() && it->first == folded) return &it->second;
+  // Parents first, stopping at the first that exists (a file lists them before their keys).
+  size_t slash = trimmed.rfind('\\');
+  if (slash != std::string_view::npos) {
+    Ensure(trimmed.substr(0, slash));
+    it = keys_.lower_bound(folded);
   }
+  it = keys_.emplace_hint(it, std::move(folded), Key{});
+  it->second.path = std::string(trimmed);
+  return &it->second;
 }
 
-void RegistryTree::SetValue(std::string_view key, std::string_view name, std::string_view value) {
-  CreateKey(key);
-  Key* k = Find(key);
-  if (!k) return;
-  for (auto& [n, v] : k->values)
+void RegistryTree::CreateKey(std::string_view key) {
+  key = Trimmed(key);
+  if (!key.empty()) Ensure(key);
+}
+
+void RegistryTree::SetValueOf(Key& k, std::string_view name, std::string_view value) {
+  for (auto& [n, v] : k.values)
     if (SameName(n, name)) {
       v = value;
       return;
     }
-  k->values.emplace_back(name, value);
+  k.values.emplace_back(name, value);
+}
+
+void RegistryTree::SetValue(std::string_view key, std::string_view name, std::string_view value) {
+  key = Trimmed(key);
+  if (!key.empty()) SetValueOf(*Ensure(key), name, value);
 }
 
 bool RegistryTree::DeleteValue(std::string_view key, std::string_view name) {
@@ -206,8 +230,7 @@ std::string RegistryTree::Render() const {
 
 std::optional<RegistryTree> RegistryTree::Parse(std::string_view text) {
   RegistryTree tree;
-  std::string current;
-  bool inKey = false;
+  Key* current = nullptr;
   while (!text.empty()) {
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -220,12 +243,10 @@ std::optional<RegistryTree> RegistryTree::Parse(std::string_view text) {
       if (line.back() != ']') return std::nullopt;
       std::string_view key = Trimmed(line.substr(1, line.size() - 2));
       if (key.empty() || key.find("\\\\") != std::string_view::npos) return std::nullopt;
-      current = std::string(key);
-      tree.CreateKey(current);
-      inKey = true;
+      current = tree.Ensure(key);
       continue;
     }
-    if (!inKey) return std::nullopt;
+    if (!current) return std::nullopt;
     std::string name;
     if (line.front() == '@') {
       line.remove_prefix(1);
@@ -239,7 +260,7 @@ std::optional<RegistryTree> RegistryTree::Parse(std::string_view text) {
     auto value = TakeQuoted(line);
     if (!value) return std::nullopt;
     if (!line.empty()) return std::nullopt;
-    tree.SetValue(current, name, *value);
+    SetValueOf(*current, name, *value);
   }
   return tree;
 }

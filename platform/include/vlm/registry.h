@@ -59,6 +59,9 @@ class RegistryTree {
   };
   Key* Find(std::string_view key);
   const Key* Find(std::string_view key) const;
+  // The key of a trimmed, non-empty path, made with its parents when missing.
+  Key* Ensure(std::string_view trimmed);
+  static void SetValueOf(Key& k, std::string_view name, std::string_view value);
   std::map<std::string, Key> keys_;  // by case-folded path
 };
 
