@@ -47,7 +47,10 @@ class LoadedModules {
     std::lock_guard<std::mutex> guard(mutex_);
     void*& handle = handles_[path];
     if (!handle) {
-      handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      // Functions bind at their first call: binding every one at load
+      // (the component's and those of the libraries it uses) costs more
+      // than all the rest of creating the first object.
+      handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
       if (!handle) {
         handles_.erase(path);
         return CO_E_DLLNOTFOUND;

@@ -79,7 +79,8 @@ VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) {
   auto data = CopyPublished(file);
   if (!data) {
     // Loading the module publishes its library; the copy outlives the module.
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily, as object creation loads it: a later load with RTLD_NOW would bind it all.
+    void* handle = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) return TYPE_E_CANTLOADLIBRARY;
     data = CopyPublished(file);
     ::dlclose(handle);
