@@ -24,10 +24,11 @@ VARIANT_BOOL Bool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // 1 when the held WMA component opens the file without error, else 0.
 int ProbeWMAFile(AudioState& state, const FileName& name) {
-  if (!state.wma) return 0;
-  state.wma->OpenFile(name.wide);
+  IWmaMetadata* wma = state.wma.get();
+  if (!wma) return 0;
+  wma->OpenFile(name.wide);
   LONG code = 1;  // a call that fills nothing counts as an error
-  state.wma->get_ErrorCode(&code);
+  wma->get_ErrorCode(&code);
   return code == 0 ? 1 : 0;
 }
 
@@ -59,12 +60,13 @@ HRESULT CSonometa2::IsOggVorbisFile(BSTR f, VARIANT_BOOL* r) try {
 HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) try {
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
-  if (!state_.wma) return S_OK;
+  IWmaMetadata* wma = state_.wma.get();
+  if (!wma) return S_OK;
   HRESULT hr = ReportIfUnreadable(fileName);
   if (FAILED(hr)) return hr;
-  HRESULT opened = state_.wma->OpenFile(fileName);
+  HRESULT opened = wma->OpenFile(fileName);
   LONG code = 1;
-  state_.wma->get_ErrorCode(&code);
+  wma->get_ErrorCode(&code);
   *result = Bool(opened == S_OK && code == 0);
   return S_OK;
 } catch (...) {

@@ -45,12 +45,12 @@ HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) try {
 
 CSonometa2::CSonometa2(IUnknown* outer) : inner_(this), controlling_(outer ? outer : &inner_) {
   ComponentModuleLock().ObjectMade();
-  CreateWmaComponent(CLSID_WmaMetadata);
+  state_.wma.CreateLater(CLSID_WmaMetadata);
 }
 
 CSonometa2::~CSonometa2() {
   state_.cues.Clear();
-  ReleaseWmaComponent();
+  state_.wma.Release();
   ComponentModuleLock().ObjectGone();
 }
 
@@ -77,22 +77,6 @@ ULONG CSonometa2::Inner::Release() {
   ULONG r = --refs_;
   if (r == 0) delete self_;
   return r;
-}
-
-void CSonometa2::CreateWmaComponent(REFCLSID clsid) {
-  if (state_.wma) return;
-  void* p = nullptr;
-  if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IWmaMetadata,
-                                 &p)) &&
-      p)
-    state_.wma = static_cast<IWmaMetadata*>(p);
-}
-
-void CSonometa2::ReleaseWmaComponent() {
-  if (state_.wma) {
-    state_.wma->Release();
-    state_.wma = nullptr;
-  }
 }
 
 void CSonometa2::SetTypeFromExtension(BSTR fileName) { state_.Type = TypeFromExtension(BstrView(fileName)); }
@@ -178,7 +162,7 @@ HRESULT CSonometa2::put_mp3TagInfoVersion(SHORT newVal) try {
 
 HRESULT CSonometa2::get_WmaFormatEnabled(VARIANT_BOOL* pVal) try {
   if (!pVal) return E_POINTER;
-  *pVal = state_.wma ? VARIANT_TRUE : VARIANT_FALSE;
+  *pVal = state_.wma.get() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 } catch (...) {
   return FailureOfCaughtException();
@@ -186,9 +170,9 @@ HRESULT CSonometa2::get_WmaFormatEnabled(VARIANT_BOOL* pVal) try {
 
 HRESULT CSonometa2::put_WmaFormatEnabled(VARIANT_BOOL newVal) try {
   if (newVal)
-    CreateWmaComponent(CLSID_WmaMetadataOnDemand);
+    state_.wma.CreateNow(CLSID_WmaMetadataOnDemand);
   else
-    ReleaseWmaComponent();
+    state_.wma.Release();
   return S_OK;
 } catch (...) {
   return FailureOfCaughtException();

@@ -151,8 +151,6 @@ class CSonometa2 final : public ISonometa2, public ISupportErrorInfo, public IOb
   HRESULT ReportIfUnreadable(BSTR fileName);
   HRESULT RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int answer), int (*probe)(const std::string&));
   int ProbeOfType(SHORT type, const FileName& name);
-  void CreateWmaComponent(REFCLSID clsid);
-  void ReleaseWmaComponent();
 
   Inner inner_;
   IUnknown* controlling_;

@@ -8,6 +8,7 @@
 #include "state/cue_list.h"
 #include "state/genres.h"
 #include "state/tag_text.h"
+#include "state/wma_component.h"
 #include "vlmsonometa2/sonometa2.h"
 
 struct IWmaMetadata;
@@ -55,7 +56,7 @@ struct AudioState {
   // Zero-terminated 8-bit text in the ANSI code page.
   char FormatString[1024] = {};
 
-  IWmaMetadata* wma = nullptr;  // held while WMA support is on
+  WmaComponent wma;  // held while WMA support is on
   VARIANT_BOOL mp3FastAnalysis = VARIANT_FALSE;
 
   // Clears the information and tag fields, the description and the cues;

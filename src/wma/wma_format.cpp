@@ -99,7 +99,7 @@ void WriteCuesAsMarkers(IWmaMetadata* wma, AudioState& state) {
 }  // namespace
 
 void ReadWmaFile(AudioState& state, const FileName& name) {
-  IWmaMetadata* wma = state.wma;
+  IWmaMetadata* wma = state.wma.get();
   if (!wma) return;
   wma->OpenFile(name.wide);
   for (const TagBridge& t : kTags) {
@@ -126,7 +126,7 @@ void ReadWmaFile(AudioState& state, const FileName& name) {
 }
 
 WriteOutcome WriteWmaFile(AudioState& state, const FileName& name) {
-  IWmaMetadata* wma = state.wma;
+  IWmaMetadata* wma = state.wma.get();
   if (!wma) return {WriteStatus::NoWriter, 0, {}};
   for (const TagBridge& t : kTags) {
     Bstr text((state.*t.field).view());

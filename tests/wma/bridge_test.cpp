@@ -29,7 +29,7 @@ vlm::ComPtr<IWmaMetadata> NewWmaMetadata() {
 vlm::ComPtr<ISonometa2> ObjectWithWma() {
   vlm::ComPtr<ISonometa2> object = vlmtest::NewObject();
   vlm::AudioState& state = static_cast<vlm::CSonometa2*>(object.get())->state();
-  if (!state.wma) state.wma = NewWmaMetadata().detach();
+  if (!state.wma.get()) state.wma.Adopt(NewWmaMetadata().detach());
   return object;
 }
 

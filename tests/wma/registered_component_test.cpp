@@ -93,4 +93,19 @@ TEST(WmaRegisteredComponent, TypeQueriesAskTheComponentWhileItIsHeld) {
   ASSERT_EQ(vlmtest::WmaModule().unregisterServer(), S_OK);
 }
 
+TEST(WmaRegisteredComponent, IsCreatedOnlyWhenACallNeedsIt) {
+  // Creating an object loads no WMA module: a host reading other files never pays for it.
+  vlmtest::PrivateRegistry registry;
+  ASSERT_EQ(vlmtest::WmaModule().registerServer(), S_OK);
+  auto o = vlmtest::NewObject();
+  EXPECT_EQ(vlmtest::WmaModule().canUnloadNow(), S_OK);
+  ASSERT_EQ(o->GetAudioInformation(B(vlmtest::FixturePath("wave/pcm16_stereo_sox.wav")).get()), S_OK);
+  EXPECT_EQ(vlmtest::WmaModule().canUnloadNow(), S_OK);
+  EXPECT_EQ(TitleOf(o.get(), vlmtest::FixturePath("wmameta/tagged.wma")), "Sine Song");
+  EXPECT_EQ(vlmtest::WmaModule().canUnloadNow(), S_FALSE);
+  o.reset();
+  EXPECT_EQ(vlmtest::WmaModule().canUnloadNow(), S_OK);
+  ASSERT_EQ(vlmtest::WmaModule().unregisterServer(), S_OK);
+}
+
 }  // namespace
