@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Speed against peers, side by side in one run: reading a corpus of small
-# tagged files, the exact duration of hour-long MP3 files, and tag rewrites of
-# hour-long files, with peak memory. Medians of several runs, as ratios.
+# Speed against peers, side by side in one run: reading a corpus of 500 small
+# tagged files, the exact duration of hour-long MP3 files, tag changes of
+# hour-long Ogg and WMA files (in place and growing), peak memory from 1 MB to
+# 1 GB files, and a profile of the small-file read. Medians of several runs.
 #
 #   bench/compare_peers.sh [BUILD_DIR] [RUNS]
 #
-# Installs its peers (TagLib headers, mutagen, ffmpeg, sox, lame, vorbis-tools)
-# itself; they are never needed to build or test the project. Writes
-# bench/RESULTS.md.
+# Floors are timed honestly: `cp` writes a name that does not exist yet (it
+# is removed before each run, outside the timing), and rewrites are set
+# beside `cp` + `sync` of the copy, as they flush what they write. Installs
+# its peers itself; they are never needed to build or test the project.
+# Writes bench/RESULTS.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -18,7 +21,7 @@ export VLM_REGISTRY=${VLM_REGISTRY:-$build/registry.reg}
 mkdir -p "$work"
 
 need=()
-for p in ffmpeg sox lame vorbis-tools python3-mutagen libtag1-dev time g++; do
+for p in ffmpeg sox lame vorbis-tools python3-mutagen libtag1-dev time g++ linux-perf; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -29,10 +32,10 @@ py=/usr/bin/python3
 g++ -O2 -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
 
 # --- the corpus -----------------------------------------------------------
-small="$work/small"
+small="$work/small500"
 if [ ! -f "$small/.done" ]; then
   rm -rf "$small" && mkdir -p "$small"
-  for i in $(seq 1 60); do
+  for i in $(seq 1 94); do
     sec=$(( (i % 7) + 2 ))
     meta=(-metadata title="Title $i" -metadata artist="Artist $i" -metadata album="Album" -metadata date=2024 -metadata track=$i)
     ffmpeg -v error -f lavfi -i "sine=frequency=$((200 + i)):duration=$sec" -ac 2 -ar 44100 "$small/src.wav" -y
@@ -48,22 +51,42 @@ if [ ! -f "$small/.done" ]; then
   rm -f "$small/src.wav"
   touch "$small/.done"
 fi
+files=( "$small"/*.wav "$small"/*.mp3 "$small"/*.ogg "$small"/*.wma "$small"/*.avi )
+files=( "${files[@]:0:500}" )
+
 long="$work/long"
 mkdir -p "$long"
-hour() { ffmpeg -v error -f lavfi -i "$1" -t 3600 -ac 2 -ar 44100 -f wav -; }
-[ -f "$long/hour.mp3" ] || hour "sine=frequency=440" | lame --quiet -b 128 --tt "Long" --add-id3v2 - "$long/hour.mp3"
-[ -f "$long/hour-vbr.mp3" ] || hour "sine=frequency=330" | lame --quiet -V 2 - "$long/hour-vbr.mp3"
-# Noise, so the Vorbis stream has the size of music rather than of a tone.
-[ -f "$long/hour.ogg" ] || hour "anoisesrc=color=pink:amplitude=0.2" | oggenc -Q -q 3 -t "Long" - -o "$long/hour.ogg"
-files=( "$small"/*.wav "$small"/*.mp3 "$small"/*.ogg "$small"/*.wma "$small"/*.avi )
+pcm() { ffmpeg -v error -f lavfi -i "$1" -t "$2" -ac 2 -ar 44100 -f wav -; }
+[ -f "$long/hour.mp3" ] || pcm "sine=frequency=440" 3600 | lame --quiet -b 128 --tt "Long" --add-id3v2 - "$long/hour.mp3"
+[ -f "$long/hour-vbr.mp3" ] || pcm "sine=frequency=330" 3600 | lame --quiet -V 2 - "$long/hour-vbr.mp3"
+[ -f "$long/minute.mp3" ] || pcm "sine=frequency=440" 60 | lame --quiet -b 128 --tt "Short" --add-id3v2 - "$long/minute.mp3"
+# Noise, so the Vorbis and WMA streams have the size of music rather than of a tone.
+for len in 60 3600; do
+  name=$([ "$len" = 60 ] && echo minute || echo hour)
+  [ -f "$long/$name.ogg" ] || pcm "anoisesrc=color=pink:amplitude=0.2" "$len" | oggenc -Q -q 3 -t "Long" - -o "$long/$name.ogg"
+  [ -f "$long/$name.wma" ] || pcm "anoisesrc=color=pink:amplitude=0.2" "$len" |
+    ffmpeg -v error -f wav -i - -metadata title="Long" -c:a wmav2 -b:a 128k "$long/$name.wma" -y
+done
+# About 1 MB and 1 GB of MPEG audio for the memory rows (the 1 GB one is the VBR hour over and over).
+[ -f "$long/1mb.mp3" ] || head -c 1048576 "$long/hour-vbr.mp3" > "$long/1mb.mp3"
+if [ ! -f "$long/1gb.mp3" ]; then
+  n=$(( 1073741824 / $(stat -c %s "$long/hour-vbr.mp3") + 1 ))
+  for _ in $(seq 1 "$n"); do cat "$long/hour-vbr.mp3"; done | head -c 1073741824 > "$long/1gb.mp3"
+fi
 
 # --- measuring ------------------------------------------------------------
-# median seconds and peak KiB of a command over $runs runs
+# median seconds and peak KiB over $runs runs of a command, after `prep`
+# (run before each, outside the timing). "@RUN@" in the command is the run's
+# number, so that each tag change changes something.
+prep=true
 measure() {
-  local times=() mems=() out stats="$work/time.out"
-  for _ in $(seq 1 "$runs"); do
+  local times=() mems=() stats="$work/time.out"
+  for r in $(seq 1 "$runs"); do
+    local args=()
+    for a in "$@"; do args+=("${a//@RUN@/$r}"); done
+    eval "$prep"
     local start=$EPOCHREALTIME
-    /usr/bin/time -o "$stats" -f "%M" "$@" > /dev/null 2>&1 || true
+    /usr/bin/time -o "$stats" -f "%M" "${args[@]}" > /dev/null 2>&1 || true
     local end=$EPOCHREALTIME
     times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
     mems+=("$(tail -1 "$stats")")
@@ -88,16 +111,16 @@ row() {
   fi
   rows+=("| $group | $name | $t | $(ratio "$t" "$base") | $m |")
   echo "$group / $name: ${t}s, ${m} KiB" >&2
+  prep=true
 }
 
-# Reading the small corpus.
-row "read ${#files[@]} small files" "sonometa2 info" "$cmd" info --json "${files[@]}"
-row "read ${#files[@]} small files" "sonometa2 info --fast" "$cmd" info --json --fast "${files[@]}"
-row "read ${#files[@]} small files" "sonometa2 info --jobs 4" "$cmd" info --json --jobs 4 "${files[@]}"
-row "read ${#files[@]} small files" "TagLib" "$work/taglib_reader" "${files[@]}"
-row "read ${#files[@]} small files" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${files[@]}"
-row "read ${#files[@]} small files" "ffprobe (one process per file)" \
-  bash -c 'for f in "$@"; do ffprobe -v error -show_format "$f"; done' _ "${files[@]}"
+# Reading the small corpus (TagLib is the base the goals name).
+g="read ${#files[@]} small mixed files"
+row "$g" "TagLib" "$work/taglib_reader" "${files[@]}"
+row "$g" "sonometa2 info (full walk, one job)" "$cmd" info --json "${files[@]}"
+row "$g" "sonometa2 info --fast" "$cmd" info --json --fast "${files[@]}"
+row "$g" "sonometa2 info --jobs 8" "$cmd" info --json --jobs 8 "${files[@]}"
+row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${files[@]}"
 
 # Exact duration of hour-long MP3 files: the frame walk against reading the file once.
 for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
@@ -107,21 +130,68 @@ for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
   row "$g" "sonometa2 info --fast" "$cmd" info --json --fast "$f"
   row "$g" "TagLib (accurate)" "$work/taglib_reader" --accurate "$f"
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
-  row "$g" "ffprobe" ffprobe -v error -show_format "$f"
 done
 
-# Rewriting tags of hour-long files against copying them.
-cp "$long/hour.mp3" "$work/rw.mp3"
-cp "$long/hour.ogg" "$work/rw.ogg"
-g="ID3v2 rewrite, hour.mp3"
-row "$g" "cp (the floor)" cp "$long/hour.mp3" "$work/copy.mp3"
-row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --title "A new title" "$work/rw.mp3"
-row "$g" "mid3v2" mid3v2 -t "A new title" "$work/rw.mp3"
-g="Vorbis comment rewrite, hour.ogg"
-row "$g" "cp (the floor)" cp "$long/hour.ogg" "$work/copy.ogg"
-row "$g" "sonometa2 set" "$cmd" set --title "A new title" "$work/rw.ogg"
-row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=A new title" "$work/rw.ogg"
-rm -f "$work/copy.mp3" "$work/copy.ogg"
+# Tag changes that fit: every file was written once before, so it has room.
+# The floor is a copy of the hour-long file to a fresh name.
+copy_floor() {  # group, source, extension
+  prep="rm -f '$work/copy.$3'"
+  row "$1" "cp to a new name (the floor)" cp "$2" "$work/copy.$3"
+  rm -f "$work/copy.$3"
+}
+for ext in ogg wma; do
+  for name in minute hour; do
+    cp "$long/$name.$ext" "$work/fit-$name.$ext"
+    "$cmd" set --title "Made room" "$work/fit-$name.$ext" > /dev/null
+  done
+done
+g="Vorbis comment change that fits, hour.ogg"
+copy_floor "$g" "$long/hour.ogg" ogg
+row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.ogg"
+row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.ogg"
+row "$g" "vorbiscomment -w, 60-minute file" vorbiscomment -w -t "TITLE=Title @RUN@" "$work/fit-hour.ogg"
+g="WMA tag change that fits, hour.wma"
+copy_floor "$g" "$long/hour.wma" wma
+row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.wma"
+row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.wma"
+row "$g" "mutagen, 60-minute file" "$py" -c \
+  'import sys, mutagen.asf as a; f = a.ASF(sys.argv[1]); f["Title"] = [sys.argv[2]]; f.save()' \
+  "$work/fit-hour.wma" "Title @RUN@"
+
+# Tag changes that grow the header: each run starts from the encoder's file,
+# which has no room, and adds a long comment.
+comment=$(head -c 6000 /dev/zero | tr '\0' 'c')
+g="Vorbis comment change that grows the header pages, hour.ogg"
+prep="rm -f '$work/copy.ogg'"
+row "$g" "cp + sync to a new name (the floor)" sh -c 'cp "$1" "$2" && sync "$2"' _ "$long/hour.ogg" "$work/copy.ogg"
+rm -f "$work/copy.ogg"
+prep="cp '$long/hour.ogg' '$work/grow.ogg'"
+row "$g" "sonometa2 set" "$cmd" set --comments "$comment @RUN@" "$work/grow.ogg"
+prep="cp '$long/hour.ogg' '$work/grow.ogg'"
+row "$g" "vorbiscomment -w" vorbiscomment -w -t "COMMENT=$comment @RUN@" "$work/grow.ogg"
+g="ID3v2 change that grows the tag, hour.mp3"
+prep="rm -f '$work/copy.mp3'"
+row "$g" "cp + sync to a new name (the floor)" sh -c 'cp "$1" "$2" && sync "$2"' _ "$long/hour.mp3" "$work/copy.mp3"
+rm -f "$work/copy.mp3"
+prep="cp '$long/hour.mp3' '$work/grow.mp3'"
+row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --comments "$comment @RUN@" "$work/grow.mp3"
+prep="cp '$long/hour.mp3' '$work/grow.mp3'"
+row "$g" "mid3v2" mid3v2 --comment "$comment @RUN@" "$work/grow.mp3"
+rm -f "$work"/grow.* "$work"/fit-*
+
+# Peak memory from 1 MB to 1 GB (full walk), and per job on the corpus.
+g="peak memory, full walk"
+row "$g" "sonometa2 info, 1 MB MP3" "$cmd" info --json "$long/1mb.mp3"
+row "$g" "sonometa2 info, 1 GB MP3" "$cmd" info --json "$long/1gb.mp3"
+row "$g" "sonometa2 info, 60-minute Ogg" "$cmd" info --json "$long/hour.ogg"
+row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
+
+# Where the small-file read spends its time.
+profile=""
+if perf record -q -F 4000 -o "$work/perf.data" -- "$cmd" info --json "${files[@]}" > /dev/null 2>&1; then
+  profile=$(perf report -i "$work/perf.data" --no-children --sort symbol --percent-limit 1.5 2>/dev/null |
+    grep -E '^ +[0-9]' | head -15 | sed -E 's/^ +([0-9.]+%) +\[.\] +(.*)$/| \1 | `\2` |/')
+fi
 
 # Vorbis comment changes, each run another one so that no write finds the file
 # already as wanted. The floors copy to a name that does not exist yet (the
@@ -157,15 +227,23 @@ rm -f "$work"/floor.* "$work/g" "$work/fit.ogg" "$work/grow.ogg"
   echo "# Speed against peers"
   echo
   echo "Made by \`bench/compare_peers.sh\` on $(date -u +%Y-%m-%d): $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo),"
-  echo "$(uname -sr), medians of $runs runs. Ratio: time over the first row of the group"
-  echo "(for reading, this component; for the walk and rewrites, \`cat\`/\`cp\` of the same file)."
-  echo "The page cache is warm: every file was read before."
+  echo "$(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) when it ended, medians of $runs runs."
+  echo "Ratio: time over the first row of the group (TagLib for reading; \`cat\`, \`cp\` or \`cp\` + \`sync\`"
+  echo "of the same file for the walk and the writes). The page cache is warm: every file was read before."
   echo
   echo "| measurement | program | seconds | ratio | peak KiB |"
   echo "|---|---|---|---|---|"
   printf '%s\n' "${rows[@]}"
   echo
   echo "Peers: TagLib $(pkg-config --modversion taglib), mutagen $("$py" -c 'import mutagen; print(mutagen.version_string)'),"
-  echo "$(ffprobe -version | head -1 | cut -d' ' -f1-3), $(vorbiscomment -V 2>&1 | head -1)."
+  echo "$(vorbiscomment -V 2>&1 | head -1), $(mid3v2 --version 2>&1 | head -1)."
+  if [ -n "$profile" ]; then
+    echo
+    echo "## Profile of the small-file read (sonometa2 info, one job, perf, own time)"
+    echo
+    echo "| share | function |"
+    echo "|---|---|"
+    echo "$profile"
+  fi
 } > "$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md" >&2
