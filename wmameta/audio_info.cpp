@@ -65,7 +65,7 @@ int64_t PlayMilliseconds(const FilePropertiesObject& properties) {
 
 AudioInfo DescribeAudio(const AsfFile& file) {
   AudioInfo info;
-  info.size = (LONG)(uint32_t)file.length;
+  info.size = Clamp((int64_t)std::min<uint64_t>(file.length, INT64_MAX));
   const AsfHeader& header = *file.header;
   const StreamPropertiesObject* stream = header.firstAudioStream();
   if (!stream) return info;

@@ -85,7 +85,7 @@ HRESULT CWmaMetadata::OpenFile(BSTR fileName) try {
     if (error != kAsfOk) {
       errorCode_ = error;
       // The size stays true for a file that is there but not readable as ASF.
-      info_.size = (LONG)(uint32_t)std::max<int64_t>(FileLength(path), 0);
+      info_.size = (LONG)std::clamp<int64_t>(FileLength(path), 0, INT32_MAX);
       return E_FAIL;
     }
     info_ = DescribeAudio(file);

@@ -69,9 +69,8 @@ void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
   s.Bitrate = SaturatedLong((uint64_t)header.nAvgBytesPerSec * 8u);
   s.BitsPerSample = target.wBitsPerSample;
   s.Frequency = SaturatedLong(target.nSamplesPerSec);
-  // The converters measure 32-bit byte counts; a longer stream is measured
-  // in its first 4 GiB.
-  uint64_t frames = DescribeAcmFormat(source, target, (uint32_t)std::min<uint64_t>(streamBytes, UINT32_MAX), s);
+  // Counted in 64 bits: a stream's block count times its block size passes 4 GiB.
+  uint64_t frames = DescribeAcmFormat(source, target, streamBytes, s);
   s.Duration = DurationMs(frames, target.nSamplesPerSec);
 }
 

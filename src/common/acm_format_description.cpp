@@ -7,7 +7,7 @@
 
 namespace vlm {
 
-uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint32_t storedBytes,
+uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint64_t storedBytes,
                            AudioState& state) {
   uint64_t frames = storedBytes;
   state.Samples = SaturatedLong(frames);

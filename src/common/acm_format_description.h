@@ -18,7 +18,7 @@ namespace vlm {
 // the decoded size cannot be given (or the target's block alignment is 0)
 // Samples is the byte count. Returns the count Samples was given, before it
 // was held to 32 bits.
-uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint32_t storedBytes,
+uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint64_t storedBytes,
                            AudioState& state);
 
 // A count held to the signed 32-bit fields: beyond their range it reads as

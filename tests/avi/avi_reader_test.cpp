@@ -175,4 +175,26 @@ TEST(AviReader, TruncatedFile) {
   EXPECT_EQ(r.frequency, 8000);
 }
 
+// Block counts times block sizes past 4 GiB: every block is counted, and the
+// 32-bit fields hold the largest value rather than a wrapped one.
+TEST(AviReader, LongStreamsCountEveryBlock) {
+  struct Case {
+    uint32_t blocks;
+    LONG size, samples, duration;
+  };
+  const Case cases[] = {
+      {441000, 1764000, 441000, 10000},
+      {1500000000u, 2147483647, 1500000000, 34013605},
+      {0xFFFFFFFFu, 2147483647, 2147483647, 97391549},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    Reported r = ReadBytes(avitest::AviFile(
+        {avitest::Strl({avitest::StreamHeader({.length = c.blocks}), avitest::StreamFormat(vlmtest::PcmFmt(2, 44100, 16))})}));
+    EXPECT_EQ(r.size, c.size);
+    EXPECT_EQ(r.samples, c.samples);
+    EXPECT_EQ(r.duration, c.duration);
+  }
+}
+
 }  // namespace
