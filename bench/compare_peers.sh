@@ -71,7 +71,8 @@ done
 [ -f "$long/1mb.mp3" ] || head -c 1048576 "$long/hour-vbr.mp3" > "$long/1mb.mp3"
 if [ ! -f "$long/1gb.mp3" ]; then
   n=$(( 1073741824 / $(stat -c %s "$long/hour-vbr.mp3") + 1 ))
-  for _ in $(seq 1 "$n"); do cat "$long/hour-vbr.mp3"; done | head -c 1073741824 > "$long/1gb.mp3"
+  for _ in $(seq 1 "$n"); do cat "$long/hour-vbr.mp3"; done > "$long/1gb.mp3"
+  truncate -s 1073741824 "$long/1gb.mp3"
 fi
 
 # --- measuring ------------------------------------------------------------
