@@ -6,6 +6,7 @@
 #include "state/errors.h"
 #include "object/file_type.h"
 #include "object/format_table.h"
+#include "object/guarded_write.h"
 #include "state/genres.h"
 #include "object/server_lock.h"
 #include "vlm/interface_guard.h"
@@ -95,6 +96,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   if (FAILED(hr)) return hr;
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
+  PrepareRead(state_, name.path);
   int64_t length = FileLength(name.path);
   if (length < 0) {
     VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
@@ -105,6 +107,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   VLM_TRACE("read %s: %lld bytes, %s by its extension", name.path.c_str(), (long long)length,
             f ? f->name : "no known type");
   if (f) f->read(state_, name);
+  state_.cuesAsRead = state_.cues.Fingerprint();
   VLM_TRACE("read %s: Type %d, %ld Hz, %ld channels, %ld ms, %ld samples, \"%s\"", name.path.c_str(),
             state_.Type, (long)state_.Frequency, (long)state_.Channels, (long)state_.Duration,
             (long)state_.Samples, state_.FormatString);
@@ -119,13 +122,14 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
   // Writers only ever meet regular files: a named pipe or a device could
   // hold the call forever, and neither holds tags.
   if (!IsRegularFile(name.path)) return S_OK;
-  if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
   const FormatDescriptor* format = FormatOfType(state_.Type);
+  // A type without a writer (AVI) still has its read-only mark taken off.
   if (!format || !format->write) {
+    if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
     VLM_TRACE("write %s: no writer for this type, left alone", name.path.c_str());
     return S_OK;
   }
-  WriteOutcome outcome = format->write(state_, name);
+  WriteOutcome outcome = GuardedWrite(state_, name, *format);
   VLM_TRACE("write %s: %s", name.path.c_str(),
             outcome.ok() ? "done" : DescribeOutcome(outcome, name.path).c_str());
   return ReportWriteOutcome(outcome, name.path);

@@ -27,6 +27,7 @@ HRESULT AudioState::ResetInformation() {
   Frequency = Bitrate = Duration = Size = Samples = Channels = BitsPerSample = FormatTag = 0;
   std::memset(FormatString, 0, sizeof FormatString);
   cues.Clear();
+  cuesAsRead = cues.Fingerprint();
   return hr;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "state/cue_list.h"
+#include "vlm/write_lock.h"
 #include "state/genres.h"
 #include "state/tag_text.h"
 #include "state/wma_component.h"
@@ -55,6 +56,12 @@ struct AudioState {
 
   // Zero-terminated 8-bit text in the ANSI code page.
   char FormatString[1024] = {};
+
+  // The file the last read saw, so a later write can tell whether someone
+  // changed it in between; and the cues as that read (or our write) left them.
+  FileSnapshot readSnapshot;
+  std::string readPath;  // links resolved
+  uint64_t cuesAsRead = 0;
 
   WmaComponent wma;  // held while WMA support is on
   VARIANT_BOOL mp3FastAnalysis = VARIANT_FALSE;

@@ -11,6 +11,22 @@ CCuePoint::~CCuePoint() = default;
 
 CCueList::~CCueList() { Clear(); }
 
+uint64_t CCueList::Fingerprint() const {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  for (const CCuePoint* p = head_; p; p = p->next) {
+    for (uint64_t v : {(uint64_t)p->position, (uint64_t)p->length, (uint64_t)p->language, (uint64_t)p->country,
+                       (uint64_t)p->dialect, (uint64_t)p->codePage})
+      add(v);
+    for (BSTR s : {p->note, p->label, p->text}) {
+      // An absent text differs from an empty one.
+      add(s ? SysStringLen(s) + 1ull : 0ull);
+      for (UINT i = 0; s && i < SysStringLen(s); ++i) add(s[i]);
+    }
+  }
+  return h;
+}
+
 void CCueList::SetCurrent(int32_t n) {
   if (!head_) return;
   if (n > count_) n = count_;

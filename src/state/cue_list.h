@@ -62,6 +62,9 @@ class CCueList {
   CCuePoint* head() const { return head_; }
   int32_t count() const { return count_; }
   int32_t index() const { return index_; }
+  // A digest of every cue's values and texts, in order: equal digests mean
+  // the host left the list as it was.
+  uint64_t Fingerprint() const;
 
  private:
   CCuePoint* current_ = nullptr;

@@ -28,6 +28,14 @@ WriteOutcome WriteOutcome::FromErrno(int err, std::string what) {
   return {status, err, std::move(what)};
 }
 
+WriteOutcome WithCauseOf(WriteOutcome said, const FileWriteLock::StepFailure& failure) {
+  if (!failure.failed || said.status == WriteStatus::NoWriter) return said;
+  std::string detail = said.ok() ? std::string() : said.detail;
+  if (!failure.keptCopy.empty()) detail = "the new content is kept in " + failure.keptCopy;
+  if (failure.changed) return {WriteStatus::ChangedDuringWrite, 0, std::move(detail)};
+  return WriteOutcome::FromErrno(failure.error, std::move(detail));
+}
+
 std::string DescribeOutcome(const WriteOutcome& o, const std::string& path) {
   std::string cause;
   switch (o.status) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "vlm/write_lock.h"
+
 namespace vlm {
 
 enum class WriteStatus {
@@ -35,6 +37,12 @@ struct WriteOutcome {
   // ENOENT cannot open; anything else is an I/O error.
   static WriteOutcome FromErrno(int err, std::string what = {});
 };
+
+// What a writer reported, corrected by what its file steps ran into: a
+// writer that saw only "it did not work" gets the real cause (the errno, a
+// change under the write), and one that ignored a failed step is not
+// believed.
+WriteOutcome WithCauseOf(WriteOutcome said, const FileWriteLock::StepFailure& failure);
 
 // One sentence naming the cause and the file, for the error record.
 std::string DescribeOutcome(const WriteOutcome& outcome, const std::string& path);

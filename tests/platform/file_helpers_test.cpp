@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/as_nobody.h"
 #include "support/failing_writes.h"
 #include "support/test_support.h"
 #include "vlm/fileutil.h"
@@ -79,16 +80,21 @@ TEST(TempFileBeside, AbandonedOrRaceLeavesOriginal) {
 }
 
 TEST(TempFileBeside, UnwritableDirectoryFailsCleanly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  // Root may write any directory, so an ordinary user tries.
   TempDir dir;
   std::string f = dir.File("x.wav");
   vlmtest::WriteFile(f, std::string("abc"));
+  ASSERT_EQ(chmod(f.c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  vlm::TempFileBeside t(f);
-  EXPECT_FALSE(t.ok());
-  EXPECT_FALSE(t.Commit());
+  int result = vlmtest::RunAsNobody([&] {
+    vlm::TempFileBeside t(f);
+    bool refused = !t.ok() && t.error() == EACCES;
+    return refused && !t.Commit() ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(vlmtest::ReadFile(f).size(), 3u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.wav"});
 }
 
 TEST(TempFileBeside, FailingAtEveryStepLeavesTheOriginal) {

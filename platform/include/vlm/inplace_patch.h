@@ -1,11 +1,19 @@
 // Changing a file in place without putting it at risk: the changes are
 // collected first, then applied in the order given (so sizes can be fixed
-// last); if any step fails, every byte changed and the file's length are
-// put back as they were.
+// last). Before the first byte changes, an undo record of every byte the
+// changes cover is flushed beside the file, so that even a process killed
+// part-way leaves a file that the next reader or writer puts back; a failure
+// that we see puts every byte and the length back at once.
+//
+// The patch holds the file's write lock (or shares the one this thread
+// already holds), and refuses to apply when the file changed since the write
+// began.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "vlm/write_lock.h"
 
 namespace vlm {
 
@@ -20,6 +28,10 @@ class InPlacePatch {
   bool ok() const { return fd_ >= 0; }
   // The length when opened.
   uint64_t length() const { return length_; }
+  // Why the last step failed: the errno, and whether it was because the
+  // file had changed under the write.
+  int error() const { return error_; }
+  bool changedMeanwhile() const { return changed_; }
 
   // Reads the file as it stands; the count of bytes read.
   size_t Read(uint64_t offset, void* data, size_t size) const;
@@ -28,7 +40,7 @@ class InPlacePatch {
   void SetLength(uint64_t length);
   // The changes given so far reach the disk before any later one is made: a
   // writer whose file reads whole at every such point (old or new) orders its
-  // own steps this way.
+  // own steps this way, and such a patch needs no undo record.
   void Flush();
   // Applies the changes and flushes them to the disk. False when any step
   // failed; the file then holds its original bytes again.
@@ -40,13 +52,21 @@ class InPlacePatch {
     std::vector<uint8_t> bytes;
     bool setsLength;
     std::vector<uint8_t> original;  // the bytes the change covers, as they were
-    bool flushes = false;  // the bytes the change covers, as they were
+    bool flushes = false;  // a flush point, not a change
   };
+  bool NeedsUndoRecord() const;
+  bool WriteUndoRecord();
   bool Perform(const Change& c);
-  void Restore(size_t applied);
+  bool Restore(size_t applied);
+  bool Fail(int err);
 
+  WriteLockScope lock_;
+  std::string path_;
   int fd_ = -1;
+  int error_ = 0;
+  bool changed_ = false;
   uint64_t length_ = 0;
+  struct timespec mtime_ = {};
   std::vector<Change> changes_;
 };
 

@@ -1,0 +1,19 @@
+// The one way a writer is run: under the file's write lock, after an
+// interrupted write was put right, only on the file the host read (or one it
+// did not read), and with an outcome that says what really happened.
+#pragma once
+#include <string>
+
+#include "state/audio_state.h"
+#include "state/format_descriptor.h"
+
+namespace vlm {
+
+// Notes the state of the file a read is about to see, once a write that
+// was cut off there is completed or undone.
+void PrepareRead(AudioState& state, const std::string& path);
+
+// Runs the format's writer on the file and returns its true outcome.
+WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatDescriptor& format);
+
+}  // namespace vlm

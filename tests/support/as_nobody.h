@@ -1,0 +1,15 @@
+// Runs a piece of a test as an ordinary user (nobody, 65534), as the tests
+// run as root in CI: a forked child drops its groups and ids for good and
+// reports back through its exit status.
+#pragma once
+#include <functional>
+
+namespace vlmtest {
+
+constexpr unsigned kNobody = 65534;
+
+// The child's result: the value `body` returned (0..125), or -1 when it
+// could not be run or did not end by itself.
+int RunAsNobody(const std::function<int()>& body);
+
+}  // namespace vlmtest
