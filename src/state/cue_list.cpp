@@ -18,7 +18,7 @@ uint64_t CCueList::Fingerprint() const {
     for (uint64_t v : {(uint64_t)p->position, (uint64_t)p->length, (uint64_t)p->language, (uint64_t)p->country,
                        (uint64_t)p->dialect, (uint64_t)p->codePage})
       add(v);
-    for (BSTR s : {p->note, p->label, p->text}) {
+    for (BSTR s : {p->note.get(), p->label.get(), p->text.get()}) {
       // An absent text differs from an empty one.
       add(s ? SysStringLen(s) + 1ull : 0ull);
       for (UINT i = 0; s && i < SysStringLen(s); ++i) add(s[i]);
