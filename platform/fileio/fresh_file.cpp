@@ -93,7 +93,6 @@ FreshFile MakeFreshFileBeside(const std::string& target) {
       f.error = errno;
       return f;
     }
-    RemoveStaleTempFiles(target);
     std::string name = HiddenNameBeside(target, std::string(kTempMark) + "XXXXXX");
     f.fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (f.fd < 0) {
@@ -146,8 +145,11 @@ void DiscardFreshFile(FreshFile& f) {
   f.fd = -1;
 }
 
-void RemoveStaleTempFiles(const std::string& target) {
+void RemoveStaleTempFiles(const std::string& target, bool targetLocked) {
   std::string dir = DirectoryOf(target);
+  // ".NAME.vlmtmp-" of the target itself.
+  std::string own = HiddenNameBeside(target, kTempMark);
+  own = own.substr(own.find_last_of('/') + 1);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return;
   DIR* d = ::fdopendir(dfd);
@@ -163,8 +165,10 @@ void RemoveStaleTempFiles(const std::string& target) {
     if (fd < 0) continue;
     struct stat st;
     // Another user's file is not ours to remove, however it is named.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && now - st.st_mtime > kStaleAfterSeconds &&
-        LockExclusive(fd)) {
+    const bool ofTarget = std::strncmp(e->d_name, own.c_str(), own.size()) == 0 &&
+                          std::strlen(e->d_name) == own.size() + kTempRandom;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+        (now - st.st_mtime > kStaleAfterSeconds || (ofTarget && targetLocked)) && LockExclusive(fd)) {
       // The name may have been reused meanwhile: remove only the file we locked.
       struct stat named;
       if (::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino &&

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "vlm/path_parts.h"
+#include "vlm/fresh_file.h"
 #include "vlm/undo_record.h"
 
 namespace vlm {
@@ -84,6 +85,9 @@ FileWriteLock::FileWriteLock(const std::string& path) : path_(ResolvedTarget(pat
   // destructor, so the constructor cannot end in an exception from here on.
   try {
     RecoverInterruptedWrite(*this);
+    // And what a rewrite killed between naming its file and renaming it
+    // left: with the lock ours, no writer of this file is at work.
+    RemoveStaleTempFiles(path_, true);
   } catch (...) {
     // Out of memory: the record stays for the next one.
   }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <thread>
 
 #include "robustness/written_fixtures.h"
@@ -17,15 +16,6 @@
 #include "support/test_support.h"
 
 namespace {
-
-// One fixture for each writable extension and tag version.
-std::vector<vlmtest::WrittenFixture> OnePerFormat() {
-  std::map<std::string, vlmtest::WrittenFixture> chosen;
-  for (const auto& f : vlmtest::WrittenFixtures()) chosen.emplace(f.extension + std::to_string(f.tagVersion), f);
-  std::vector<vlmtest::WrittenFixture> out;
-  for (auto& [key, f] : chosen) out.push_back(f);
-  return out;
-}
 
 class ConcurrentWriters : public ::testing::TestWithParam<vlmtest::WrittenFixture> {
  protected:
@@ -101,7 +91,7 @@ TEST_P(ConcurrentWriters, DifferentFieldsAreBothKeptOrOneFailsClearly) {
   EXPECT_GT(bothKept, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ConcurrentWriters, ::testing::ValuesIn(OnePerFormat()),
+INSTANTIATE_TEST_SUITE_P(Formats, ConcurrentWriters, ::testing::ValuesIn(vlmtest::OneFixturePerFormat()),
                          vlmtest::WrittenFixtureName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "robustness/written_fixtures.h"
 
 #include <filesystem>
+#include <map>
 
 #include "object/file_type.h"
 #include "object/format_table.h"
@@ -23,6 +24,14 @@ std::vector<WrittenFixture> WrittenFixtures() {
     out.push_back({p, 1, ext, f->cuesWritable});
     if (type == TYPE_MPEG) out.push_back({p, 2, ext, f->cuesWritable});
   }
+  return out;
+}
+
+std::vector<WrittenFixture> OneFixturePerFormat() {
+  std::map<std::string, WrittenFixture> chosen;
+  for (const auto& f : WrittenFixtures()) chosen.emplace(f.extension + std::to_string(f.tagVersion), f);
+  std::vector<WrittenFixture> out;
+  for (auto& [key, f] : chosen) out.push_back(f);
   return out;
 }
 

@@ -16,6 +16,8 @@ struct WrittenFixture {
 };
 
 std::vector<WrittenFixture> WrittenFixtures();
+// One of them for each writable extension and tag version.
+std::vector<WrittenFixture> OneFixturePerFormat();
 std::string WrittenFixtureName(const ::testing::TestParamInfo<WrittenFixture>& info);
 // The text of the calling thread's error record, "" when there is none.
 std::string TakeErrorText();

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -121,6 +123,41 @@ int mkostemp(char* tmpl, int flags) {
     return -1;
   }
   return real(tmpl, flags);
+}
+
+// An unnamed file (O_TMPFILE) is made by open; only those opens count.
+using OpenFunction = int (*)(const char*, int, ...);
+static int OpenCounted(OpenFunction real, const char* path, int flags, va_list args) {
+  mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+  if ((flags & O_TMPFILE) == O_TMPFILE && ShouldFail(-1)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  static auto real = Real<OpenFunction>("open");
+  int fd = OpenCounted(real, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  static auto real = Real<OpenFunction>("open64");
+  int fd = OpenCounted(real, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  static auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+  if (ShouldFail(-1)) return -1;
+  return real(fromDir, from, toDir, to, flags);
 }
 
 int rename(const char* from, const char* to) {

@@ -34,7 +34,9 @@ bool GiveFinalName(FreshFile& f, const std::string& target, const std::string& f
 void DiscardFreshFile(FreshFile& f);
 
 // Removes the hidden temporary files of our pattern beside `target` that
-// are older than a minute, ours, and whose writer is gone (unlocked).
-void RemoveStaleTempFiles(const std::string& target);
+// are ours and whose writer is gone (unlocked): those of `target` itself at
+// once when the caller holds its write lock (no writer of it can be at
+// work), any others once they are a minute old.
+void RemoveStaleTempFiles(const std::string& target, bool targetLocked);
 
 }  // namespace vlm
