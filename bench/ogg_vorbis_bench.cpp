@@ -108,6 +108,8 @@ void BM_RewriteComments(benchmark::State& state) {
     if (grows) {
       state.PauseTiming();
       std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+      // On the disk before the timed write, whose flush would otherwise wait for it too.
+      std::system(("sync '" + path + "'").c_str());
       state.ResumeTiming();
     }
     vlm::AudioState tags;
