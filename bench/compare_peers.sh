@@ -133,24 +133,18 @@ for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
 done
 
-# Tag changes that fit: every file was written once before, so it has room.
+# A WMA tag change that fits: every file was written once before, so it has room
+# (the Ogg rows follow below).
 # The floor is a copy of the hour-long file to a fresh name.
 copy_floor() {  # group, source, extension
   prep="rm -f '$work/copy.$3'"
   row "$1" "cp to a new name (the floor)" cp "$2" "$work/copy.$3"
   rm -f "$work/copy.$3"
 }
-for ext in ogg wma; do
-  for name in minute hour; do
-    cp "$long/$name.$ext" "$work/fit-$name.$ext"
-    "$cmd" set --title "Made room" "$work/fit-$name.$ext" > /dev/null
-  done
+for name in minute hour; do
+  cp "$long/$name.wma" "$work/fit-$name.wma"
+  "$cmd" set --title "Made room" "$work/fit-$name.wma" > /dev/null
 done
-g="Vorbis comment change that fits, hour.ogg"
-copy_floor "$g" "$long/hour.ogg" ogg
-row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.ogg"
-row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.ogg"
-row "$g" "vorbiscomment -w, 60-minute file" vorbiscomment -w -t "TITLE=Title @RUN@" "$work/fit-hour.ogg"
 g="WMA tag change that fits, hour.wma"
 copy_floor "$g" "$long/hour.wma" wma
 row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.wma"
@@ -159,17 +153,9 @@ row "$g" "mutagen, 60-minute file" "$py" -c \
   'import sys, mutagen.asf as a; f = a.ASF(sys.argv[1]); f["Title"] = [sys.argv[2]]; f.save()' \
   "$work/fit-hour.wma" "Title @RUN@"
 
-# Tag changes that grow the header: each run starts from the encoder's file,
+# An ID3v2 change that grows the tag: each run starts from the encoder's file,
 # which has no room, and adds a long comment.
 comment=$(head -c 6000 /dev/zero | tr '\0' 'c')
-g="Vorbis comment change that grows the header pages, hour.ogg"
-prep="rm -f '$work/copy.ogg'"
-row "$g" "cp + sync to a new name (the floor)" sh -c 'cp "$1" "$2" && sync "$2"' _ "$long/hour.ogg" "$work/copy.ogg"
-rm -f "$work/copy.ogg"
-prep="cp '$long/hour.ogg' '$work/grow.ogg'"
-row "$g" "sonometa2 set" "$cmd" set --comments "$comment @RUN@" "$work/grow.ogg"
-prep="cp '$long/hour.ogg' '$work/grow.ogg'"
-row "$g" "vorbiscomment -w" vorbiscomment -w -t "COMMENT=$comment @RUN@" "$work/grow.ogg"
 g="ID3v2 change that grows the tag, hour.mp3"
 prep="rm -f '$work/copy.mp3'"
 row "$g" "cp + sync to a new name (the floor)" sh -c 'cp "$1" "$2" && sync "$2"' _ "$long/hour.mp3" "$work/copy.mp3"
@@ -191,10 +177,15 @@ row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
 profile=""
 if perf record -q -F 4000 -o "$work/perf.data" -- "$cmd" info --json "${files[@]}" > /dev/null 2>&1; then
   profile=$(perf report -i "$work/perf.data" --no-children --sort symbol --percent-limit 1.5 2>/dev/null |
-    grep -E '^ +[0-9]' | head -15 | sed -E 's/^ +([0-9.]+%) +\[.\] +(.*)$/| \1 | `\2` |/')
+    grep -E '^ +[0-9]' | head -15 | sed -E 's/^ +([0-9.]+%) +\[(.)\] +([^ ]+( [^ -][^ ]*)*).*$/| \1 | `\3` | \2 |/')
 fi
 
 
+# Sections other benchmarks wrote into the results stay after this run's.
+kept=""
+if [ -f "$root/bench/RESULTS.md" ]; then
+  kept=$(awk '/^## / { keep = ($0 !~ /^## (Reading the figures|Profile of the small-file read)/) } keep' "$root/bench/RESULTS.md")
+fi
 {
   echo "# Speed against peers"
   echo
@@ -213,9 +204,14 @@ fi
     echo
     echo "## Profile of the small-file read (sonometa2 info, one job, perf, own time)"
     echo
-    echo "| share | function |"
-    echo "|---|---|"
+    echo "| share | function | k: kernel |"
+    echo "|---|---|---|"
     echo "$profile"
   fi
-} > "$root/bench/RESULTS.md"
+  if [ -n "$kept" ]; then
+    echo
+    echo "$kept"
+  fi
+} > "$root/bench/RESULTS.md.new"
+mv "$root/bench/RESULTS.md.new" "$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md" >&2
