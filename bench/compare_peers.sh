@@ -173,6 +173,36 @@ row "$g" "sonometa2 info, 1 GB MP3" "$cmd" info --json "$long/1gb.mp3"
 row "$g" "sonometa2 info, 60-minute Ogg" "$cmd" info --json "$long/hour.ogg"
 row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
 
+# Vorbis comment changes, each run another one so that no write finds the file
+# already as wanted. The floors copy to a name that does not exist yet (the
+# copies are removed after the group, not timed), and flush the copy as a
+# rewrite does before it takes the original's place.
+[ -f "$long/minute.ogg" ] || ffmpeg -v error -f lavfi -i "anoisesrc=color=pink:amplitude=0.2" -t 60 -ac 2 \
+  -ar 44100 -f wav - | oggenc -Q -q 3 -t "Minute" - -o "$long/minute.ogg"
+export cmd work
+fresh_cp='c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c"'
+fresh_cp_sync='c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c" && sync "$c"'
+# A new title each run (fits the header pages once a first write left padding).
+next_title='n=$(( $(cat "$work/n" 2>/dev/null || echo 0) + 1 )); echo $n > "$work/n"; "$cmd" set --title "Title $n" "$1"'
+# Each run one more field of 100 KB: the header pages grow every time.
+grow_tags='n=$(( $(cat "$work/g" 2>/dev/null || echo 0) + 1 )); echo $n > "$work/g"; big=$(head -c 100000 /dev/zero | tr "\0" x)
+  args=(); for o in --title --artist --album --comments --composer --copyright --url; do
+  [ ${#args[@]} -lt $((2 * n)) ] && args+=("$o" "$big$n"); done; "$cmd" set "${args[@]}" "$1"'
+for f in "$long/minute.ogg" "$long/hour.ogg"; do
+  cp "$f" "$work/fit.ogg" && "$cmd" set --title "padding for the next time" "$work/fit.ogg" > /dev/null
+  g="Vorbis comment change that fits, $(basename "$f")"
+  row "$g" "cp to a new name (the floor)" bash -c "$fresh_cp" _ "$f"
+  row "$g" "sonometa2 set (in place)" bash -c "$next_title" _ "$work/fit.ogg"
+  row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title" "$work/fit.ogg"
+  row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = "mutagen"; f.save()' "$work/fit.ogg"
+  rm -f "$work"/floor.* "$work/n"
+done
+cp "$long/hour.ogg" "$work/grow.ogg"
+g="Vorbis comment change that grows the header pages, hour.ogg"
+row "$g" "cp + sync to a new name (the floor)" bash -c "$fresh_cp_sync" _ "$long/hour.ogg"
+row "$g" "sonometa2 set (audio pages renumbered)" bash -c "$grow_tags" _ "$work/grow.ogg"
+rm -f "$work"/floor.* "$work/g" "$work/fit.ogg" "$work/grow.ogg"
+
 # Where the small-file read spends its time.
 profile=""
 if perf record -q -F 4000 -o "$work/perf.data" -- "$cmd" info --json "${files[@]}" > /dev/null 2>&1; then
