@@ -7,6 +7,7 @@
 
 #include "mpeg/file_window.h"
 #include "mpeg/frame_header.h"
+#include "mpeg/id3v2_header.h"
 #include "mpeg/mp3_info.h"
 
 namespace vlm {
@@ -30,12 +31,17 @@ std::vector<HeaderRecord> CollectHeaders(FileWindow& file, int64_t fileSize) {
   records.reserve(kMaxRecords);
   std::vector<uint8_t> block(kBlockSize);
   CFrameHeader header;
-  int64_t position = 0;
+  // The search begins behind the ID3v2 tags at the start: a large picture or
+  // many small frames would otherwise hold false syncs, or fill the window
+  // before the audio begins. Its limits count from there.
+  const int64_t start = EndOfId3v2Tags(
+      [&file](int64_t offset, uint8_t* out, size_t n) { return file.ReadAt(offset, out, n); }, fileSize);
+  int64_t position = start;
   int accepted = 0;
   while (fileSize > 0) {
-    if (position > kSparseLimit && accepted < 3) break;
+    if (position - start > kSparseLimit && accepted < 3) break;
     int64_t n = (int64_t)file.ReadAt(position, block.data(), kBlockSize);
-    if (n <= 5 || position + n > kSearchLimit) break;
+    if (n <= 5 || position - start + n > kSearchLimit) break;
     int64_t o = 0;
     while (o < n - 4) {
       header.SetHeader(block.data() + o);

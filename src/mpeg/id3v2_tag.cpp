@@ -1,145 +1,105 @@
 #include "mpeg/id3v2_tag.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstring>
 
-#include "mpeg/id3v2_text.h"
-#include "vlm/opened_file.h"
-#include "vlm/endian.h"
+#include "mpeg/id3v2_render.h"
 #include "vlm/fileutil.h"
+#include "vlm/inplace_patch.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 
 namespace {
 
-struct FrameRow {
-  const char* id;
-  Id3BodyKind kind;
+// The tags at the start of an open file, read whole: they are what the file
+// really holds, bounded by its length.
+struct LeadingTags {
+  std::vector<uint8_t> bytes;
+  Id3v2Stack stack;
 };
 
-constexpr FrameRow kFrameTable[CId3_2Tag::kRowCount] = {
-    {"TIT2", Id3BodyKind::kText}, {"TPE1", Id3BodyKind::kText},    {"TALB", Id3BodyKind::kText},
-    {"TRCK", Id3BodyKind::kText}, {"TYER", Id3BodyKind::kText},    {"TCON", Id3BodyKind::kText},
-    {"COMM", Id3BodyKind::kComment}, {"TCOM", Id3BodyKind::kText}, {"WXXX", Id3BodyKind::kLink},
-    {"TENC", Id3BodyKind::kText}, {"TCOP", Id3BodyKind::kText},    {"TOPE", Id3BodyKind::kText},
-};
-
-int RowOf(std::string_view id) {
-  for (int i = 0; i < CId3_2Tag::kRowCount; ++i)
-    if (id == kFrameTable[i].id) return i;
-  return -1;
+bool ReadLeadingTags(int fd, int64_t length, LeadingTags& out) {
+  auto read = [fd](int64_t offset, uint8_t* to, size_t n) { return ReadAt(fd, to, n, offset); };
+  int64_t end = EndOfId3v2Tags(read, length);
+  // A header behind the tags that does not fit shows as a tag that cannot be read.
+  size_t n = (size_t)std::min<int64_t>(length, end + Id3v2TagHeader::kSize);
+  out.bytes.resize(n);
+  if (ReadAt(fd, out.bytes.data(), n, 0) != n) return false;
+  out.stack = ParseId3v2Stack(out.bytes);
+  return true;
 }
 
 }  // namespace
 
-struct CId3_2Tag::Scan {
-  Id3v2TagHeader header;
-  int64_t tagSize = 0;
-  std::u16string texts[kRowCount];
-  bool found[kRowCount] = {};
-  std::vector<KeptFrame> kept;
-};
-
 CId3_2Tag::~CId3_2Tag() = default;
-
-// Reads the tag at the front of an open file. Every frame must lie inside
-// the tag and every body read is bounded by it, so a size field can neither
-// take the walk outside the tag nor ask for more memory than the file holds.
-bool CId3_2Tag::ScanTag(int fd, int64_t length, Scan& scan) {
-  if (length < Id3v2TagHeader::kSize) return false;
-  if (ReadAt(fd, scan.header.bytes, Id3v2TagHeader::kSize, 0) != Id3v2TagHeader::kSize) return false;
-  scan.tagSize = scan.header.TagSize();
-  if (!scan.header.HasMagic() || scan.header.major() != 3 || scan.tagSize > length) return false;
-
-  int64_t pos = Id3v2TagHeader::kSize;
-  if (scan.header.flags() & Id3v2TagHeader::kFlagExtendedHeader) {
-    // The ID3v2.3 extended header: its size excludes its own four size bytes.
-    uint8_t size[4];
-    if (ReadAt(fd, size, 4, pos) != 4) return true;
-    pos += 4 + (int64_t)LoadBE32(size);
-  }
-  // Frames of an unsynchronised tag are not stored as they read; copying
-  // them into a tag without that flag would corrupt them.
-  bool keepOthers = !(scan.header.flags() & Id3v2TagHeader::kFlagUnsynchronisation);
-
-  std::vector<uint8_t> body;
-  while (pos + Id3v2FrameHeader::kSize <= scan.tagSize) {
-    Id3v2FrameHeader frame;
-    if (ReadAt(fd, frame.bytes, Id3v2FrameHeader::kSize, pos) != Id3v2FrameHeader::kSize) break;
-    uint32_t size = frame.bodySize();
-    if (size < 1) break;  // the padding
-    int64_t end = pos + Id3v2FrameHeader::kSize + (int64_t)size;
-    if (end > scan.tagSize) break;
-    int row = RowOf(frame.id());
-    bool keep = row < 0 && frame.HasValidId();
-    if (row >= 0) {
-      body.resize(size);
-      if (ReadAt(fd, body.data(), size, pos + Id3v2FrameHeader::kSize) != size) break;
-      if (auto text = ParseId3Body(kFrameTable[row].kind, body.data(), body.size())) {
-        // A comment or link with a descriptor is someone else's (players keep
-        // normalisation data in such COMM frames): keep it, do not show it.
-        if (!text->emptyDescriptor) keep = true;
-        else {
-          scan.texts[row] = std::move(text->text);
-          scan.found[row] = true;
-        }
-      }
-    }
-    if (keep && keepOthers) scan.kept.push_back({pos, end - pos});
-    pos = end;
-  }
-  return true;
-}
 
 int CId3_2Tag::Read(const std::string& path) {
   OpenedFile file(path, O_RDONLY);
   if (!file.ok()) return 0;
   fileLength = std::max<int64_t>(0, file.Length());
-  Scan scan;
-  bool accepted = ScanTag(file.fd(), fileLength, scan);
-  header = scan.header;
-  tagSize = scan.tagSize;
-  if (!accepted) return 0;
-  for (int i = 0; i < kRowCount; ++i)
-    if (scan.found[i]) frameText[i] = std::move(scan.texts[i]);
+  LeadingTags tags;
+  if (!ReadLeadingTags(file.fd(), fileLength, tags) || tags.stack.tags.empty()) return 0;
+  Id3v2Merged merged(tags.stack);
+  for (int r = 0; r < kRowCount; ++r) frameText[r] = merged.text[r];
+  major = tags.stack.tags.back().major();
+  tagSize = tags.stack.end;
   return 1;
 }
 
-std::vector<uint8_t> CId3_2Tag::RenderFrames() const {
-  std::vector<uint8_t> out;
-  for (int i = 0; i < kRowCount; ++i) {
-    std::vector<uint8_t> body = RenderId3Body(kFrameTable[i].kind, frameText[i]);
-    Id3v2FrameHeader frame = Id3v2FrameHeader::For(kFrameTable[i].id, (uint32_t)body.size());
-    out.insert(out.end(), frame.bytes, frame.bytes + Id3v2FrameHeader::kSize);
-    out.insert(out.end(), body.begin(), body.end());
-  }
-  return out;
-}
-
-int CId3_2Tag::Write(const std::string& path) {
+WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioFinder& findAudio) {
+  wroteInPlace = false;
   OpenedFile original(path, O_RDONLY);
+  if (!original.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
   int64_t length = original.Length();
-  if (length < 0) return 0;
-  Scan existing;
-  int64_t skip = ScanTag(original.fd(), length, existing) ? existing.tagSize : 0;
+  if (length < 0) return WriteOutcome::Refuse("not a regular file");
+  LeadingTags old;
+  if (!ReadLeadingTags(original.fd(), length, old)) return WriteOutcome::FromErrno(errno ? errno : EIO, "reading the tag");
+  const Id3v2Stack& stack = old.stack;
 
-  std::vector<uint8_t> frames = RenderFrames();
-  int64_t keptBytes = 0;
-  for (const KeptFrame& k : existing.kept) keptBytes += k.length;
-  int64_t bodySize = (int64_t)frames.size() + keptBytes + kPadding;
-  if (bodySize > Id3v2TagHeader::kMaxBodySize) return 0;  // cannot be told in the header
+  Id3v2Wanted wanted;
+  for (int r = 0; r < kRowCount; ++r) wanted.text[r] = frameText[r];
+  Id3v2NewFrames frames = RenderId3v2Frames(stack, wanted);
+  dropped = frames.dropped;
+  size_t needed = Id3v2TagHeader::kSize + frames.frames.size();
 
+  // In place: only the old tags' space is written; the audio is not touched.
+  if (!stack.unreadable && !stack.tags.empty() && needed <= (uint64_t)stack.end) {
+    std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, (size_t)stack.end);
+    if (!tag || !Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
+    if (std::equal(tag->begin(), tag->end(), old.bytes.begin())) return WriteOutcome::Same();
+    InPlacePatch patch(path);
+    if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
+    std::vector<uint8_t> now(tag->size());
+    if (patch.length() != (uint64_t)length || patch.Read(0, now.data(), now.size()) != now.size() ||
+        !std::equal(now.begin(), now.end(), old.bytes.begin()))
+      return {WriteStatus::ChangedDuringWrite, 0, "the tag changed while it was being written"};
+    patch.Write(0, std::move(*tag));
+    if (!patch.Apply()) return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the tag");
+    wroteInPlace = true;
+    major = frames.major;
+    return WriteOutcome::Done();
+  }
+
+  int64_t audio = stack.end;
+  if (stack.unreadable) {
+    // A tag that cannot be read is replaced only where the audio behind it is found.
+    audio = findAudio ? findAudio() : -1;
+    if (audio < 0 || audio > length) return WriteOutcome::Refuse("the ID3v2 tag cannot be read and no audio was found behind it");
+  } else if (stack.tags.empty() && frames.frames.empty()) {
+    return WriteOutcome::Same();  // no tag, and none to write
+  }
+  std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, needed + GrowthPadding(frames.frames.size()));
+  if (!tag) return WriteOutcome::Refuse("the tag is larger than an ID3v2 tag can be");
+  if (!Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
   TempFileBeside temp(path);
-  if (!temp.ok()) return 0;
-  Id3v2TagHeader newHeader = Id3v2TagHeader::ForBody((uint32_t)bodySize);
-  static const uint8_t kZeros[kPadding] = {};
-  bool ok = temp.Write(newHeader.bytes, Id3v2TagHeader::kSize) && temp.Write(frames.data(), frames.size());
-  for (const KeptFrame& k : existing.kept) ok = ok && temp.CopyFrom(original.fd(), k.offset, k.length);
-  ok = ok && temp.Write(kZeros, kPadding) && temp.CopyFrom(original.fd(), skip, length - skip);
-  if (!ok || !temp.Commit()) return 0;
-  header = newHeader;
-  tagSize = bodySize + Id3v2TagHeader::kSize;
-  return 1;
+  if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
+  if (!temp.Write(tag->data(), tag->size()) || !temp.CopyFrom(original.fd(), audio, length - audio) || !temp.Commit())
+    return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the new file");
+  major = frames.major;
+  tagSize = (int64_t)tag->size();
+  return WriteOutcome::Done();
 }
 
 }  // namespace vlm

@@ -1,49 +1,44 @@
-// The ID3v2.3 tag at the front of an MPEG audio file: twelve text and link
-// frames mapped to the component's fields; every other frame of the tag is
-// kept byte for byte and written back after them.
+// The ID3v2 tag at the front of an MPEG audio file (2.2, 2.3 or 2.4, and
+// tags stacked one after the other): the component's twelve fields read from
+// it, and one new tag written in its place. In place when the new tag fits
+// the old tags' space, else through a new file with room to grow.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_header.h"
+#include "mpeg/id3v2_fields.h"
+#include "state/write_outcome.h"
 
 namespace vlm {
 
-class CId3_2Tag {
+class CId3_2Tag : public Id3v2Rows {
  public:
-  // Rows of the frame table, in the order of writing.
-  enum Row {
-    kTitle, kArtist, kAlbum, kTrack, kYear, kGenre, kComment,
-    kComposer, kUrl, kEncodedBy, kCopyright, kOriginalArtist, kRowCount
-  };
-  // Bytes of zero padding after the frames.
+  // The Part's padding of a new tag, the least a rewrite leaves.
   static constexpr int kPadding = 966;
 
   CId3_2Tag() = default;
   virtual ~CId3_2Tag();
 
-  // 1 when the file begins with an ID3v2.3 tag that fits in the file; the
-  // frame texts are then filled from it. 0 otherwise.
+  // 1 when the file begins with an ID3v2 tag this reader takes; the frame
+  // texts are then filled from it (and from tags stacked behind it). 0
+  // otherwise, and the texts keep their values.
   int Read(const std::string& path);
-  // Writes a new tag from the frame texts before the file's audio through a
-  // temporary file; 1 when the file was replaced, 0 when it was left as it was.
-  int Write(const std::string& path);
 
-  Id3v2TagHeader header;
-  int64_t tagSize = 0;     // the whole tag with its header: where the audio begins
-  int64_t fileLength = 0;  // as the last Read saw it
+  // Where the audio begins in a file whose first bytes look like a tag that
+  // cannot be read; negative when there is none.
+  using AudioFinder = std::function<int64_t()>;
+  // Writes one tag holding the frame texts (the year and track as decimal
+  // text; empty or 0 for none) in front of the audio.
+  WriteOutcome Write(const std::string& path, const AudioFinder& findAudio = {});
+
+  int major = 0;          // of the file's own tag, as read or written
+  int64_t tagSize = 0;    // the tags with their padding: where the audio begins
+  int64_t fileLength = 0; // as the last Read saw it
+  bool wroteInPlace = false;          // by the last Write
+  std::vector<std::string> dropped;   // frames the last Write could not carry into its version
   std::u16string frameText[kRowCount];
-
- private:
-  // A frame the component does not manage: where it lies in the file.
-  struct KeptFrame {
-    int64_t offset;
-    int64_t length;  // header included
-  };
-  struct Scan;
-  static bool ScanTag(int fd, int64_t length, Scan& scan);
-  std::vector<uint8_t> RenderFrames() const;
 };
 
 }  // namespace vlm

@@ -71,7 +71,7 @@ Id3DecodedString DecodeId3String(uint8_t encoding, const uint8_t* data, size_t s
   }
 }
 
-std::optional<Id3BodyText> ParseId3Body(Id3BodyKind kind, const uint8_t* data, size_t size) {
+std::optional<Id3BodyText> ParseId3Body(Id3BodyKind kind, const uint8_t* data, size_t size, bool severalValues) {
   size_t prefix = kind == Id3BodyKind::kComment ? 5 : kind == Id3BodyKind::kLink ? 2 : 1;
   if (size < prefix + 1) return std::nullopt;
   uint8_t encoding = data[0];
@@ -87,24 +87,51 @@ std::optional<Id3BodyText> ParseId3Body(Id3BodyKind kind, const uint8_t* data, s
   size_t restSize = size - at;
   if (kind == Id3BodyKind::kLink && (encoding == kId3Utf16 || encoding == kId3Utf16BE) &&
       !StartsWithBom(rest, restSize))
-    encoding = kId3Ansi;  // the ID3v2.3 standard keeps links in 8-bit text
-  out.text = DecodeId3String(encoding, rest, restSize).text;
+    encoding = kId3Ansi;  // the standard keeps links in 8-bit text
+  Id3DecodedString first = DecodeId3String(encoding, rest, restSize);
+  out.text = std::move(first.text);
+  if (kind != Id3BodyKind::kText || !severalValues) return out;
+  for (size_t next = first.consumed; next < restSize && first.consumed > 0;) {
+    Id3DecodedString value = DecodeId3String(encoding, rest + next, restSize - next);
+    next += value.consumed;
+    if (value.consumed == 0) break;
+    if (value.text.empty()) continue;
+    if (!out.text.empty()) out.text.push_back(u'/');
+    out.text += value.text;
+  }
   return out;
 }
 
-std::vector<uint8_t> RenderId3Body(Id3BodyKind kind, std::u16string_view text) {
-  std::vector<uint8_t> out;
+bool ReadsAlikeInLatin1AndCodePage(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) return false;
   std::optional<std::string> ansi = WideToAnsiExact(text);
-  uint8_t encoding = ansi ? kId3Ansi : kId3Utf16;
+  if (!ansi || ansi->size() != text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((uint8_t)(*ansi)[i] != text[i]) return false;
+  return true;
+}
+
+std::vector<uint8_t> RenderId3Body(Id3BodyKind kind, std::u16string_view text, int major, std::string_view language) {
+  std::vector<uint8_t> out;
+  bool latin = ReadsAlikeInLatin1AndCodePage(text);
+  uint8_t encoding = latin ? kId3Ansi : major >= 4 ? kId3Utf8 : kId3Utf16;
   out.push_back(encoding);
-  if (kind == Id3BodyKind::kComment) Append(out, "eng", 3);
+  if (kind == Id3BodyKind::kComment) {
+    std::string lang(language.substr(0, 3));
+    lang.resize(3, ' ');
+    Append(out, lang.data(), 3);
+  }
+  std::string bytes;
+  if (latin) bytes.assign(text.begin(), text.end());
+  else if (encoding == kId3Utf8) bytes = WideToUtf8(text);
   if (kind != Id3BodyKind::kText) {
     // The empty descriptor or description, terminated in the frame's encoding.
-    if (ansi) out.push_back(0);
-    else AppendUtf16(out, u"", true);
+    if (encoding == kId3Utf16) AppendUtf16(out, u"", true);
+    else out.push_back(0);
   }
-  if (ansi) Append(out, ansi->data(), ansi->size());
-  else AppendUtf16(out, text, false);
+  if (encoding == kId3Utf16) AppendUtf16(out, text, false);
+  else Append(out, bytes.data(), bytes.size());
   return out;
 }
 

@@ -38,9 +38,9 @@ class CMp3Info {
   int Analyse(const std::string& path, int tagVersion, bool fast);
 
   int ReadTags(const std::string& path, int tagVersion);
-  int WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values);
+  WriteOutcome WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values);
   int WriteId3v1(const std::string& path, const Mp3TagValues& values);
-  int WriteId3v2(const std::string& path, const Mp3TagValues& values);
+  WriteOutcome WriteId3v2(const std::string& path, const Mp3TagValues& values);
   // The genre number of the TCON text: 0 to 148, 12 when it names none.
   int GenreFromText() const;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/genres.h"
+#include "mpeg/id3v2_genre.h"
 #include "state/leading_decimal.h"
 #include "mpeg/mp3_info.h"
 #include "vlm/opened_file.h"
@@ -16,7 +17,8 @@ namespace {
 void Assign(TagText& field, const std::u16string& text) { field.AssignWide(text); }
 
 std::u16string DecimalText(int32_t value) {
-  std::string digits = std::to_string(value < 0 ? 0 : value);
+  if (value <= 0) return {};
+  std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
 
@@ -83,13 +85,14 @@ int CMp3Info::ReadTags(const std::string& path, int tagVersion) {
   return 0;
 }
 
-int CMp3Info::WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values) {
-  if (tagVersion == 1) return WriteId3v1(path, values);
+WriteOutcome CMp3Info::WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values) {
+  if (tagVersion == 1)
+    return WriteId3v1(path, values) == 0 ? WriteOutcome::Done() : WriteOutcome::Refuse("the ID3v1 tag could not be written");
   if (tagVersion == 2) return WriteId3v2(path, values);
-  return 0;
+  return WriteOutcome::Same();
 }
 
-int CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
+WriteOutcome CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
   std::u16string* t = id3v2.frameText;
   const std::pair<const std::optional<std::u16string>*, int> texts[] = {
       {&values.title, CId3_2Tag::kTitle},         {&values.artist, CId3_2Tag::kArtist},
@@ -98,25 +101,16 @@ int CMp3Info::WriteId3v2(const std::string& path, const Mp3TagValues& values) {
       {&values.encodedBy, CId3_2Tag::kEncodedBy}, {&values.copyright, CId3_2Tag::kCopyright},
       {&values.genreText, CId3_2Tag::kGenre},     {&values.originalArtist, CId3_2Tag::kOriginalArtist},
   };
-  for (const auto& [text, row] : texts)
-    if (*text) t[row] = **text;
+  for (const auto& [text, row] : texts) t[row] = text->value_or(u"");
+  // A year or track of 0 writes no frame.
   t[CId3_2Tag::kYear] = DecimalText(values.year);
   t[CId3_2Tag::kTrack] = DecimalText(values.track);
-  return id3v2.Write(path) == 1 ? 0 : -1;
+  return id3v2.Write(path, [this, &path] {
+    SearchFrames(path);
+    return firstFramePos;
+  });
 }
 
-int CMp3Info::GenreFromText() const {
-  std::string text = WideToAnsi(id3v2.frameText[CId3_2Tag::kGenre]);
-  // ID3v2.3 refers to a genre of the ID3v1 list as its number in parentheses.
-  bool numbered = false;
-  for (size_t i = 2; i <= 4 && i < text.size(); ++i) numbered = numbered || text[i] == ')';
-  if (!text.empty() && text[0] == '(' && numbered) {
-    size_t close = text.find(')');
-    int number = LeadingDecimal(std::string_view(text).substr(1, close - 1));
-    return number > 148 ? 148 : number;
-  }
-  int index = GenreIndexOf(text.c_str());
-  return index >= 0 ? index : kGenreOther;
-}
+int CMp3Info::GenreFromText() const { return Id3v2GenreNumber(WideToAnsi(id3v2.frameText[CId3_2Tag::kGenre])); }
 
 }  // namespace vlm

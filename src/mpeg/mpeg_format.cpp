@@ -97,9 +97,7 @@ WriteOutcome WriteMpegFile(AudioState& state, const FileName& name) {
   values.year = state.infoYear;
   values.track = state.infoTrack;
   values.genre = state.infoGenre;
-  if (info.WriteTags(name.path, state.mp3TagInfoVersion, values) != 0)
-    return WriteOutcome::Refuse("the MPEG tag could not be written");
-  return WriteOutcome::Done();
+  return info.WriteTags(name.path, state.mp3TagInfoVersion, values);
 }
 
 namespace {
