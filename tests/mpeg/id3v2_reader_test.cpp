@@ -28,7 +28,7 @@ void ReadTag(const Bytes& file, ReadResult& out) {
 
 Bytes Body(uint8_t encoding, const Bytes& rest) { return Join({Bytes{encoding}, rest}); }
 
-TEST(Id3v2Reader, AcceptsOnlyVersionThreeTagsThatFitTheFile) {
+TEST(Id3v2Reader, AcceptsVersionsTwoToFourThatFitTheFile) {
   Bytes frames = Id3v2Frame("TIT2", Body(0, Latin("Title")));
   Bytes cut = Id3v2Tag(frames, 20);
   cut.pop_back();
@@ -36,22 +36,24 @@ TEST(Id3v2Reader, AcceptsOnlyVersionThreeTagsThatFitTheFile) {
     const char* name;
     Bytes file;
     int accepted;
+    std::u16string title;
   } cases[] = {
-      {"ID3v2.3", Join({Id3v2Tag(frames, 20), kAudio}), 1},
-      {"ID3v2.4", Join({Id3v2Tag(frames, 20, 4), kAudio}), 0},
-      {"ID3v2.2", Join({Id3v2Tag(frames, 20, 2), kAudio}), 0},
-      {"no tag", kAudio, 0},
-      {"tag longer than the file", Id3v2Tag(frames, 20), 1},
-      {"cut short", cut, 0},
-      {"header only", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}, 1},
-      {"shorter than a header", Bytes{'I', 'D', '3', 3, 0}, 0},
+      {"ID3v2.3", Join({Id3v2Tag(frames, 20), kAudio}), 1, u"Title"},
+      {"ID3v2.4", Join({Id3v2Tag(Id3v2FrameOf(4, "TIT2", Body(0, Latin("Title"))), 20, 4), kAudio}), 1, u"Title"},
+      {"ID3v2.2", Join({Id3v2Tag(Id3v2FrameOf(2, "TT2", Body(0, Latin("Title"))), 20, 2), kAudio}), 1, u"Title"},
+      {"ID3v2.5 is not known", Join({Id3v2Tag(frames, 20, 5), kAudio}), 0, u""},
+      {"no tag", kAudio, 0, u""},
+      {"tag longer than the file", Id3v2Tag(frames, 20), 1, u"Title"},
+      {"cut short", cut, 0, u""},
+      {"header only", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}, 1, u""},
+      {"shorter than a header", Bytes{'I', 'D', '3', 3, 0}, 0, u""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReadResult r;
     ReadTag(c.file, r);
     EXPECT_EQ(r.accepted, c.accepted);
-    EXPECT_EQ(r.tag.frameText[Row::kTitle], c.accepted && c.file.size() > 10 ? u"Title" : u"");
+    EXPECT_EQ(r.tag.frameText[Row::kTitle], c.title);
   }
 }
 
@@ -183,8 +185,11 @@ TEST(Id3v2Reader, GenreFromText) {
     int genre;
   } cases[] = {
       {u"(17)Rock", 17}, {u"Rock", 17}, {u"rock", 12}, {u"(200)", 148}, {u"(255)", 148}, {u"(13)", 13},
-      {u"Pop", 13},      {u"", 12},     {u"(1234)", 12}, {u"(", 12},    {u"()x)", 0},    {u"(-5)", -5},
-      {u"17", 12},       {u"Other", 12}, {u"Blues", 0},
+      {u"Pop", 13},      {u"", 12},     {u"(1234)", 12}, {u"(", 12},    {u"Other", 12}, {u"Blues", 0},
+      // As other readers take them: 2.4's plain numbers, and the remix and
+      // cover references, which the list does not hold (they once read as 0).
+      {u"17", 17},       {u"0", 0},     {u"(17)", 17},   {u"(RX)", 12}, {u"(CR)", 12},  {u"()x)", 12},
+      {u"(-5)", 12},     {u"255", 148}, {u"Rock/Pop", 17}, {u"Pop/Funk", 62},
   };
   for (const auto& c : cases) {
     vlm::CMp3Info info;

@@ -70,20 +70,26 @@ TEST(Id3v2Writer, WritesTheTwelveFramesAndPaddingBeforeTheOldContent) {
   EXPECT_EQ(w.dir.Entries(), std::vector<std::string>{"song.mp3"});
 }
 
-TEST(Id3v2Writer, EmptyAndNumericTexts) {
+TEST(Id3v2Writer, EmptyTextsAndZeroNumbersWriteNoFrame) {
   struct {
     const char* name;
     int32_t year;
     int16_t track;
-  } cases[] = {{"zeros", 0, 0}, {"negatives", -5, -1}, {"numbers", 2024, 12}};
+    Bytes frames;  // nothing at all: no tag is added
+  } cases[] = {
+      {"zeros", 0, 0, {}},
+      {"negatives", -5, -1, {}},
+      {"numbers", 2024, 12,
+       Join({Id3v2Frame("TRCK", Join({Bytes{0}, Latin("12")})), Id3v2Frame("TYER", Join({Bytes{0}, Latin("2024")}))})},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    vlm::Mp3TagValues v;  // every text null: frames with only their prefix
+    vlm::Mp3TagValues v;  // every text null
     v.year = c.year;
     v.track = c.track;
     Written w;
     WriteV2(kAudio, v, w);
-    EXPECT_EQ(w.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), kAudio}));
+    EXPECT_EQ(w.bytes, c.frames.empty() ? kAudio : Join({Id3v2Tag(c.frames, 966), kAudio}));
     vlm::CMp3Info back;
     ASSERT_EQ(back.ReadTags(w.path, 2), 0);
     EXPECT_EQ(back.tagYear, c.year < 0 ? 0 : c.year);
@@ -118,15 +124,15 @@ TEST(Id3v2Writer, TextsTheCodePageCannotHoldGoAsUtf16) {
   vlm::SetAnsiCodePageForTesting(0);
 }
 
-TEST(Id3v2Writer, DoubleByteCodePageTextsKeepEveryByte) {
+TEST(Id3v2Writer, DoubleByteCodePageTextsGoAsUtf16) {
+  // Other readers take encoding 0 as ISO-8859-1, so a text in a double-byte
+  // code page would read as other characters there.
   vlm::SetAnsiCodePageForTesting(932);
   vlm::Mp3TagValues v;
   v.title = u"\u65E5\u672C\u8A9E";  // three characters, six bytes in Shift JIS
   Written w;
   WriteV2(kAudio, v, w);
-  std::string sjis = vlm::WideToAnsi(*v.title);
-  ASSERT_EQ(sjis.size(), 6u);
-  Bytes tit2 = Id3v2Frame("TIT2", Join({Bytes{0}, Latin(sjis)}));
+  Bytes tit2 = Id3v2Frame("TIT2", Join({Bytes{1}, Utf16(*v.title)}));
   EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)tit2.size()), tit2);
   vlm::CMp3Info back;
   back.ReadTags(w.path, 2);
@@ -158,12 +164,14 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
 
   Bytes once = w.bytes;
   vlm::CMp3Info again;
-  again.WriteId3v2(w.path, v);
+  EXPECT_EQ(again.WriteId3v2(w.path, v).status, vlm::WriteStatus::Unchanged);
   EXPECT_EQ(vlmtest::ReadFile(w.path), once);
-  // A longer title grows the file by the difference only.
+  // A longer title fits the padding: the file keeps its length.
   v.title = u"Title, longer";
-  again.WriteId3v2(w.path, v);
-  EXPECT_EQ(vlmtest::ReadFile(w.path).size(), once.size() + 8);
+  vlm::CMp3Info third;
+  EXPECT_EQ(third.WriteId3v2(w.path, v).status, vlm::WriteStatus::Written);
+  EXPECT_TRUE(third.id3v2.wroteInPlace);
+  EXPECT_EQ(vlmtest::ReadFile(w.path).size(), once.size());
 }
 
 TEST(Id3v2Writer, LargeTagsUseSevenBitSizeDigits) {
@@ -187,26 +195,51 @@ TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
                     Id3v2Frame("COMM", Latin(std::string("\0eng\0old comment", 16))), txxx, norm});
   Bytes file = Join({Id3v2Tag(old, 500), kAudio});
   vlm::Mp3TagValues v = AllValues();
+  // The changed fields stand where their frames stood, the others follow in
+  // table order; all of it fits the old tag's padding.
+  auto frame = [](const char* id, const std::string& body) { return Id3v2Frame(id, Latin(body)); };
+  Bytes head = Join({frame("TIT2", std::string("\0Title", 6)), picture, priv,
+                     frame("COMM", std::string("\0eng\0Comment", 12)), txxx, norm});
+  Bytes added = Join({frame("TPE1", std::string("\0Artist", 7)), frame("TALB", std::string("\0Album", 6)),
+                       frame("TRCK", std::string("\0" "5", 2)), frame("TYER", std::string("\0" "1999", 5)),
+                       frame("TCON", std::string("\0(17)Rock", 9)), frame("TCOM", std::string("\0" "Composer", 9)),
+                       frame("WXXX", std::string("\0\0http://x", 10)), frame("TENC", std::string("\0" "Enc", 4)),
+                       frame("TCOP", std::string("\0" "Copy", 5)), frame("TOPE", std::string("\0" "Orig", 5))});
+  Bytes frames = Join({head, added});
+  const size_t oldTag = 10 + old.size() + 500;
+  ASSERT_LT(10 + frames.size(), oldTag);
   Written w;
   WriteV2(file, v, w);
-  EXPECT_EQ(w.bytes, Join({Id3v2Tag(Join({ExpectedFrames(v), picture, priv, txxx, norm}), 966), kAudio}));
+  EXPECT_EQ(w.bytes, Join({Id3v2Tag(frames, oldTag - 10 - frames.size()), kAudio}));
 
-  // The frames of an unsynchronised tag are not stored as they read: copied
-  // into a tag without that flag they would be corrupt, so they are dropped.
-  Bytes unsynchronised = Id3v2Tag(old, 500);
+  // An unsynchronised tag's frames are kept as they read (the sizes count
+  // the bytes as they read); the new tag is not unsynchronised.
+  Bytes kept = Id3v2Frame("PRIV", Bytes{'o', 0, 0xFF, 0x00, 0xFF, 0xE0});
+  Bytes stored = Join({Bytes(kept.begin(), kept.begin() + 10), Bytes{'o', 0, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xE0}});
+  Bytes unsynchronised = Id3v2Tag(Join({old, stored}), 500);
   unsynchronised[5] = 0x80;
   Written u;
   WriteV2(Join({unsynchronised, kAudio}), v, u);
-  EXPECT_EQ(u.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), kAudio}));
+  Bytes withKept = Join({head, kept, added});
+  EXPECT_EQ(u.bytes, Join({Id3v2Tag(withKept, unsynchronised.size() - 10 - withKept.size()), kAudio}));
 }
 
-TEST(Id3v2Writer, OtherTagVersionsStayBehindTheNewTag) {
-  Bytes v4 = Id3v2Tag(Id3v2Frame("TIT2", Latin(std::string("\0Four", 5))), 30, 4);
+TEST(Id3v2Writer, AnID3v24TagIsReplacedByOneOfItsVersion) {
+  Bytes v4 = Id3v2Tag(Id3v2FrameOf(4, "TIT2", Latin(std::string("\0Four", 5))), 30, 4);
   Bytes file = Join({v4, kAudio});
   vlm::Mp3TagValues v = AllValues();
   Written w;
   WriteV2(file, v, w);
-  EXPECT_EQ(w.bytes, Join({Id3v2Tag(ExpectedFrames(v), 966), v4, kAudio}));
+  // The year goes into 2.4's TDRC; the new tag does not fit the old one and
+  // gets the padding of a rewrite.
+  auto frame = [](const char* id, const std::string& body) { return Id3v2FrameOf(4, id, Latin(body)); };
+  Bytes frames = Join({frame("TIT2", std::string("\0Title", 6)), frame("TPE1", std::string("\0Artist", 7)),
+                       frame("TALB", std::string("\0Album", 6)), frame("TRCK", std::string("\0" "5", 2)),
+                       frame("TDRC", std::string("\0" "1999", 5)), frame("TCON", std::string("\0(17)Rock", 9)),
+                       frame("COMM", std::string("\0eng\0Comment", 12)), frame("TCOM", std::string("\0" "Composer", 9)),
+                       frame("WXXX", std::string("\0\0http://x", 10)), frame("TENC", std::string("\0" "Enc", 4)),
+                       frame("TCOP", std::string("\0" "Copy", 5)), frame("TOPE", std::string("\0" "Orig", 5))});
+  EXPECT_EQ(w.bytes, Join({Id3v2Tag(frames, 966, 4), kAudio}));
 }
 
 TEST(Id3v2Writer, ReplacesTheFileSafely) {

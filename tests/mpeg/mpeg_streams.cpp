@@ -90,6 +90,27 @@ Bytes Id3v2Frame(const std::string& id, const Bytes& body) {
   return b;
 }
 
+Bytes Id3v2FrameOf(int major, const std::string& id, const Bytes& body, uint16_t flags, bool plainSize) {
+  if (major == 3) {
+    Bytes b = Id3v2Frame(id, body);
+    b[8] = (uint8_t)(flags >> 8);
+    b[9] = (uint8_t)flags;
+    return b;
+  }
+  Bytes b(id.begin(), id.end());
+  uint32_t n = (uint32_t)body.size();
+  if (major == 2) {
+    b.insert(b.end(), {(uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n});
+  } else if (plainSize) {
+    for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(n >> (24 - 8 * i)));
+  } else {
+    for (int i = 0; i < 4; ++i) b.push_back((uint8_t)((n >> (21 - 7 * i)) & 0x7F));
+  }
+  if (major != 2) b.insert(b.end(), {(uint8_t)(flags >> 8), (uint8_t)flags});
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
 Bytes Id3v2Tag(const Bytes& frames, size_t padding, int major) {
   Bytes tag = EmptyId3v2(10 + frames.size() + padding, major);
   std::copy(frames.begin(), frames.end(), tag.begin() + 10);

@@ -40,6 +40,10 @@ Bytes Id3v1(const std::string& title, const std::string& artist, const std::stri
 
 // An ID3v2.3 frame: ID, big-endian body size, no flags, body.
 Bytes Id3v2Frame(const std::string& id, const Bytes& body);
+// A frame in the layout of a major version: 2.2's three-byte ID and size,
+// 2.3's big-endian size, 2.4's 7-bit digits (or, as some writers do, a plain
+// size), with the flags of 2.3 and 2.4.
+Bytes Id3v2FrameOf(int major, const std::string& id, const Bytes& body, uint16_t flags = 0, bool plainSize = false);
 // A tag of the given major version holding the frames and zero padding.
 Bytes Id3v2Tag(const Bytes& frames, size_t padding, int major = 3);
 // Text bytes: 8-bit (no terminator) or UTF-16LE with a byte order mark.
