@@ -131,7 +131,9 @@ TEST(Id3v2WriteRules, TheVersionIsKept) {
     EXPECT_EQ(r.dropped, c.dropped);
     EXPECT_EQ(r.Frame("TIT2"), Id3v2FrameOf(c.major, "TIT2", Text(0, Latin("New"))));
     ExpectSameAudio(r, c.tag.size());
-    if (c.major == 4) EXPECT_EQ(r.Frame("TDRC"), Id3v2FrameOf(4, "TDRC", Text(0, Latin("1999"))));
+    if (c.major == 4) {
+      EXPECT_EQ(r.Frame("TDRC"), Id3v2FrameOf(4, "TDRC", Text(0, Latin("1999"))));
+    }
     if (std::string(c.name).find("2.2") != std::string::npos) {
       EXPECT_EQ(r.Frame("APIC"), apic);
       EXPECT_EQ(r.Frame("TXXX"), Id3v2FrameOf(3, "TXXX", Text(0, Latin(std::string("k\0v", 3)))));
