@@ -1,6 +1,8 @@
 // MPEG audio costs against their floors: the frame walk against reading the
 // file once, fast analysis at growing lengths, the ID3v2 rewrite against a
-// plain copy, and the ID3v1 patch. Files are synthetic constant-rate streams
+// plain copy, the ID3v2 title change in place at growing lengths, the
+// growing write against a flushed copy, 2.4 against 2.3 reading, and the
+// ID3v1 patch. Files are synthetic constant-rate streams
 // of MPEG-1 layer III frames, made once per length in the temporary directory.
 //
 //   mpeg_bench [--benchmark_filter=...]     (build with -DVLM_BUILD_BENCH=ON)
@@ -121,8 +123,119 @@ void BM_WriteId3v1(benchmark::State& state) {
   });
 }
 
+// A copy of the stream behind an ID3v2 tag of `padding` bytes of room.
+std::string TaggedCopy(int64_t minutes, const char* name) {
+  const std::string& original = StreamFile(minutes * kMinute);
+  std::string path = original + name;
+  std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+  vlm::CMp3Info info;
+  vlm::Mp3TagValues values;
+  values.title = u"Benchmark";
+  values.artist = u"Artist";
+  info.WriteId3v2(path, values);  // a tag with the padding of a rewrite
+  return path;
+}
+
+// A title change that fits the tag's padding: should not depend on the
+// file's length (the audio is neither read nor written).
+void BM_Id3v2TitleInPlace(benchmark::State& state) {
+  std::string path = TaggedCopy(state.range(0), ".inplace");
+  vlm::Mp3TagValues values;
+  values.artist = u"Artist";
+  bool flip = false;
+  for (auto _ : state) {
+    values.title = (flip = !flip) ? u"Title A" : u"Title B";
+    vlm::CMp3Info info;
+    if (!info.WriteId3v2(path, values).ok() || !info.id3v2.wroteInPlace) state.SkipWithError("not in place");
+  }
+  std::filesystem::remove(path);
+  state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
+}
+
+// The floor of any safe rewrite: a copy to a new name, flushed.
+void BM_CopyAndSync(benchmark::State& state) {
+  const std::string& path = StreamFile(state.range(0) * kMinute);
+  std::string copy = path + ".synced";
+  for (auto _ : state) {
+    std::filesystem::copy_file(path, copy);
+    int fd = ::open(copy.c_str(), O_WRONLY);
+    ::fsync(fd);
+    ::close(fd);
+    state.PauseTiming();
+    std::filesystem::remove(copy);
+    state.ResumeTiming();
+  }
+  SetBytes(state, state.range(0) * kMinute);
+}
+
+// A write whose tag outgrows the old one's space: the one rewrite, after
+// which the next write is in place.
+void BM_Id3v2GrowingWrite(benchmark::State& state) {
+  std::string path = TaggedCopy(state.range(0), ".growing");
+  std::string small = path + ".small";
+  std::filesystem::copy_file(path, small, std::filesystem::copy_options::overwrite_existing);
+  vlm::Mp3TagValues values;
+  values.title = std::u16string(4000, u'g');
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(small, path, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    vlm::CMp3Info info;
+    if (!info.WriteId3v2(path, values).ok() || info.id3v2.wroteInPlace) state.SkipWithError("not a rewrite");
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(small);
+  SetBytes(state, state.range(0) * kMinute);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Frame(int major, const std::string& id, const std::string& body) {
+  Bytes b(id.begin(), id.end());
+  uint32_t n = (uint32_t)body.size();
+  for (int i = 0; i < 4; ++i) b.push_back(major == 4 ? (uint8_t)((n >> (21 - 7 * i)) & 0x7F) : (uint8_t)(n >> (24 - 8 * i)));
+  b.insert(b.end(), {0, 0});
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// The same frames in a 2.3 and a 2.4 tag: a cover, texts, user frames.
+void BM_ReadId3v2(benchmark::State& state) {
+  int major = (int)state.range(0);
+  Bytes frames;
+  auto add = [&](const std::string& id, const std::string& body) {
+    Bytes f = Frame(major, id, body);
+    frames.insert(frames.end(), f.begin(), f.end());
+  };
+  add("APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(200000, 'Z'));
+  std::string utf16 = "\x01\xFF\xFE";
+  for (char c : std::string("Some text of the field")) utf16 += std::string{c, '\0'};
+  for (const char* id : {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM", "TENC", "TCOP", "TOPE"}) add(id, utf16);
+  add(major == 4 ? "TDRC" : "TYER", std::string("\0" "2001", 5));
+  add("COMM", std::string("\0eng\0A comment", 15));
+  for (int i = 0; i < 20; ++i) add("TXXX", "\0KEY" + std::to_string(i) + std::string("\0value", 6));
+  uint32_t body = (uint32_t)frames.size() + 1000;
+  Bytes file = {'I', 'D', '3', (uint8_t)major, 0, 0};
+  for (int i = 0; i < 4; ++i) file.push_back((uint8_t)((body >> (21 - 7 * i)) & 0x7F));
+  file.insert(file.end(), frames.begin(), frames.end());
+  file.resize(file.size() + 1000, 0);
+  std::string path = (std::filesystem::temp_directory_path() / ("vlm-id3v2-read-" + std::to_string(major) + ".mp3")).string();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+  for (auto _ : state) {
+    vlm::CId3_2Tag tag;
+    if (tag.Read(path) != 1 || tag.frameText[vlm::CId3_2Tag::kTitle].empty()) state.SkipWithError("not read");
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Id3v2TitleInPlace)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyAndSync)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Id3v2GrowingWrite)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadId3v2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFileOnce)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseWithWalk)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseFast)->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);

@@ -57,7 +57,6 @@ class FrameWriter {
 
   void WriteBase(size_t base, bool* emitted) {
     const Id3v2TagView& view = merged_.views[base];
-    const Id3v2ParsedTag& tag = stack_.tags[base];
     for (size_t i = 0; i < view.row.size(); ++i) {
       int r = view.row[i];
       if (r < 0) {
@@ -88,7 +87,6 @@ class FrameWriter {
       if (!emitted[r]) WriteField(r);
       emitted[r] = true;
     }
-    (void)tag;
   }
 
   void AppendFrame(std::string_view id, std::span<const uint8_t> body, uint16_t flags) {
@@ -179,8 +177,14 @@ class FrameWriter {
       size_t c = (size_t)view.chosen[r];
       // 2.4's UTF-8 and several values have no place in 2.3.
       if (!(tag.major() == 4 && major() == 3)) {
-        if (std::optional<std::vector<uint8_t>> body = tag.Body(tag.frames[c])) {
-          if (r == Id3v2Rows::kYear && major() == 3) id = view.LaterId(c);
+        std::optional<std::vector<uint8_t>> body = tag.Body(tag.frames[c]);
+        // Only where it reads the same here: 2.4 reads the values that
+        // earlier versions leave behind a zero.
+        std::optional<Id3BodyText> reads;
+        if (body) reads = ParseId3Body(Id3v2RowBodyKind(r), body->data(), body->size(), major() >= 4);
+        if (r == Id3v2Rows::kYear && major() == 3) id = view.LaterId(c);
+        if (reads && id == "TDRC" && reads->text.size() > 4) reads->text.resize(4);
+        if (reads && Id3v2FieldsEqual(r, reads->text, text)) {
           AppendFrame(id, *body, 0);
           return;
         }

@@ -252,7 +252,8 @@ TEST(Id3v2WriteRules, StackedTagsBecomeOneInTheFileOwnVersion) {
   // As earlier builds left files: their 2.3 tag in front of the file's 2.4 one.
   Bytes front = Id3v2Tag(Join({Id3v2Frame("TIT2", Text(0, Latin("Newer"))), Id3v2Frame("TPE1", Bytes{0}),
                                Id3v2Frame("TRCK", Text(0, Latin("0"))), Id3v2Frame("TYER", Text(0, Latin("0"))),
-                               Id3v2Frame("TCOM", Text(1, Utf16(u"Compositeur")))}),
+                               Id3v2Frame("TCOM", Text(1, Utf16(u"Compositeur"))),
+                               Id3v2Frame("TOPE", Text(0, Latin(std::string("Orig\0left over", 14))))}),
                          966);
   Bytes artist = Id3v2FrameOf(4, "TPE1", Text(3, Latin("Artist")));
   Bytes trck = Id3v2FrameOf(4, "TRCK", Text(0, Latin("3/9")));
@@ -268,6 +269,8 @@ TEST(Id3v2WriteRules, StackedTagsBecomeOneInTheFileOwnVersion) {
   // Fields from the front tag where it has them, else from the file's own.
   EXPECT_EQ(r.Frame("TIT2"), Id3v2FrameOf(4, "TIT2", Text(0, Latin("Newer"))));
   EXPECT_EQ(r.Frame("TCOM"), Id3v2FrameOf(4, "TCOM", Text(1, Utf16(u"Compositeur"))));
+  // 2.4 would read what 2.3 leaves behind the zero as a second value.
+  EXPECT_EQ(r.Frame("TOPE"), Id3v2FrameOf(4, "TOPE", Text(0, Latin("Orig"))));
   for (const Bytes& kept : {artist, trck, tdrc, apic, txxx}) {
     bool found = false;
     for (const auto& f : r.frames) found = found || f.second == kept;
