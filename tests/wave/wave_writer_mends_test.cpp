@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/as_nobody.h"
 #include "support/riff_builder.h"
 #include "vlm/endian.h"
 #include "wave/wave_test_support.h"
@@ -188,12 +189,13 @@ TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.wav"});
 }
 
+// Run as an ordinary user: root writes any file.
 TEST_F(WaveWriterMends, AReadOnlyFileIsNotOpenedForWriting) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anyway";
   Bytes file = Wave({Fmt(), Audio()});
   WriteFile(path, file);
-  chmod(path.c_str(), 0444);
-  EXPECT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_EQ(vlmtest::RunAsNobody([&] { return vlm::WriteWaveFileChecked(state, NameOf(path)); }), 0);
   EXPECT_EQ(ReadFile(path), file);
 }
 

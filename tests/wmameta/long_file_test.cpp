@@ -29,7 +29,9 @@ TEST_P(WmaLongFiles, SaturateAtTheLargestValue) {
   vlmtest::Bytes file = File({FileProperties(0, (c.playMs + kPrerollMs) * 10000, kPrerollMs),
                               AudioStream(0x0161, 2, 44100, 16000, 16)});
   vlmtest::WriteFile(path, file);
-  if (c.length) ASSERT_EQ(::truncate(path.c_str(), (off_t)c.length), 0);
+  if (c.length) {
+    ASSERT_EQ(::truncate(path.c_str(), (off_t)c.length), 0);
+  }
   auto m = NewWmaMetadata();
   ASSERT_EQ(m->OpenFile(B(path).get()), S_OK);
   LONG size = 0, duration = 0, samples = 0;
