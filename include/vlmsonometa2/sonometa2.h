@@ -26,6 +26,8 @@ enum : SHORT {
   TYPE_MPC = 4,
   TYPE_AVI = 5,
   TYPE_WMA = 6,
+  TYPE_FLAC = 7,
+  TYPE_OPUS = 8,
 };
 
 // The component's own status codes: 0x80040300 plus the index of the message.

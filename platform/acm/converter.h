@@ -33,10 +33,5 @@ const AcmConverter* ConverterForTag(WORD formatTag);
 // formats decode to; nothing without channels or rate.
 std::optional<WAVEFORMATEX> Pcm16Like(const WAVEFORMATEX& source);
 
-// The shared wording of the texts: "44,100 Hz, 16 Bit, Stereo". A bit depth
-// of 0 (formats without one, such as GSM) is left out.
-std::string DescribeLayout(DWORD samplesPerSec, WORD bitsPerSample, WORD channels);
-std::string DescribeRate(DWORD samplesPerSec);
-std::string DescribeChannels(WORD channels);
 
 }  // namespace vlm

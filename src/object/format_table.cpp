@@ -1,9 +1,11 @@
 #include "object/format_table.h"
 
 #include "avi/avi_format.h"
+#include "flac/flac_format.h"
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
 #include "ogg/ogg_format.h"
+#include "opus/opus_format.h"
 #include "wave/wave_format.h"
 #include "wma/wma_format.h"
 #ifdef VLM_WITH_TOY_FORMAT
@@ -21,6 +23,8 @@ const FormatDescriptor* const kFormats[] = {
     &kMpegFormat,
     &kOggVorbisFormat,
     &kMusepackFormat,
+    &kFlacFormat,
+    &kOpusFormat,
 #ifdef VLM_WITH_TOY_FORMAT
     &kToyFormat,
 #endif
@@ -28,7 +32,22 @@ const FormatDescriptor* const kFormats[] = {
     &kWmaFormat,
 };
 
+// Formats found by content under another type's extension: many Ogg Opus
+// files are named ".ogg". Their probes look at the first page only.
+const struct {
+  SHORT named;
+  const FormatDescriptor* format;
+} kSharedExtensions[] = {
+    {TYPE_OGG, &kOpusFormat},
+};
+
 }  // namespace
+
+const FormatDescriptor* FormatForFile(SHORT type, const std::string& path) {
+  for (const auto& shared : kSharedExtensions)
+    if (shared.named == type && shared.format->probe(path) > 0) return shared.format;
+  return FormatOfType(type);
+}
 
 const FormatDescriptor* FormatOfType(SHORT type) {
   for (const FormatDescriptor* f : kFormats)

@@ -3,6 +3,7 @@
 // A new format is a folder of its own plus one line in format_table.cpp.
 #pragma once
 #include <span>
+#include <string>
 
 #include "state/format_descriptor.h"
 
@@ -10,6 +11,9 @@ namespace vlm {
 
 // The row of a type code, or null for TYPE_NONE and unknown codes.
 const FormatDescriptor* FormatOfType(SHORT type);
+// The row that reads and writes a file named for the type: that of the type,
+// unless the content is that of a format which shares its extension.
+const FormatDescriptor* FormatForFile(SHORT type, const std::string& path);
 // Every row, in the order in which the queries try the probes.
 std::span<const FormatDescriptor* const> AllFormats();
 

@@ -103,10 +103,13 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
     return ReportFailure(Failure::FileAccess);
   }
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
-  const FormatDescriptor* f = FormatOfType(state_.Type);
+  const FormatDescriptor* f = FormatForFile(state_.Type, name.path);
   VLM_TRACE("read %s: %lld bytes, %s by its extension", name.path.c_str(), (long long)length,
             f ? f->name : "no known type");
-  if (f) f->read(state_, name);
+  if (f) {
+    state_.Type = f->type;
+    f->read(state_, name);
+  }
   state_.cuesAsRead = state_.cues.Fingerprint();
   VLM_TRACE("read %s: Type %d, %ld Hz, %ld channels, %ld ms, %ld samples, \"%s\"", name.path.c_str(),
             state_.Type, (long)state_.Frequency, (long)state_.Channels, (long)state_.Duration,
@@ -122,7 +125,8 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
   // Writers only ever meet regular files: a named pipe or a device could
   // hold the call forever, and neither holds tags.
   if (!IsRegularFile(name.path)) return S_OK;
-  const FormatDescriptor* format = FormatOfType(state_.Type);
+  const FormatDescriptor* format = FormatForFile(state_.Type, name.path);
+  if (format) state_.Type = format->type;
   // A type without a writer (AVI) still has its read-only mark taken off.
   if (!format || !format->write) {
     if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);

@@ -61,4 +61,11 @@ MMRESULT acmFormatTagName(const AcmConverter* converter, WORD formatTag, std::st
 // "44,100 Hz, 16 Bit, Stereo"); MMSYSERR_NOTSUPPORTED when it does not handle it.
 MMRESULT acmFormatText(const AcmConverter* converter, std::span<const uint8_t> format, std::string* text);
 
+// The shared wording of the texts, also for formats outside the registry
+// (FLAC): "44,100 Hz, 16 Bit, Stereo". A bit depth of 0 (formats without one,
+// such as GSM) is left out.
+std::string DescribeLayout(DWORD samplesPerSec, WORD bitsPerSample, WORD channels);
+std::string DescribeRate(DWORD samplesPerSec);
+std::string DescribeChannels(WORD channels);
+
 }  // namespace vlm

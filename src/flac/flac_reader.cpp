@@ -1,0 +1,96 @@
+#include <cstdio>
+
+#include "flac/cue_sheet.h"
+#include "flac/flac_format.h"
+#include "flac/flac_layout.h"
+#include "flac/stream_info.h"
+#include "ogg/comment_prefix.h"
+#include "ogg/tag_comments.h"
+#include "vlm/acm.h"
+#include "vlm/opened_file.h"
+
+namespace vlm {
+namespace {
+
+LONG Saturated(uint64_t v) { return v > (uint64_t)INT32_MAX ? INT32_MAX : (LONG)v; }
+
+void FillInformation(AudioState& state, const FlacStreamInfo& info, uint64_t audioBytes) {
+  state.FormatTag = kFlacFormatTag;
+  state.Frequency = (LONG)info.sampleRate;
+  state.Channels = (LONG)info.channels;
+  state.BitsPerSample = (LONG)info.bitsPerSample;
+  state.Samples = Saturated(info.totalSamples);
+  if (info.sampleRate && info.totalSamples) {
+    using Wide = unsigned __int128;
+    state.Duration = Saturated((uint64_t)(((Wide)info.totalSamples * 1000 + info.sampleRate / 2) / info.sampleRate));
+    Wide bits = (Wide)audioBytes * 8 * info.sampleRate / info.totalSamples;
+    state.Bitrate = bits > INT32_MAX ? INT32_MAX : (LONG)bits;
+  }
+  std::string text = "FLAC " + DescribeLayout(info.sampleRate, (WORD)info.bitsPerSample, (WORD)info.channels);
+  state.SetFormatString(text);
+}
+
+}  // namespace
+
+bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
+  FlacLayout layout;
+  if (!ReadFlacLayout(in, layout)) return false;
+  bool haveInfo = false, haveComments = false, haveCues = false;
+  std::vector<uint8_t> body;
+  // Blocks in file order; a block that cannot be read whole ends the read
+  // with what came before it.
+  for (const FlacBlock& block : layout.blocks) {
+    if (block.is(FlacBlockType::StreamInfo) && !haveInfo) {
+      FlacStreamInfo info;
+      if (!ReadBlockBody(in, block, body) || !ParseStreamInfo(body.data(), body.size(), info)) return true;
+      uint64_t audio = layout.complete && in.Length() > layout.audioStart() ? in.Length() - layout.audioStart() : 0;
+      FillInformation(state, info, audio);
+      haveInfo = true;
+    } else if (block.is(FlacBlockType::VorbisComment) && !haveComments) {
+      // A block cut short is read as far as its whole entries go.
+      if (!ReadBlockBody(in, block, body)) return true;
+      std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(body, kBareCommentBlock);
+      if (!parsed) {
+        ReadTagComments(state, LeadingEntries(body));
+        return true;
+      }
+      ReadTagComments(state, parsed->block.entries);
+      haveComments = true;
+    } else if (block.is(FlacBlockType::CueSheet) && !haveCues) {
+      bool whole = false;
+      std::vector<FlacCuePoint> points;
+      if (ReadBlockBody(in, block, body)) points = ParseCueSheet(body.data(), body.size(), &whole);
+      AddCuePoints(state.cues, points);
+      haveCues = true;
+      if (!whole) return true;
+    }
+  }
+  return true;
+}
+
+void ReadFlacFile(AudioState& state, const FileName& name) {
+  OpenedFile file(name.path, O_RDONLY);
+  int64_t length = file.Length();
+  if (length < 0 || !ReadFlacMetadata(state, DescriptorAccess(file.fd(), (uint64_t)length))) {
+    state.Type = TYPE_NONE;
+    state.ResetInformation();
+  }
+}
+
+int ProbeFlacFile(const std::string& path) {
+  OpenedFile file(path, O_RDONLY);
+  int64_t length = file.Length();
+  if (length < 0) return 0;
+  DescriptorAccess in(file.fd(), (uint64_t)length);
+  FlacLayout layout;
+  std::vector<uint8_t> body;
+  FlacStreamInfo info;
+  if (!ReadFlacLayout(in, layout) || layout.blocks.empty()) return 0;
+  const FlacBlock& first = layout.blocks.front();
+  return first.is(FlacBlockType::StreamInfo) && ReadBlockBody(in, first, body) &&
+                 ParseStreamInfo(body.data(), body.size(), info) && info.sampleRate != 0
+             ? 1
+             : 0;
+}
+
+}  // namespace vlm

@@ -1,0 +1,90 @@
+#include <cerrno>
+#include <cstring>
+
+#include "flac/flac_edit.h"
+#include "flac/flac_format.h"
+#include "ogg/tag_comments.h"
+#include "vlm/inplace_patch.h"
+#include "vlm/opened_file.h"
+
+namespace vlm {
+namespace {
+
+// The vendor of a comment block the file did not have.
+constexpr char kVendor[] = "VlmSonometa2";
+
+bool SameComments(const FlacEditSource& source, const CommentList& entries) {
+  return source.commentIndex >= 0 ? source.comments.entries == entries : entries.empty();
+}
+
+// The block as it would be read back, so that what is written is what was meant.
+bool ReadsBack(const std::vector<uint8_t>& body, const CommentBlock& meant) {
+  std::optional<ParsedCommentPacket> back = ParseCommentPacket(body, kBareCommentBlock);
+  return back && back->listEnd == body.size() && back->block.vendor == meant.vendor &&
+         back->block.entries == meant.entries;
+}
+
+WriteOutcome WriteInPlace(const std::string& path, const RandomAccess& before, const InPlaceChange& change) {
+  InPlacePatch patch(path);
+  if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
+  // The stretch must still hold what the plan was made from.
+  std::vector<uint8_t> planned(change.bytes.size()), now(change.bytes.size());
+  if (patch.length() != before.Length() || !before.ReadExact(change.offset, planned.data(), planned.size()) ||
+      patch.Read(change.offset, now.data(), now.size()) != now.size() || planned != now)
+    return {WriteStatus::ChangedDuringWrite, 0, {}};
+  patch.Write(change.offset, change.bytes);
+  if (!patch.Apply()) return WriteOutcome::FromErrno(errno, "writing the comments in place");
+  return WriteOutcome::Done();
+}
+
+WriteOutcome Rewrite(const std::string& path, int fd, const FlacEditSource& source,
+                     const std::vector<uint8_t>& commentBody, uint64_t length) {
+  TempFileBeside temp(path);
+  if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
+  uint64_t written = 0;
+  for (const FilePiece& piece : PlanRewrite(source, commentBody, length)) {
+    if (!piece.bytes.empty() && !temp.Write(piece.bytes.data(), piece.bytes.size()))
+      return WriteOutcome::FromErrno(errno, "writing the new file");
+    if (piece.copyLength && !temp.CopyFrom(fd, (int64_t)piece.copyFrom, (int64_t)piece.copyLength))
+      return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the new file");
+    written += piece.bytes.size() + piece.copyLength;
+  }
+  // The new metadata is read back from the new file before it takes the
+  // old one's place.
+  FlacEditSource back;
+  if (!ReadForEdit(DescriptorAccess(temp.fd(), written), back) || back.commentIndex < 0 ||
+      !ReadsBack(commentBody, back.comments))
+    return WriteOutcome::Refuse("the new metadata did not read back");
+  if (!temp.Commit()) return WriteOutcome::FromErrno(errno, "replacing the file");
+  return WriteOutcome::Done();
+}
+
+}  // namespace
+
+WriteOutcome WriteFlacFile(AudioState& state, const FileName& name) {
+  OpenedFile file(name.path, O_RDONLY);
+  if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
+  int64_t length = file.Length();
+  if (length < 0) return WriteOutcome::Refuse("not a regular file");
+  DescriptorAccess in(file.fd(), (uint64_t)length);
+  FlacEditSource source;
+  if (!ReadForEdit(in, source)) return WriteOutcome::Refuse("the FLAC metadata is not complete");
+  // A cue sheet holds tracks, not the component's cue points: the list read
+  // from it goes back unchanged or not at all.
+  if (!CueListMatches(state.cues, source.cues)) return {WriteStatus::CuesNotSupported, 0, {}};
+
+  CommentBlock block;
+  block.vendor = source.commentIndex >= 0 ? source.comments.vendor : kVendor;
+  block.entries = MergeTagComments(source.comments.entries, TagComments(state));
+  if (SameComments(source, block.entries)) return WriteOutcome::Same();
+  std::vector<uint8_t> body = RenderCommentPacket(block, kBareCommentBlock).value_or(std::vector<uint8_t>());
+  if (body.empty() || body.size() > FlacBlock::kMaxLength)
+    return WriteOutcome::Refuse("the comments do not fit a FLAC metadata block");
+  if (!ReadsBack(body, block)) return WriteOutcome::Refuse("the new comments did not read back");
+
+  if (std::optional<InPlaceChange> change = PlanInPlace(source, body))
+    return WriteInPlace(name.path, in, *change);
+  return Rewrite(name.path, file.fd(), source, body, (uint64_t)length);
+}
+
+}  // namespace vlm

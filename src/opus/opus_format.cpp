@@ -1,0 +1,11 @@
+#include "opus/opus_format.h"
+
+namespace vlm {
+namespace {
+const char* const kOpusExtensions[] = {".opus", nullptr};
+}  // namespace
+
+const FormatDescriptor kOpusFormat = {TYPE_OPUS, "Ogg Opus", kOpusExtensions, ProbeOpusFile,
+                                      ReadOpusFile, nullptr, true, false};
+
+}  // namespace vlm

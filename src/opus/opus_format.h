@@ -1,0 +1,25 @@
+// Ogg Opus: the entry points of the format table and the queries.
+#pragma once
+#include <string>
+
+#include "state/format_descriptor.h"
+#include "vlm/random_access.h"
+
+namespace vlm {
+
+// Opus always decodes at 48 kHz (RFC 7845, 4.2), whatever rate the encoder was fed.
+constexpr LONG kOpusRate = 48000;
+// The WAVE format tag registered for Opus.
+constexpr LONG kOpusFormatTag = 0x704F;
+
+void ReadOpusFile(AudioState& state, const FileName& name);
+WriteOutcome WriteOpusFile(AudioState& state, const FileName& name);
+// 1 when the file's first logical stream is Opus, 0 otherwise.
+int ProbeOpusFile(const std::string& path);
+
+// The reader on any bytes; false when the first stream is not Opus.
+bool ReadOpusMetadata(AudioState& state, const RandomAccess& in);
+
+extern const FormatDescriptor kOpusFormat;
+
+}  // namespace vlm

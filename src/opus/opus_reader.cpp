@@ -1,0 +1,76 @@
+#include <cstdio>
+
+#include "ogg/comment_prefix.h"
+#include "ogg/tag_comments.h"
+#include "opus/opus_format.h"
+#include "opus/opus_stream.h"
+#include "vlm/acm.h"
+#include "vlm/opened_file.h"
+
+namespace vlm {
+namespace {
+
+LONG Saturated(uint64_t v) { return v > (uint64_t)INT32_MAX ? INT32_MAX : (LONG)v; }
+
+void ReadTags(AudioState& state, const std::vector<uint8_t>& packet) {
+  if (std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(packet, kOpusTagsPacket)) {
+    ReadTagComments(state, parsed->block.entries);
+  } else if (packet.size() >= kOpusTagsPacket.magic.size() &&
+             std::string_view((const char*)packet.data(), kOpusTagsPacket.magic.size()) == kOpusTagsPacket.magic) {
+    ReadTagComments(state, LeadingEntries(std::span(packet).subspan(kOpusTagsPacket.magic.size())));
+  }
+}
+
+void Describe(AudioState& state) {
+  char kbps[32];
+  std::snprintf(kbps, sizeof kbps, "%d Kbps; ", (int)((state.Bitrate + 500) / 1000));
+  state.SetFormatString("Ogg Opus " + DescribeRate((DWORD)state.Frequency) + "; " +
+                        DescribeChannels((WORD)state.Channels) + "; " + kbps);
+}
+
+}  // namespace
+
+bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
+  OpusStreamStart start;
+  if (!ReadOpusStart(in, start)) return false;
+  state.FormatTag = kOpusFormatTag;
+  state.Frequency = kOpusRate;
+  state.Channels = start.head.channels;
+  state.BitsPerSample = 16;  // what the decoder gives, as for Vorbis
+  ReadTags(state, start.tags);
+
+  OpusStreamEnd end = FindOpusStreamEnd(in, start);
+  uint64_t samples = 0;
+  if (end.chained)
+    samples = ChainedOpusSamples(in);
+  else if (end.granule > (int64_t)start.head.preSkip)
+    samples = (uint64_t)(end.granule - start.head.preSkip);
+  state.Samples = Saturated(samples);
+  if (samples) {
+    using Wide = unsigned __int128;
+    state.Duration = Saturated((uint64_t)(((Wide)samples * 1000 + kOpusRate / 2) / kOpusRate));
+    uint64_t audio = in.Length() > start.headersEnd ? in.Length() - start.headersEnd : 0;
+    Wide bits = (Wide)audio * 8 * kOpusRate / samples;
+    state.Bitrate = bits > INT32_MAX ? INT32_MAX : (LONG)bits;
+  }
+  Describe(state);
+  return true;
+}
+
+void ReadOpusFile(AudioState& state, const FileName& name) {
+  OpenedFile file(name.path, O_RDONLY);
+  int64_t length = file.Length();
+  if (length < 0 || !ReadOpusMetadata(state, DescriptorAccess(file.fd(), (uint64_t)length))) {
+    state.Type = TYPE_NONE;
+    state.ResetInformation();
+  }
+}
+
+int ProbeOpusFile(const std::string& path) {
+  OpenedFile file(path, O_RDONLY);
+  int64_t length = file.Length();
+  OpusStreamStart start;
+  return length >= 0 && ReadOpusStart(DescriptorAccess(file.fd(), (uint64_t)length), start) ? 1 : 0;
+}
+
+}  // namespace vlm

@@ -1,0 +1,136 @@
+#include "opus/opus_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "opus/ogg_page_reader.h"
+
+namespace vlm {
+namespace {
+
+// Pages of other streams among the header pages, and a comment packet, past
+// these sizes end the search: memory stays bounded whatever the file holds.
+constexpr uint64_t kMaxOtherPages = 4u << 20;
+constexpr long kMaxPacket = 64l << 20;
+// The first look from the end takes in at least one page of the largest size.
+constexpr uint64_t kFirstTailWindow = 128 * 1024;
+constexpr size_t kMaxLinks = 1 << 16;
+
+class StreamState {
+ public:
+  explicit StreamState(int serial) { ogg_stream_init(&os_, serial); }
+  ~StreamState() { ogg_stream_clear(&os_); }
+  StreamState(const StreamState&) = delete;
+  StreamState& operator=(const StreamState&) = delete;
+  ogg_stream_state* get() { return &os_; }
+
+ private:
+  ogg_stream_state os_;
+};
+
+std::span<const uint8_t> PacketBytes(const ogg_packet& p) { return {p.packet, (size_t)p.bytes}; }
+
+// The OpusHead of a page that begins a stream: the page holds only that packet.
+bool PageHead(const ogg_page& page, OpusHead& head) {
+  return ogg_page_bos(&page) && ParseOpusHead({page.body, (size_t)page.body_len}, head);
+}
+
+}  // namespace
+
+bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
+  start = OpusStreamStart();
+  OggPageReader pages(in, 0, in.Length());
+  ogg_page page;
+  if (!pages.Next(&page) || !ogg_page_bos(&page)) return false;
+  // The first page must be the start of the file, not one found further in.
+  if (pages.position() != (uint64_t)(page.header_len + page.body_len)) return false;
+  start.serial = (uint32_t)ogg_page_serialno(&page);
+  StreamState stream(ogg_page_serialno(&page));
+  ogg_packet packet;
+  if (ogg_stream_pagein(stream.get(), &page) != 0 || ogg_stream_packetout(stream.get(), &packet) != 1 ||
+      !ParseOpusHead(PacketBytes(packet), start.head))
+    return false;
+  start.headersEnd = pages.position();
+  uint64_t other = 0;
+  while (pages.Next(&page)) {
+    if ((uint32_t)ogg_page_serialno(&page) != start.serial) {
+      other += (uint64_t)(page.header_len + page.body_len);
+      if (other > kMaxOtherPages) break;
+      continue;
+    }
+    if (ogg_stream_pagein(stream.get(), &page) != 0 || stream.get()->body_fill > kMaxPacket) break;
+    start.headersEnd = pages.position();
+    int r = ogg_stream_packetout(stream.get(), &packet);
+    if (r == 1) {
+      start.tags.assign(packet.packet, packet.packet + packet.bytes);
+      break;
+    }
+    if (r < 0 || ogg_page_eos(&page)) break;  // a gap in the stream, or its end before the comments
+  }
+  return true;
+}
+
+OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& start) {
+  OpusStreamEnd end;
+  const uint64_t length = in.Length();
+  const uint64_t floor = std::min(start.headersEnd, length);
+  uint64_t window = kFirstTailWindow;
+  bool sawLast = false;
+  for (;;) {
+    uint64_t from = length - floor > window ? length - window : floor;
+    OggPageReader pages(in, from, length);
+    ogg_page page;
+    int64_t granule = -1;
+    bool any = false;
+    uint32_t lastSerial = 0;
+    while (pages.Next(&page)) {
+      any = true;
+      lastSerial = (uint32_t)ogg_page_serialno(&page);
+      if (lastSerial == start.serial && ogg_page_granulepos(&page) != -1) granule = ogg_page_granulepos(&page);
+    }
+    if (any && !sawLast) {
+      sawLast = true;
+      if (lastSerial != start.serial) {
+        end.chained = true;
+        return end;
+      }
+    }
+    if (granule != -1 || from == floor) {
+      end.granule = granule;
+      return end;
+    }
+    window *= 2;
+  }
+}
+
+uint64_t ChainedOpusSamples(const RandomAccess& in) {
+  struct Link {
+    uint32_t serial;
+    uint16_t preSkip;
+    int64_t granule;
+  };
+  std::vector<Link> links;
+  std::unordered_map<uint32_t, size_t> latest;  // the latest link of a serial: serials may come back
+  OggPageReader pages(in, 0, in.Length());
+  ogg_page page;
+  while (pages.Next(&page)) {
+    uint32_t serial = (uint32_t)ogg_page_serialno(&page);
+    OpusHead head;
+    if (PageHead(page, head)) {
+      if (links.size() >= kMaxLinks) break;
+      latest[serial] = links.size();
+      links.push_back({serial, head.preSkip, -1});
+      continue;
+    }
+    int64_t granule = ogg_page_granulepos(&page);
+    if (granule == -1) continue;
+    if (auto it = latest.find(serial); it != latest.end()) links[it->second].granule = granule;
+  }
+  uint64_t total = 0;
+  for (const Link& l : links)
+    if (l.granule > (int64_t)l.preSkip) total += (uint64_t)(l.granule - l.preSkip);
+  return total;
+}
+
+}  // namespace vlm
