@@ -16,6 +16,8 @@ seed_dir() {
     mpeg*|id3*) echo mpeg ;;
     ogg*) echo ogg ;;
     musepack*|mpc*|apev2*) echo musepack ;;
+    flac*|comment_writers*) echo flac ;;
+    opus*) echo opus ;;
     avi*) echo avi ;;
     asf*|wma*) echo wmameta ;;
     *) echo "" ;;
