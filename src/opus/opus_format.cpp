@@ -6,6 +6,6 @@ const char* const kOpusExtensions[] = {".opus", nullptr};
 }  // namespace
 
 const FormatDescriptor kOpusFormat = {TYPE_OPUS, "Ogg Opus", kOpusExtensions, ProbeOpusFile,
-                                      ReadOpusFile, nullptr, true, false};
+                                      ReadOpusFile, WriteOpusFile, true, false};
 
 }  // namespace vlm

@@ -70,7 +70,9 @@ TEST(OpusMalformed, CutShortReadsThePartsBeforeTheCut) {
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     Read r = ReadBytes(Bytes(whole.begin(), whole.begin() + (long)cut));
     EXPECT_LE(r.samples, 48000) << cut;
-    if (r.opus) EXPECT_EQ(r.channels, 2) << cut;
+    if (r.opus) {
+      EXPECT_EQ(r.channels, 2) << cut;
+    }
   }
 }
 

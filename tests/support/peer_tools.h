@@ -60,19 +60,21 @@ inline std::map<std::string, std::string> KeyValues(const std::string& text) {
   return m;
 }
 
-// ffprobe's entries of the first audio stream and the format's tags
-// ("stream.sample_rate", "format.tag:title" ...).
+// ffprobe's entries of the first audio stream, its tags (where Ogg files
+// have them) and the format's tags ("stream.sample_rate", "stream.tag:title",
+// "format.tag:title" ...).
 inline std::map<std::string, std::string> Ffprobe(const std::string& path) {
   std::map<std::string, std::string> all;
   for (const char* section : {"stream", "format"}) {
-    std::string entries = std::string(section) == "stream" ? "stream=sample_rate,channels,duration_ts,bits_per_raw_sample"
-                                                           : "format_tags";
+    std::string entries = std::string(section) == "stream"
+                              ? "stream=sample_rate,channels,duration_ts,bits_per_raw_sample:stream_tags"
+                              : "format_tags";
     std::string out = Output("ffprobe -v error -select_streams a:0 -of default=noprint_wrappers=1 -show_entries " +
                              entries + " " + Quote(path));
     // Tag keys in lower case: ffprobe shows them in the file's spelling.
     for (auto& [k, v] : KeyValues(out)) {
       std::string key = std::string(section) + "." + k;
-      if (key.rfind("format.", 0) == 0)
+      if (key.find(".TAG:") != std::string::npos)
         for (char& c : key) c = (char)std::tolower((unsigned char)c);
       all[key] = v;
     }
