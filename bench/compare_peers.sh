@@ -21,7 +21,7 @@ export VLM_REGISTRY=${VLM_REGISTRY:-$build/registry.reg}
 mkdir -p "$work"
 
 need=()
-for p in ffmpeg sox lame vorbis-tools python3-mutagen libtag1-dev time g++ linux-perf; do
+for p in ffmpeg sox lame vorbis-tools flac opus-tools python3-mutagen libtag1-dev time g++ linux-perf; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -173,6 +173,7 @@ row "$g" "sonometa2 info, 1 GB MP3" "$cmd" info --json "$long/1gb.mp3"
 row "$g" "sonometa2 info, 60-minute Ogg" "$cmd" info --json "$long/hour.ogg"
 row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
 
+. "$root/bench/flac_opus_rows.sh"
 # Vorbis comment changes, each run another one so that no write finds the file
 # already as wanted. The floors copy to a name that does not exist yet (the
 # copies are removed after the group, not timed), and flush the copy as a

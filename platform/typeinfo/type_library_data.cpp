@@ -36,7 +36,8 @@ std::optional<MemberData> CopyMember(const MemberDescription& m, uint16_t slot) 
 }  // namespace
 
 std::optional<LibraryData> CopyDescription(const TypeLibraryDescription& d) {
-  if ((d.interfaceCount && !d.interfaces) || (d.classCount && !d.classes)) return std::nullopt;
+  if ((d.interfaceCount && !d.interfaces) || (d.classCount && !d.classes) || (d.enumCount && !d.enums))
+    return std::nullopt;
   LibraryData lib;
   lib.name = Text(d.name);
   lib.help = Text(d.helpString);
@@ -67,6 +68,21 @@ std::optional<LibraryData> CopyDescription(const TypeLibraryDescription& d) {
     t.guid = c.clsid;
     t.typeFlags = c.typeFlags;
     t.implemented.push_back(c.defaultInterface);
+    lib.types.push_back(std::move(t));
+  }
+  for (uint16_t i = 0; i < d.enumCount; ++i) {
+    const EnumDescription& e = d.enums[i];
+    if (e.constantCount && !e.constants) return std::nullopt;
+    TypeData t;
+    t.kind = TKIND_ENUM;
+    t.name = Text(e.name);
+    t.help = Text(e.helpString);
+    for (uint16_t k = 0; k < e.constantCount; ++k) {
+      const ConstantDescription& c = e.constants[k];
+      if (!c.name) return std::nullopt;
+      // Constants are numbered apart from the dispatch identifiers of members.
+      t.constants.push_back({Text(c.name), Text(c.helpString), {(MEMBERID)(0x40000000 + k), VAR_CONST, c.value}});
+    }
     lib.types.push_back(std::move(t));
   }
   // Only now, with every vector in its final place, may descriptions point

@@ -26,6 +26,12 @@ struct MemberData {
   std::vector<PARAMINFO> paramInfos;
 };
 
+struct ConstantData {
+  std::u16string name;
+  std::u16string help;
+  VARDESC desc{};
+};
+
 struct TypeData {
   TYPEKIND kind = TKIND_INTERFACE;
   std::u16string name;
@@ -34,13 +40,14 @@ struct TypeData {
   uint16_t typeFlags = 0;
   std::vector<MemberData> members;
   std::vector<uint16_t> implemented;  // for a class: indexes of its interfaces
+  std::vector<ConstantData> constants;  // for an enumeration
 };
 
 struct LibraryData {
   std::u16string name;
   std::u16string help;
   TLIBATTR attr{};
-  std::vector<TypeData> types;  // the interfaces, then the classes
+  std::vector<TypeData> types;  // the interfaces, then the classes, then the enumerations
 };
 
 // Nothing when the description is malformed (a type the dispatch cannot

@@ -50,6 +50,12 @@ class TypeInfo final : public ITypeInfo {
   HRESULT GetNames(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) override {
     if (!names || !count) return E_INVALIDARG;
     *count = 0;
+    if (const ConstantData* c = Constant(id)) {
+      if (maxNames == 0) return S_OK;
+      if (FAILED(CopyText(c->name, &names[0]))) return E_OUTOFMEMORY;
+      *count = 1;
+      return S_OK;
+    }
     const MemberData* m = Member(id);
     if (!m) return TYPE_E_ELEMENTNOTFOUND;
     std::vector<const std::u16string*> all{&m->name};
@@ -77,14 +83,27 @@ class TypeInfo final : public ITypeInfo {
   }
   HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, DWORD* helpContext, BSTR* helpFile) override {
     if (id == MEMBERID_NIL) return Document(data_->name, data_->help, name, doc, helpContext, helpFile);
+    if (const ConstantData* c = Constant(id)) return Document(c->name, c->help, name, doc, helpContext, helpFile);
     const MemberData* m = Member(id);
     if (!m) return TYPE_E_ELEMENTNOTFOUND;
     return Document(m->name, m->help, name, doc, helpContext, helpFile);
   }
   HRESULT GetImplementedType(UINT index, ITypeInfo** info) override;
   HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) override;
+  HRESULT GetVarDesc(UINT index, const VARDESC** desc) override {
+    if (!desc) return E_INVALIDARG;
+    *desc = nullptr;
+    if (index >= data_->constants.size()) return TYPE_E_ELEMENTNOTFOUND;
+    *desc = &data_->constants[index].desc;
+    return S_OK;
+  }
 
  private:
+  const ConstantData* Constant(MEMBERID id) const {
+    for (const ConstantData& c : data_->constants)
+      if (c.desc.memid == id) return &c;
+    return nullptr;
+  }
   const MemberData* Member(MEMBERID id) const {
     for (const MemberData& m : data_->members)
       if (m.desc.memid == id) return &m;
@@ -152,7 +171,7 @@ HRESULT TypeInfo::GetTypeAttr(TYPEATTR* attr) {
   if (!attr) return E_INVALIDARG;
   const TLIBATTR& lib = lib_->data().attr;
   *attr = {data_->guid, lib.lcid, data_->kind, (WORD)data_->members.size(), (WORD)data_->implemented.size(),
-           data_->typeFlags, lib.wMajorVerNum, lib.wMinorVerNum};
+           data_->typeFlags, lib.wMajorVerNum, lib.wMinorVerNum, (WORD)data_->constants.size()};
   return S_OK;
 }
 

@@ -18,4 +18,9 @@ system's library path.
 
 from ._automation import CreateObject, Sonometa2Error
 
-__all__ = ["CreateObject", "Sonometa2Error"]
+# The values of Type, as the component's public header has them.
+(TYPE_NONE, TYPE_WAV, TYPE_MPEG, TYPE_OGG, TYPE_MPC, TYPE_AVI, TYPE_WMA,
+ TYPE_FLAC, TYPE_OPUS) = range(9)
+
+__all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
+           "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS"]

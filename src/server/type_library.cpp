@@ -114,12 +114,26 @@ constexpr ClassDescription kClasses[] = {
     {u"Sonometa2", CLSID_Sonometa2, u"Sonometa2 Class", TYPEFLAG_FCANCREATE, 0},
 };
 
+// The values of Type. Types 7 and 8 came with the second release; a host
+// written for the first never meets them unless it names such files.
+constexpr ConstantDescription kTypeCodes[] = {
+    {u"TYPE_NONE", TYPE_NONE, u"no type known"},     {u"TYPE_WAV", TYPE_WAV, u"RIFF WAVE"},
+    {u"TYPE_MPEG", TYPE_MPEG, u"MPEG audio"},        {u"TYPE_OGG", TYPE_OGG, u"Ogg Vorbis"},
+    {u"TYPE_MPC", TYPE_MPC, u"Musepack"},            {u"TYPE_AVI", TYPE_AVI, u"AVI"},
+    {u"TYPE_WMA", TYPE_WMA, u"WMA"},                 {u"TYPE_FLAC", TYPE_FLAC, u"FLAC"},
+    {u"TYPE_OPUS", TYPE_OPUS, u"Ogg Opus"},
+};
+
+constexpr EnumDescription kEnums[] = {
+    {u"AudioFileType", u"the values of Type", kTypeCodes, (uint16_t)std::size(kTypeCodes)},
+};
+
 }  // namespace
 
 constexpr TypeLibraryDescription kSonometa2Library = {
     u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, LOCALE_NEUTRAL,
     SYS_WIN32, u"VlmSonometa2 2.0 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
-    (uint16_t)std::size(kClasses)};
+    (uint16_t)std::size(kClasses), kEnums, (uint16_t)std::size(kEnums)};
 
 // The library is the module's resource: known to the platform from load to unload.
 static const PublishedTypeLibrary kPublished(kSonometa2Library);

@@ -78,6 +78,12 @@ TEST(Queries, AnswerFromTheContent) {
       {copy("musepack/sv7_tagged.mpc", "e.mpc"), {false, false, false, true, false, false, true, true, TYPE_MPC}},
       {copy("avi/pcm_stereo.avi", "f.avi"), {false, false, false, false, true, false, true, false, TYPE_AVI}},
       {copy("avi/video_only.avi", "g.avi"), {false, false, false, false, false, false, false, false, TYPE_AVI}},
+      {copy("flac/tagged.flac", "h.flac"), {false, false, false, false, false, false, true, true, TYPE_FLAC}},
+      {copy("flac/tagged.flac", "h.wav"), {false, false, false, false, false, false, true, false, TYPE_WAV}},
+      {copy("flac/tagged.flac", "h.dat"), {false, false, false, false, false, false, true, false, TYPE_NONE}},
+      {copy("opus/tagged.opus", "i.opus"), {false, false, false, false, false, false, true, true, TYPE_OPUS}},
+      {copy("opus/tagged.opus", "i.ogg"), {false, false, false, false, false, false, true, false, TYPE_OGG}},
+      {copy("opus/tagged.opus", "i.dat"), {false, false, false, false, false, false, true, false, TYPE_NONE}},
   };
   auto o = vlmtest::NewObject();
   for (const Row& r : rows) {

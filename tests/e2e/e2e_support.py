@@ -28,6 +28,8 @@ WRITABLE = {
     3: "ogg/*.ogg",
     4: "musepack/*.mpc",
     6: "wmameta/*.wma",
+    7: "flac/*.flac",
+    8: "opus/*.opus",
 }
 READ_ONLY = {5: "avi/*.avi"}
 

@@ -42,6 +42,13 @@ class Client(ScratchDir):
         self.assertEqual(again.infoTitle, "From Python")
         self.assertTrue(again.IsAudioFile(path))
 
+    def test_type_constants_name_every_type(self):
+        for code, pattern in sorted(WRITABLE.items()):
+            o = sonometa2.CreateObject("VlmSonometa2.Sonometa2")
+            o.GetAudioInformation(self.copy(first_fixture(pattern)))
+            self.assertEqual(o.Type, code, pattern)
+        self.assertEqual((sonometa2.TYPE_WMA, sonometa2.TYPE_FLAC, sonometa2.TYPE_OPUS), (6, 7, 8))
+
     def test_failures_raise_with_status_description_and_source(self):
         with self.assertRaises(sonometa2.Sonometa2Error) as caught:
             self.obj.GetAudioInformation(os.path.join(self.dir, "missing.wav"))

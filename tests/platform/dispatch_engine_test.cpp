@@ -36,7 +36,7 @@ constexpr vlm::MemberDescription kMembers[] = {
 constexpr vlm::InterfaceDescription kInterfaces[] = {
     {u"ICounter", IID_ICounter, u"ICounter Interface", TYPEFLAG_FDUAL, 7, kMembers, (uint16_t)std::size(kMembers)}};
 constexpr vlm::TypeLibraryDescription kLibrary = {
-    u"CounterLib", {0x11111111, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}}, 1, 0, 0, SYS_WIN32, u"", kInterfaces, 1, nullptr, 0};
+    u"CounterLib", {0x11111111, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}}, 1, 0, 0, SYS_WIN32, u"", kInterfaces, 1, nullptr, 0, nullptr, 0};
 
 class Counter final : public ICounter, public ISupportErrorInfo {
  public:

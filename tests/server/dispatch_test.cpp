@@ -376,6 +376,53 @@ TEST_F(DispatchTest, TypeInformationDescribesTheInterface) {
   EXPECT_EQ(attr.guid, IID_ISonometa2);
 }
 
+// The enumeration of Type's values: the six of the first release keep their
+// names and values in their places, and FLAC and Ogg Opus follow them.
+TEST_F(DispatchTest, TypeLibraryEnumeratesTheTypeCodes) {
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(object_->GetTypeInfo(0, 0, info.out()), S_OK);
+  ComPtr<ITypeLib> lib;
+  ASSERT_EQ(info->GetContainingTypeLib(lib.out(), nullptr), S_OK);
+  ComPtr<ITypeInfo> codes;
+  for (UINT i = 0; i < lib->GetTypeInfoCount() && !codes; ++i) {
+    ComPtr<ITypeInfo> t;
+    ASSERT_EQ(lib->GetTypeInfo(i, t.out()), S_OK);
+    TYPEATTR attr;
+    ASSERT_EQ(t->GetTypeAttr(&attr), S_OK);
+    if (attr.typekind == TKIND_ENUM) codes = std::move(t);
+  }
+  ASSERT_TRUE(codes);
+  BSTR enumName = nullptr;
+  ASSERT_EQ(codes->GetDocumentation(MEMBERID_NIL, &enumName, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(vlmtest::Take(enumName), "AudioFileType");
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {"TYPE_NONE", 0}, {"TYPE_WAV", 1}, {"TYPE_MPEG", 2}, {"TYPE_OGG", 3}, {"TYPE_MPC", 4},
+      {"TYPE_AVI", 5},  {"TYPE_WMA", 6}, {"TYPE_FLAC", 7}, {"TYPE_OPUS", 8}};
+  TYPEATTR attr;
+  ASSERT_EQ(codes->GetTypeAttr(&attr), S_OK);
+  ASSERT_EQ(attr.cVars, expected.size());
+  EXPECT_EQ(attr.cFuncs, 0);
+  for (UINT i = 0; i < expected.size(); ++i) {
+    const VARDESC* v = nullptr;
+    ASSERT_EQ(codes->GetVarDesc(i, &v), S_OK);
+    EXPECT_EQ(v->varkind, VAR_CONST);
+    EXPECT_EQ(v->value, expected[i].second);
+    BSTR name = nullptr;
+    UINT n = 0;
+    ASSERT_EQ(codes->GetNames(v->memid, &name, 1, &n), S_OK);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(vlmtest::Take(name), expected[i].first);
+  }
+  const VARDESC* none = nullptr;
+  EXPECT_EQ(codes->GetVarDesc((UINT)expected.size(), &none), TYPE_E_ELEMENTNOTFOUND);
+  // The interface itself is what it was: no member was added for the new types.
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr.cVars, 0);
+  MEMBERID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(u"IsFLACFile");
+  EXPECT_EQ(info->GetIDsOfNames(&name, 1, &id), DISP_E_UNKNOWNNAME);
+}
+
 // Registers the component without its type library, then checks an object
 // made through the registry; the exit status names the first failed check.
 int CheckDispatchWithoutLibrary() {

@@ -11,7 +11,8 @@
 typedef DISPID MEMBERID;
 
 enum SYSKIND : uint32_t { SYS_WIN16 = 0, SYS_WIN32 = 1, SYS_MAC = 2, SYS_WIN64 = 3 };
-enum TYPEKIND : uint32_t { TKIND_INTERFACE = 3, TKIND_DISPATCH = 4, TKIND_COCLASS = 5 };
+enum TYPEKIND : uint32_t { TKIND_ENUM = 0, TKIND_INTERFACE = 3, TKIND_DISPATCH = 4, TKIND_COCLASS = 5 };
+enum VARKIND : uint32_t { VAR_CONST = 2 };
 enum INVOKEKIND : uint16_t {
   INVOKE_FUNC = 1,
   INVOKE_PROPERTYGET = 2,
@@ -53,6 +54,7 @@ struct TYPEATTR {
   WORD wTypeFlags;
   WORD wMajorVerNum;
   WORD wMinorVerNum;
+  WORD cVars;  // the constants of an enumeration
 };
 
 // One parameter: its automation type (an out parameter is a pointer to it)
@@ -73,6 +75,13 @@ struct FUNCDESC {
   const PARAMINFO* lprgParams;
 };
 
+// One constant of an enumeration, valid while its type information lives.
+struct VARDESC {
+  MEMBERID memid;
+  VARKIND varkind;
+  int32_t value;
+};
+
 struct ITypeLib;
 
 struct ITypeInfo : IUnknown {
@@ -90,6 +99,8 @@ struct ITypeInfo : IUnknown {
   // For a class: the type information of one of the interfaces it implements.
   virtual HRESULT GetImplementedType(UINT index, ITypeInfo** info) = 0;
   virtual HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) = 0;
+  // For an enumeration: one of its constants.
+  virtual HRESULT GetVarDesc(UINT index, const VARDESC** desc) = 0;
 };
 
 struct ITypeLib : IUnknown {
@@ -143,6 +154,20 @@ struct ClassDescription {
   uint16_t defaultInterface;  // index into the library's interfaces
 };
 
+// An enumeration of named constants (the values a property takes).
+struct ConstantDescription {
+  const char16_t* name;
+  int32_t value;
+  const char16_t* helpString;
+};
+
+struct EnumDescription {
+  const char16_t* name;
+  const char16_t* helpString;
+  const ConstantDescription* constants;
+  uint16_t constantCount;
+};
+
 struct TypeLibraryDescription {
   const char16_t* name;
   GUID libid;
@@ -155,6 +180,8 @@ struct TypeLibraryDescription {
   uint16_t interfaceCount;
   const ClassDescription* classes;
   uint16_t classCount;
+  const EnumDescription* enums;
+  uint16_t enumCount;
 };
 
 // A module's type library, known to the platform while the object lives
