@@ -104,7 +104,11 @@ class Cues(ScratchDir):
 
 class QueryGenreCall(ScratchDir):
     def test_query_answers_for_every_type(self):
-        expected = {1: "IsWAVFile", 2: None, 3: "IsOggVorbisFile", 4: "IsMPCFile", 5: "IsAVIFile", 6: "IsWMAFile"}
+        # FLAC and Ogg Opus have no query of their own: IsAudioFile and
+        # IsInfoSupported answer for them.
+        expected = {1: "IsWAVFile", 2: None, 3: "IsOggVorbisFile", 4: "IsMPCFile", 5: "IsAVIFile", 6: "IsWMAFile",
+                    7: "IsInfoSupported", 8: "IsInfoSupported"}
+        own = ["IsWAVFile", "IsMP3File", "IsMP2File", "IsMPCFile", "IsAVIFile", "IsWMAFile", "IsOggVorbisFile"]
         for type_code, pattern in {**WRITABLE, **READ_ONLY}.items():
             path = fixtures(pattern)[:1]
             if not path:
@@ -115,6 +119,8 @@ class QueryGenreCall(ScratchDir):
                 answers = json.loads(out)
                 self.assertTrue(answers["IsAudioFile"])
                 self.assertEqual(answers["Type"], type_code)
+                if type_code >= 7:
+                    self.assertFalse(any(answers[q] for q in own), answers)
                 if expected[type_code]:
                     self.assertTrue(answers[expected[type_code]])
                 else:
