@@ -64,9 +64,9 @@ bool CueListMatches(const CCueList& list, const std::vector<FlacCuePoint>& point
   for (const CCuePoint* c = list.head(); c; c = c->next, ++i) {
     if (i >= points.size()) return false;
     const FlacCuePoint& p = points[i];
-    if (c->position != p.position || c->length != 0 || BstrView(c->label) != Wide(p.label)) return false;
+    if (c->position != p.position || c->length != 0 || BstrView(c->label.get()) != Wide(p.label)) return false;
     if (c->language || c->country || c->dialect || c->codePage) return false;
-    if (!BstrView(c->note).empty() || !BstrView(c->text).empty()) return false;
+    if (!BstrView(c->note.get()).empty() || !BstrView(c->text.get()).empty()) return false;
   }
   return i == points.size();
 }
