@@ -20,8 +20,11 @@ const char* const kSummary = "Reads what audio files hold (format, duration, tag
 const char* const kUnits =
     "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
     "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
-    "WAVE, MPEG audio and AVI, in kbit/s for Ogg Vorbis and Musepack, and as the WMA\n"
-    "metadata module gives it (bit/s) for WMA; cue positions and lengths in samples.\n";
+    "WAVE, MPEG audio, AVI, FLAC and Ogg Opus, in kbit/s for Ogg Vorbis and Musepack,\n"
+    "and as the WMA metadata module gives it (bit/s) for WMA; cue positions and\n"
+    "lengths in samples.\n"
+    "Types: 1 RIFF WAVE, 2 MPEG audio, 3 Ogg Vorbis, 4 Musepack, 5 AVI, 6 WMA, 7 FLAC,\n"
+    "8 Ogg Opus (also an Ogg Opus stream named .ogg).\n";
 
 const char* const kExitStatus =
     "Exit status: 0 when all went well, 1 when a file failed (the message names the\n"
@@ -46,11 +49,13 @@ const Help kCommands[] = {
     {"cues", "list, add, move, change or delete the cue points of files",
      "Edits apply in the order given; cue numbers count from 1 in position order.\n"
      "--label, --note and --text change the cue of the --set before them.\n"
-     "Only RIFF WAVE and WMA files hold cue points."},
+     "Only RIFF WAVE and WMA files hold cue points; FLAC files show their cue sheet's\n"
+     "track indexes, which cannot be changed."},
     {"query", "ask every type query about files",
      "Asks IsWAVFile, IsMP3File, IsMP2File, IsMPCFile, IsAVIFile, IsWMAFile,\n"
      "IsOggVorbisFile, IsInfoSupported and IsAudioFile, which look into the file's\n"
-     "content, and prints the Type that IsAudioFile set."},
+     "content, and prints the Type that IsAudioFile set. FLAC and Ogg Opus files have\n"
+     "no query of their own: IsAudioFile and IsInfoSupported answer for them."},
     {"genre", "name a genre number, or list them all", "Numbers outside 0..147 name \"Other\"."},
     {"call", "call one member of the component by name, as a script does",
      "Creates the component, with --read first reads FILE (GetAudioInformation), then\n"

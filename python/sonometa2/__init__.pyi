@@ -3,7 +3,18 @@
 # so that editors and type checkers know them.
 from typing import Any, Optional
 
-__all__ = ["CreateObject", "Sonometa2Error"]
+__all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
+           "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS"]
+
+TYPE_NONE: int
+TYPE_WAV: int
+TYPE_MPEG: int
+TYPE_OGG: int
+TYPE_MPC: int
+TYPE_AVI: int
+TYPE_WMA: int
+TYPE_FLAC: int
+TYPE_OPUS: int
 
 class Sonometa2Error(Exception):
     status: int

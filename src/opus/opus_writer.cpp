@@ -55,9 +55,7 @@ WriteOutcome WriteOpusFile(AudioState& state, const FileName& name) {
   if (!tags) return WriteOutcome::Refuse("the comments are too long");
   std::vector<OggPacketBytes> packets = region->packets;
   packets[kTagsPacket] = std::move(*tags);
-  OggHeaderWrite written = WriteOggHeaderPackets(name.path, file.fd(), *region, packets, extraData ? -1 : kTagsPacket);
-  if (written.needsRepaging) return WriteOutcome::Refuse("the header pages of this Ogg Opus stream are shared");
-  return written.outcome;
+  return WriteOggHeaderPackets(name.path, file.fd(), *region, packets, extraData ? -1 : kTagsPacket);
 }
 
 }  // namespace vlm
