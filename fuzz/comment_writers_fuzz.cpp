@@ -8,7 +8,7 @@
 
 #include "flac/flac_format.h"
 #include "fuzz_support.h"
-#include "vlm/random_access.h"
+#include "common/random_access.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ void RoundTrip(const uint8_t* data, size_t size, const char* extension,
                bool (*read)(vlm::AudioState&, const vlm::RandomAccess&)) {
   const std::string& path = vlmfuzz::ScratchFile(data, size, extension);
   vlm::AudioState before;
-  read(before, vlm::MemoryAccess(data, size));
+  read(before, vlm::MemoryAccess({data, size}));
   vlm::AudioState state;
-  read(state, vlm::MemoryAccess(data, size));
+  read(state, vlm::MemoryAccess({data, size}));
   state.infoTitle.AssignWide(u"fuzz title");
   vlm::WriteOutcome outcome = write(state, vlm::FileName{nullptr, path});
   std::vector<uint8_t> after = Contents(path);
@@ -39,7 +39,7 @@ void RoundTrip(const uint8_t* data, size_t size, const char* extension,
     return;
   }
   vlm::AudioState back;
-  if (!read(back, vlm::MemoryAccess(after.data(), after.size())) || back.infoTitle.ToUtf8() != "fuzz title" ||
+  if (!read(back, vlm::MemoryAccess({after.data(), after.size()})) || back.infoTitle.ToUtf8() != "fuzz title" ||
       back.Samples != before.Samples || back.Frequency != before.Frequency || back.Channels != before.Channels)
     std::abort();
 }

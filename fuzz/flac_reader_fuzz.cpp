@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::AudioState state;
   state.Type = TYPE_FLAC;
-  vlm::ReadFlacMetadata(state, vlm::MemoryAccess(data, size));
+  vlm::ReadFlacMetadata(state, vlm::MemoryAccess({data, size}));
   vlm::ProbeFlacFile(vlmfuzz::ScratchFile(data, size, ".flac"));
   return 0;
 }

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::AudioState state;
   state.Type = TYPE_OPUS;
-  vlm::ReadOpusMetadata(state, vlm::MemoryAccess(data, size));
+  vlm::ReadOpusMetadata(state, vlm::MemoryAccess({data, size}));
   vlm::ProbeOpusFile(vlmfuzz::ScratchFile(data, size, ".opus"));
   return 0;
 }

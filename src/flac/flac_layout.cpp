@@ -38,6 +38,10 @@ class HeaderWindow {
 
 }  // namespace
 
+bool ReadExact(const RandomAccess& in, uint64_t offset, void* data, size_t size) {
+  return in.ReadAt(offset, data, size) == size;
+}
+
 const FlacBlock* FlacLayout::Find(FlacBlockType type) const {
   for (const FlacBlock& b : blocks)
     if (b.is(type)) return &b;
@@ -48,7 +52,7 @@ uint64_t SkipId3v2Tags(const RandomAccess& in) {
   uint64_t at = 0;
   uint8_t h[10];
   // Each tag moves on by at least its header, so the loop ends.
-  while (in.ReadExact(at, h, sizeof h) && h[0] == 'I' && h[1] == 'D' && h[2] == '3') {
+  while (ReadExact(in, at, h, sizeof h) && h[0] == 'I' && h[1] == 'D' && h[2] == '3') {
     uint32_t body;
     if (h[3] == 0xFF || h[4] == 0xFF || !SyncsafeSize(h + 6, &body)) break;
     bool footer = (h[5] & 0x10) != 0;
@@ -61,8 +65,8 @@ bool ReadFlacLayout(const RandomAccess& in, FlacLayout& layout) {
   layout = FlacLayout();
   layout.marker = SkipId3v2Tags(in);
   uint8_t magic[4];
-  if (!in.ReadExact(layout.marker, magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return false;
-  const uint64_t length = in.Length();
+  if (!ReadExact(in, layout.marker, magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return false;
+  const uint64_t length = in.size();
   HeaderWindow window(in);
   uint64_t at = layout.marker + 4;
   while (layout.blocks.size() < FlacLayout::kMaxBlocks) {
@@ -94,9 +98,9 @@ void AppendBlockHeader(std::vector<uint8_t>& out, uint8_t type, bool last, uint3
 
 bool ReadBlockBody(const RandomAccess& in, const FlacBlock& block, std::vector<uint8_t>& out) {
   out.clear();
-  if (block.end() > in.Length()) return false;
+  if (block.end() > in.size()) return false;
   out.resize(block.length);
-  if (!in.ReadExact(block.body(), out.data(), out.size())) {
+  if (!ReadExact(in, block.body(), out.data(), out.size())) {
     out.clear();
     return false;
   }

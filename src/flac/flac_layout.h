@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vlm/random_access.h"
+#include "common/random_access.h"
 
 namespace vlm {
 
@@ -47,6 +47,9 @@ struct FlacLayout {
   // The first block of the type, or null.
   const FlacBlock* Find(FlacBlockType type) const;
 };
+
+// Exactly size bytes at offset, or false.
+bool ReadExact(const RandomAccess& in, uint64_t offset, void* data, size_t size);
 
 // The offset just past any ID3v2 tags at the start of the bytes.
 uint64_t SkipId3v2Tags(const RandomAccess& in);

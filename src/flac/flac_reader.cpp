@@ -43,7 +43,7 @@ bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
     if (block.is(FlacBlockType::StreamInfo) && !haveInfo) {
       FlacStreamInfo info;
       if (!ReadBlockBody(in, block, body) || !ParseStreamInfo(body.data(), body.size(), info)) return true;
-      uint64_t audio = layout.complete && in.Length() > layout.audioStart() ? in.Length() - layout.audioStart() : 0;
+      uint64_t audio = layout.complete && in.size() > layout.audioStart() ? in.size() - layout.audioStart() : 0;
       FillInformation(state, info, audio);
       haveInfo = true;
     } else if (block.is(FlacBlockType::VorbisComment) && !haveComments) {

@@ -29,7 +29,7 @@ WriteOutcome WriteInPlace(const std::string& path, const RandomAccess& before, c
   if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
   // The stretch must still hold what the plan was made from.
   std::vector<uint8_t> planned(change.bytes.size()), now(change.bytes.size());
-  if (patch.length() != before.Length() || !before.ReadExact(change.offset, planned.data(), planned.size()) ||
+  if (patch.length() != before.size() || !ReadExact(before, change.offset, planned.data(), planned.size()) ||
       patch.Read(change.offset, now.data(), now.size()) != now.size() || planned != now)
     return {WriteStatus::ChangedDuringWrite, 0, {}};
   patch.Write(change.offset, change.bytes);

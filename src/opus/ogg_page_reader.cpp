@@ -6,7 +6,7 @@
 namespace vlm {
 
 OggPageReader::OggPageReader(const RandomAccess& in, uint64_t from, uint64_t to)
-    : in_(in), from_(from), to_(std::min(to, in.Length())), next_(from) {
+    : in_(in), from_(from), to_(std::min(to, in.size())), next_(from) {
   ogg_sync_init(&sync_);
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vlm/random_access.h"
+#include "common/random_access.h"
 
 namespace vlm {
 

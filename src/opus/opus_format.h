@@ -3,7 +3,7 @@
 #include <string>
 
 #include "state/format_descriptor.h"
-#include "vlm/random_access.h"
+#include "common/random_access.h"
 
 namespace vlm {
 

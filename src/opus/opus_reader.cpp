@@ -49,7 +49,7 @@ bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
   if (samples) {
     using Wide = unsigned __int128;
     state.Duration = Saturated((uint64_t)(((Wide)samples * 1000 + kOpusRate / 2) / kOpusRate));
-    uint64_t audio = in.Length() > start.headersEnd ? in.Length() - start.headersEnd : 0;
+    uint64_t audio = in.size() > start.headersEnd ? in.size() - start.headersEnd : 0;
     Wide bits = (Wide)audio * 8 * kOpusRate / samples;
     state.Bitrate = bits > INT32_MAX ? INT32_MAX : (LONG)bits;
   }

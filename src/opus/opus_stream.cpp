@@ -40,7 +40,7 @@ bool PageHead(const ogg_page& page, OpusHead& head) {
 
 bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
   start = OpusStreamStart();
-  OggPageReader pages(in, 0, in.Length());
+  OggPageReader pages(in, 0, in.size());
   ogg_page page;
   if (!pages.Next(&page) || !ogg_page_bos(&page)) return false;
   // The first page must be the start of the file, not one found further in.
@@ -73,7 +73,7 @@ bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
 
 OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& start) {
   OpusStreamEnd end;
-  const uint64_t length = in.Length();
+  const uint64_t length = in.size();
   const uint64_t floor = std::min(start.headersEnd, length);
   uint64_t window = kFirstTailWindow;
   bool sawLast = false;
@@ -112,7 +112,7 @@ uint64_t ChainedOpusSamples(const RandomAccess& in) {
   };
   std::vector<Link> links;
   std::unordered_map<uint32_t, size_t> latest;  // the latest link of a serial: serials may come back
-  OggPageReader pages(in, 0, in.Length());
+  OggPageReader pages(in, 0, in.size());
   ogg_page page;
   while (pages.Next(&page)) {
     uint32_t serial = (uint32_t)ogg_page_serialno(&page);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "opus/opus_head.h"
-#include "vlm/random_access.h"
+#include "common/random_access.h"
 
 namespace vlm {
 
