@@ -78,7 +78,8 @@ class TruthfulOutcomes(ScratchDir):
     }
 
     def test_files_that_are_not_audio_of_their_type_fail_and_stay_untouched(self):
-        names = {"FLAC": ["a.flac", "a.mp3"], "MP4/M4A": ["b.m4a", "b.mp3"], "Ogg Opus": ["c.opus", "c.mp3"],
+        # A FLAC stream named .flac is read as FLAC (Type 7); named .mp3 it is no MPEG audio.
+        names = {"FLAC": ["a.mp3"], "MP4/M4A": ["b.m4a", "b.mp3"], "Ogg Opus": ["c.opus", "c.mp3"],
                  "plain text": ["d.mp3", "d.wav", "d.ogg"]}
         for kind, files in names.items():
             for name in files:

@@ -99,8 +99,15 @@ TEST(TypeQueryTable, EachFileAnswersExactlyItsOwnQuery) {
     VARIANT_BOOL audio = 0, info = 0;
     EXPECT_EQ(o->IsAudioFile(name.get(), &audio), S_OK);
     EXPECT_EQ(o->IsInfoSupported(name.get(), &info), S_OK);
-    EXPECT_EQ(audio != 0, own != kNone) << "IsAudioFile";
-    EXPECT_EQ(info != 0, own == kWav || own == kMp3 || own == kMp2 || own == kMpc || own == kOgg) << "IsInfoSupported";
+    // FLAC and Ogg Opus files have no single query: IsAudioFile answers for
+    // their content under any name, IsInfoSupported under their own.
+    const std::string file = std::filesystem::path(path).filename().string();
+    const std::string ext = std::filesystem::path(path).extension().string();
+    const bool flacOrOpus = file.find("flac") != std::string::npos || file.find("opus") != std::string::npos;
+    EXPECT_EQ(audio != 0, own != kNone || flacOrOpus) << "IsAudioFile";
+    EXPECT_EQ(info != 0, own == kWav || own == kMp3 || own == kMp2 || own == kMpc || own == kOgg ||
+                             (flacOrOpus && (ext == ".flac" || ext == ".opus")))
+        << "IsInfoSupported";
   }
 }
 
