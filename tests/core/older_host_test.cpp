@@ -26,7 +26,7 @@ TEST(OlderHost, TheSixTypesReadAsBefore) {
     for (const auto& entry : std::filesystem::directory_iterator(vlmtest::FixturePath(kind.folder))) {
       const std::string path = entry.path().string();
       std::string ext = entry.path().extension().string();
-      if (ext == ".md") continue;
+      if (ext == ".md" || !entry.is_regular_file()) continue;
       SCOPED_TRACE(path);
       EXPECT_EQ(vlm::ProbeFlacFile(path), 0);
       EXPECT_EQ(vlm::ProbeOpusFile(path), 0);
