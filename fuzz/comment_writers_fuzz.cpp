@@ -1,19 +1,30 @@
-// A title write into any bytes by the FLAC writer: either the write is
-// refused and the file keeps every byte, or the file reads back with the new
-// title and its old information.
+// A title write into any bytes by the FLAC and the Ogg Opus writers: either
+// the write is refused and the file keeps every byte, or the file reads back
+// with the new title, its old information, and every other comment (vendor
+// included) byte for byte in its old order.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "flac/flac_format.h"
-#include "fuzz_support.h"
 #include "common/random_access.h"
+#include "flac/flac_format.h"
+#include "flac/flac_layout.h"
+#include "fuzz_support.h"
+#include "ogg/comment_block.h"
+#include "opus/opus_format.h"
+#include "opus/opus_stream.h"
 
 namespace {
 
-std::vector<uint8_t> Contents(const std::string& path) {
-  std::vector<uint8_t> bytes;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Contents(const std::string& path) {
+  Bytes bytes;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return bytes;
   uint8_t buffer[65536];
@@ -23,30 +34,99 @@ std::vector<uint8_t> Contents(const std::string& path) {
   return bytes;
 }
 
-void RoundTrip(const uint8_t* data, size_t size, const char* extension,
-               vlm::WriteOutcome (*write)(vlm::AudioState&, const vlm::FileName&),
-               bool (*read)(vlm::AudioState&, const vlm::RandomAccess&)) {
-  const std::string& path = vlmfuzz::ScratchFile(data, size, extension);
+struct Comments {
+  vlm::CommentBlock block;
+  bool present = true;  // false: the file has no comment block
+};
+
+// The comments the reader takes, or nothing when they cannot be parsed whole.
+using CommentsOf = std::optional<Comments> (*)(const Bytes&);
+
+std::optional<Comments> FlacComments(const Bytes& file) {
+  vlm::MemoryAccess in({file.data(), file.size()});
+  vlm::FlacLayout layout;
+  if (!vlm::ReadFlacLayout(in, layout)) return std::nullopt;
+  const vlm::FlacBlock* block = layout.Find(vlm::FlacBlockType::VorbisComment);
+  if (!block) return Comments{{}, false};
+  Bytes body;
+  if (!vlm::ReadBlockBody(in, *block, body)) return std::nullopt;
+  std::optional<vlm::ParsedCommentPacket> parsed = vlm::ParseCommentPacket(body, vlm::kBareCommentBlock);
+  if (!parsed) return std::nullopt;
+  return Comments{parsed->block};
+}
+
+std::optional<Comments> OpusComments(const Bytes& file) {
+  vlm::OpusStreamStart start;
+  if (!vlm::ReadOpusStart(vlm::MemoryAccess({file.data(), file.size()}), start)) return std::nullopt;
+  std::optional<vlm::ParsedCommentPacket> parsed = vlm::ParseCommentPacket(start.tags, vlm::kOpusTagsPacket);
+  if (!parsed) return std::nullopt;
+  return Comments{parsed->block};
+}
+
+bool IsTitle(const std::string& entry) {
+  static const char kKey[] = "title=";
+  if (entry.size() < sizeof kKey - 1) return false;
+  for (size_t i = 0; i < sizeof kKey - 1; ++i)
+    if ((char)std::tolower((unsigned char)entry[i]) != kKey[i]) return false;
+  return true;
+}
+
+vlm::CommentList WithoutTitles(vlm::CommentList entries) {
+  std::erase_if(entries, IsTitle);
+  return entries;
+}
+
+size_t TitleCount(const vlm::CommentList& entries) {
+  return (size_t)std::count_if(entries.begin(), entries.end(), IsTitle);
+}
+
+struct Writer {
+  const char* extension;
+  vlm::WriteOutcome (*write)(vlm::AudioState&, const vlm::FileName&);
+  bool (*read)(vlm::AudioState&, const vlm::RandomAccess&);
+  CommentsOf comments;
+};
+
+const Writer kWriters[] = {
+    {".flac", vlm::WriteFlacFile, vlm::ReadFlacMetadata, FlacComments},
+    {".opus", vlm::WriteOpusFile, vlm::ReadOpusMetadata, OpusComments},
+};
+
+void RoundTrip(const Bytes& input, const Writer& w) {
+  const std::string& path = vlmfuzz::ScratchFile(input.data(), input.size(), w.extension);
   vlm::AudioState before;
-  read(before, vlm::MemoryAccess({data, size}));
+  w.read(before, vlm::MemoryAccess({input.data(), input.size()}));
   vlm::AudioState state;
-  read(state, vlm::MemoryAccess({data, size}));
-  state.infoTitle.AssignWide(u"fuzz title");
-  vlm::WriteOutcome outcome = write(state, vlm::FileName{nullptr, path});
-  std::vector<uint8_t> after = Contents(path);
+  w.read(state, vlm::MemoryAccess({input.data(), input.size()}));
+  // The title's length follows the input, so that some writes fit in place
+  // and some need a new file.
+  const std::u16string title = u"fuzz title" + std::u16string(input.size() % 600, u'x');
+  state.infoTitle.AssignWide(title);
+  vlm::WriteOutcome outcome = w.write(state, vlm::FileName{nullptr, path});
+  Bytes after = Contents(path);
   if (outcome.status != vlm::WriteStatus::Written) {
-    if (after != std::vector<uint8_t>(data, data + size)) std::abort();  // a refused write changed the file
+    if (after != input) std::abort();  // a refused write changed the file
     return;
   }
   vlm::AudioState back;
-  if (!read(back, vlm::MemoryAccess({after.data(), after.size()})) || back.infoTitle.ToUtf8() != "fuzz title" ||
+  if (!w.read(back, vlm::MemoryAccess({after.data(), after.size()})) || back.infoTitle.view() != title ||
       back.Samples != before.Samples || back.Frequency != before.Frequency || back.Channels != before.Channels)
     std::abort();
+  // A written file's comments were read whole before, and are read whole after.
+  std::optional<Comments> old = w.comments(input), now = w.comments(after);
+  if (!old || !now || !now->present) std::abort();
+  const vlm::CommentList& was = old->block.entries;
+  const vlm::CommentList& is = now->block.entries;
+  if (WithoutTitles(was) != WithoutTitles(is)) std::abort();
+  // Several titles stay several; one is added only where there was none.
+  if (TitleCount(is) != std::max<size_t>(TitleCount(was), 1)) std::abort();
+  if (old->present && old->block.vendor != now->block.vendor) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RoundTrip(data, size, ".flac", vlm::WriteFlacFile, vlm::ReadFlacMetadata);
+  const Bytes input(data, data + size);
+  for (const Writer& w : kWriters) RoundTrip(input, w);
   return 0;
 }

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace vlmfuzz {
 
-// Writes the input to a scratch file with the given extension and returns its path.
+// Writes the input to a scratch file with the given extension (one file per
+// extension and process) and returns its path.
 inline const std::string& ScratchFile(const uint8_t* data, size_t size, const char* extension) {
-  static std::string path;
+  static std::map<std::string, std::string> paths;
+  std::string& path = paths[extension];
   if (path.empty()) {
     const char* dir = std::getenv("TMPDIR");
     path = std::string(dir && *dir ? dir : "/tmp") + "/vlmfuzz-" + std::to_string(getpid()) + extension;

@@ -16,7 +16,8 @@ seed_dir() {
     mpeg*|id3*) echo mpeg ;;
     ogg*) echo ogg ;;
     musepack*|mpc*|apev2*) echo musepack ;;
-    flac*|comment_writers*) echo flac ;;
+    flac*) echo flac ;;
+    comment_writers*) echo flac opus ;;
     opus*) echo opus ;;
     avi*) echo avi ;;
     asf*|wma*) echo wmameta ;;
@@ -30,10 +31,12 @@ for target in "$build"/bin/*_fuzz; do
   name=$(basename "$target")
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
-  seeds="$root/tests/fixtures/$(seed_dir "$name")"
-  [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-  # Hostile files (huge counts, runs of empty chunks, sizes at their maxima).
-  [ -d "$seeds/hostile" ] && cp -n "$seeds"/hostile/*.* "$corpus"/ 2>/dev/null || true
+  for dir in $(seed_dir "$name"); do
+    seeds="$root/tests/fixtures/$dir"
+    [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+    # Hostile files (huge counts, runs of empty chunks, sizes at their maxima).
+    [ -d "$seeds/hostile" ] && cp -n "$seeds"/hostile/*.* "$corpus"/ 2>/dev/null || true
+  done
   echo "== $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/$name-" -print_final_stats=1 "$corpus" > "$build/$name.log" 2>&1; then

@@ -77,7 +77,8 @@ int CuesCommand(const Options& o, const std::vector<std::string>& files) {
     ISonometa2* obj = read.object();
     if (!o.cueEdits.empty()) {
       if (!HoldsCues(read.type()))
-        return fail("cue points of " + TypeName(read.type()) + " files cannot be written; nothing was written");
+        return fail("cue points of this format cannot be written (" + TypeName(read.type()) +
+                    "); nothing was written");
       std::string error;
       for (const CueEdit& e : o.cueEdits)
         if (!ApplyEdit(obj, e, &error)) return fail(error + "; nothing was written");

@@ -99,12 +99,31 @@ class TruthfulOutcomes(ScratchDir):
         self.assertEqual(records[0]["error"], "not an MPEG audio file (the content is plain text)")
 
     def test_cue_edits_on_a_format_without_cues_fail(self):
-        path = self.copy(first_fixture(WRITABLE[3]))
-        before = read(path)
-        code, _, err = run("cues", path, "--add", "100:0:x")
-        self.assertEqual(code, 1)
-        self.assertIn("cannot be written", err)
-        self.assertEqual(read(path), before)
+        # A FLAC cue sheet reads as cue points but holds tracks: it is not written either.
+        sheet = write(os.path.join(self.dir, "disc.cue"),
+                      b'FILE "disc.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 0\n'
+                      b'  TRACK 02 AUDIO\n    INDEX 01 1000\n')
+        with_sheet = self.copy(first_fixture(WRITABLE[7]), "sheet.flac")
+        subprocess.run(["metaflac", "--import-cuesheet-from=" + sheet, with_sheet], check=True)
+        self.assertEqual(len(json.loads(run("cues", "--json", with_sheet, check=0)[1])["cues"]), 2)
+        cases = [
+            (self.copy(first_fixture(WRITABLE[3])), ["--add", "100:0:x"], "Ogg"),
+            (self.copy(first_fixture(WRITABLE[7])), ["--add", "100:0:x"], "FLAC"),
+            (with_sheet, ["--add", "100:0:x"], "FLAC"),
+            (with_sheet, ["--delete", "1"], "FLAC"),
+            (with_sheet, ["--move", "2", "500"], "FLAC"),
+        ]
+        for path, edit, kind in cases:
+            with self.subTest(path=os.path.basename(path), edit=edit):
+                before = read(path)
+                code, out, err = run("cues", path, *edit)
+                self.assertEqual(code, 1)
+                self.assertIn(path, err)
+                self.assertIn("cue points of this format cannot be written", err)
+                self.assertIn(kind, err)
+                self.assertIn("nothing was written", err)
+                self.assertEqual(out, "")
+                self.assertEqual(read(path), before)
 
 
 class LossyWrites(ScratchDir):

@@ -161,6 +161,54 @@ TEST(FlacWrite, SeveralValuesOfAKeyStay) {
   EXPECT_EQ(Output("metaflac --export-tags-to=- " + Quote(path)), "TITLE=New\nARTIST=C\nARTIST=B\nGenre=Rock\n");
 }
 
+// ffmpeg (and some taggers) write the comment as DESCRIPTION: it reads as the
+// comment when there is no COMMENT, and a new comment goes into the entry it
+// was read from.
+TEST(FlacWrite, DescriptionIsTheCommentWhenThereIsNoComment) {
+  struct Case {
+    const char* name;
+    const char* tags;      // "-T KEY=value" options of the encoder
+    const char* ffmpeg;    // or the metadata options of an ffmpeg conversion
+    const char* read;      // the comment as read
+    const char* entry;     // the entry that holds it
+    const char* written;   // that entry after a new comment
+  };
+  const Case cases[] = {
+      {"ffmpeg", nullptr, "-metadata title=T -metadata comment='A note'", "A note", "DESCRIPTION=A note",
+       "DESCRIPTION=New note"},
+      {"description_only", "-T TITLE=T -T DESCRIPTION=Liner", nullptr, "Liner", "DESCRIPTION=Liner",
+       "DESCRIPTION=New note"},
+      {"comment_first", "-T COMMENT=c -T DESCRIPTION=d", nullptr, "c", "COMMENT=c", "COMMENT=New note"},
+      {"comment_after_description", "-T description=d -T Comment=c", nullptr, "c", "Comment=c",
+       "Comment=New note"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlmtest::TempDir dir;
+    std::string path;
+    if (c.tags) {
+      path = vlmtest::MakeFlac(dir, "d.flac", c.tags, 1);
+    } else {
+      std::string wav = dir.File("in.wav");
+      Make("sox -n -r 44100 -c 2 -b 16 " + Quote(wav) + " synth 1 sine 330");
+      path = dir.File("d.flac");
+      Make("ffmpeg -v error -y -i " + Quote(wav) + " " + c.ffmpeg + " -c:a flac " + Quote(path));
+    }
+    const std::string tags = Output("metaflac --export-tags-to=- " + Quote(path));
+    ASSERT_NE(tags.find(std::string(c.entry) + "\n"), std::string::npos) << tags;
+    EXPECT_EQ(vlmtest::ReadThroughObject(path).comments, c.read);
+
+    auto o = vlmtest::NewObject();
+    ASSERT_EQ(o->GetAudioInformation(B(path).get()), S_OK);
+    o->put_infoComments(B("New note").get());
+    ASSERT_EQ(o->SetAudioInformation(B(path).get()), S_OK);
+    std::string expected = tags;
+    expected.replace(expected.find(c.entry), std::string(c.entry).size(), c.written);
+    EXPECT_EQ(Output("metaflac --export-tags-to=- " + Quote(path)), expected);
+    EXPECT_EQ(vlmtest::ReadThroughObject(path).comments, "New note");
+  }
+}
+
 TEST(FlacWrite, NothingChangedWritesNothing) {
   vlmtest::TempDir dir;
   std::string path = vlmtest::MakeFlac(dir, "u.flac", "-T TITLE=Same -T DATE=2003-05-01 -T TRACKNUMBER=3/12");
