@@ -18,6 +18,23 @@ namespace {
 // half done by another process, even when ours is killed during it.
 constexpr uint64_t kPage = 4096;
 
+// Narrows a change to the stretch where its bytes differ from the file's
+// (its original bytes, as read): a writer that hands over a whole block of
+// which a few bytes change then writes those alone, often inside one page.
+void TrimToDifference(uint64_t& offset, std::vector<uint8_t>& bytes, std::vector<uint8_t>& original) {
+  size_t same = 0;
+  while (same < original.size() && bytes[same] == original[same]) ++same;
+  size_t sameAtEnd = 0;  // only where the change lies wholly inside the file
+  if (original.size() == bytes.size())
+    while (sameAtEnd < bytes.size() - same && bytes.rbegin()[(long)sameAtEnd] == original.rbegin()[(long)sameAtEnd])
+      ++sameAtEnd;
+  bytes.erase(bytes.end() - (long)sameAtEnd, bytes.end());
+  bytes.erase(bytes.begin(), bytes.begin() + (long)same);
+  original.erase(original.end() - (long)sameAtEnd, original.end());
+  original.erase(original.begin(), original.begin() + (long)same);
+  offset += same;
+}
+
 }  // namespace
 
 InPlacePatch::InPlacePatch(const std::string& path) : lock_(path) {
@@ -120,6 +137,10 @@ bool InPlacePatch::Apply() {
     if (ReadAt(fd_, c.original.data(), c.original.size(), (int64_t)c.offset) != c.original.size())
       return Fail(errno);
   }
+  // With one change, its original bytes are the file's as the change finds
+  // them; with more, a later change may cover what an earlier one wrote.
+  if (changes_.size() == 1 && !changes_[0].setsLength && !changes_[0].flushes)
+    TrimToDifference(changes_[0].offset, changes_[0].bytes, changes_[0].original);
   const bool recorded = NeedsUndoRecord();
   // Everything that allocates comes before the first change.
   const std::string record = recorded ? RecordPathFor(path_, lock.expected().ino) : std::string();

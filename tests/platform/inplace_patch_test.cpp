@@ -68,3 +68,58 @@ TEST(InPlacePatch, AFailureAtAnyStepPutsEveryByteBack) {
     EXPECT_EQ(ReadFile(path), original) << failAt;
   }
 }
+
+// A writer may hand over a whole block of which only a few bytes change: the
+// file then sees the same calls as for a write of those bytes alone (no undo
+// record when they lie inside one page), and a failure at any step still
+// puts every byte back.
+TEST(InPlacePatch, BytesTheFileAlreadyHoldsAreNotWritten) {
+  struct Case {
+    const char* what;
+    uint64_t at;        // of the bytes that differ
+    std::string bytes;  // the differing bytes
+    bool grows;         // the change runs on past the file's end
+  };
+  const Case cases[] = {
+      {"inside one page", 5000, "hello", false},
+      {"across a page boundary", 4094, "hello", false},
+      {"at the very start", 0, "hi", false},
+      {"at the very end", 12286, "ZZ", false},
+      {"nothing differs", 100, "", false},
+      {"and the file grows", 12000, "grows", true},
+  };
+  TempDir dir;
+  const std::string path = dir.File("f");
+  const Bytes original(12288, 'x');
+  auto callsOf = [&](uint64_t at, const Bytes& bytes) {
+    WriteFile(path, original);
+    FailingWrites counting(1 << 20);
+    vlm::InPlacePatch patch(path);
+    patch.Write(at, bytes);
+    EXPECT_TRUE(patch.Apply());
+    return counting.calls();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes wanted = original;
+    if (c.grows) wanted.resize(original.size() + 3000, 'y');
+    std::copy(c.bytes.begin(), c.bytes.end(), wanted.begin() + (long)c.at);
+    // What differs: the bytes given, and what the file gains.
+    const Bytes differing(wanted.begin() + (long)c.at,
+                          c.grows ? wanted.end() : wanted.begin() + (long)(c.at + c.bytes.size()));
+    const int alone = callsOf(c.at, differing);
+    EXPECT_EQ(callsOf(0, wanted), alone);
+    EXPECT_EQ(ReadFile(path), wanted);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f"});
+    for (int failAt = 1; failAt <= alone; ++failAt) {
+      WriteFile(path, original);
+      {
+        FailingWrites failing(failAt);
+        vlm::InPlacePatch patch(path);
+        patch.Write(0, wanted);
+        EXPECT_FALSE(patch.Apply()) << failAt;
+      }
+      EXPECT_EQ(ReadFile(path), original) << failAt;
+    }
+  }
+}
