@@ -70,11 +70,29 @@ row "$g" "TagLib, minute.mp3" titled taglib "$work/fit-taglib-minute.mp3"
 g="ID3v2 write that grows the tag, hour.mp3"
 setup='rm -f "$work/fresh.mp3"' row "$g" "cp + sync of the copy (the floor)" \
   bash -c 'cp "$1" "$2" && sync "$2"' _ "$work/hour.mp3" "$work/fresh.mp3"
+# A rewrite that renames its copy over the file also frees the old file's
+# blocks (tens of milliseconds for an hour of audio on ext4), which the
+# floor above never pays.
+setup='rm -f "$work/fresh.mp3"; cp "$work/hour.mp3" "$work/grow.mp3"' row "$g" "cp + sync + mv over the original" \
+  bash -c 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"' _ "$work/hour.mp3" "$work/fresh.mp3" "$work/grow.mp3"
 for w in ours mid taglib; do
   name=$([ $w = ours ] && echo "sonometa2 set --tag-version 2" || ([ $w = mid ] && echo mid3v2 || echo TagLib))
   setup="cp '$work/hour.mp3' '$work/grow.mp3'" row "$g" "$name" $w "$work/grow.mp3" "$big"
 done
 rm -f "$work"/fresh.mp3 "$work"/grow.mp3 "$work"/fit-*.mp3
+
+# Reading: the same frames (a cover, texts, user frames) in a 2.3 and a 2.4
+# tag, in process, from mpeg_bench.
+g="ID3v2 read of the same frames, in process"
+base=
+while IFS=, read -r name _ real _ unit _; do
+  name=${name//\"/}
+  case "$name" in BM_ReadId3v2/3_median) label="2.3 tag" ;; BM_ReadId3v2/4_median) label="2.4 tag" ;; *) continue ;; esac
+  t=$(awk -v t="$real" -v u="$unit" 'BEGIN { d = u ~ /us/ ? 1e6 : u ~ /ms/ ? 1e3 : u ~ /ns/ ? 1e9 : 1; printf "%.6f", t / d }')
+  [ -z "$base" ] && base=$t
+  rows+=("| $g | $label | $t | $(awk -v a="$t" -v b="$base" 'BEGIN { printf "%.2f", a / b }') |")
+done < <("$build/bin/mpeg_bench" --benchmark_filter='BM_ReadId3v2' --benchmark_repetitions="$runs" \
+           --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '_median')
 
 section=$(mktemp)
 {

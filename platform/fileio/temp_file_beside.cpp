@@ -110,14 +110,14 @@ bool TempFileBeside::Commit() {
   error_ = 0;
   changed_ = false;
   if (!ok()) return Fail(EBADF);
-  if (::fsync(file_.fd) != 0) return Fail(errno);
   FileWriteLock& lock = *lock_.get();
   // Someone who does not take the lock (a shell's >>, an editor, a rename)
   // changed the original since the write began: our copy is of old bytes.
-  if (!lock.Unchanged()) {
+  auto changedMeanwhile = [&] {
     changed_ = true;
     return Fail(0);
-  }
+  };
+  if (!lock.Unchanged()) return changedMeanwhile();
   int original = ::open(original_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (original < 0) return Fail(errno);
   struct stat st;
@@ -126,15 +126,16 @@ bool TempFileBeside::Commit() {
   // file in every respect; otherwise the new bytes go into the original.
   bool replaceable = sameFile && st.st_nlink == 1 && GiveSameAttributes(original, file_.fd);
   ::close(original);
-  if (!sameFile) {
-    changed_ = true;
-    return Fail(0);
-  }
+  if (!sameFile) return changedMeanwhile();
+  // One flush makes the content and the attributes given above durable
+  // together, before the file can take the original's name.
+  if (::fsync(file_.fd) != 0) return Fail(errno);
+  // The flush can take long; the last look at the original is after it.
+  if (!lock.Unchanged()) return changedMeanwhile();
   return replaceable ? ReplaceByRename() : CopyIntoOriginal();
 }
 
 bool TempFileBeside::ReplaceByRename() {
-  if (::fsync(file_.fd) != 0) return Fail(errno);
   if (!GiveFinalName(file_, original_, original_)) return Fail(file_.error);
   // Our file is locked already, so whoever waited on the old one's lock
   // finds the path moved on and waits for ours.
