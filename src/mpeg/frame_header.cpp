@@ -4,6 +4,4 @@ namespace vlm {
 
 CFrameHeader::~CFrameHeader() = default;
 
-int SamplesPerFrame(int version) { return version == 1 ? 1152 : 576; }
-
 }  // namespace vlm

@@ -58,8 +58,9 @@ inline constexpr int32_t kFrequencies[4][3] = {
 }  // namespace frame_tables
 
 // Bytes of a nominal frame: 144000 * kbit/s / Hz, halved for MPEG-2 and 2.5
-// (layer II included, so that counts of such frames times SamplesPerFrame
-// give the right duration). Padding is not part of it; 0 when frequency is 0.
+// (layer II included, so that counts of such frames times the samples per
+// frame, 1152 or 576, give the right duration). Padding is not part of it;
+// 0 when frequency is 0.
 inline int NominalFrameLength(int bitrate, int frequency, int version) {
   if (frequency <= 0) return 0;
   int length = 144000 * bitrate / frequency;
@@ -114,8 +115,5 @@ inline int CFrameHeader::GetChannelMode() const {
 }
 
 inline int CFrameHeader::GetPadding() const { return (int)((word_ >> 9) & 1); }
-
-// 1152 for MPEG-1, 576 for MPEG-2 and 2.5.
-int SamplesPerFrame(int version);
 
 }  // namespace vlm

@@ -60,10 +60,4 @@ TEST(FrameHeader, RefusesReservedAndFreeFormatFields) {
   }
 }
 
-TEST(FrameHeader, SamplesPerFrameHalveBelowMpeg1) {
-  EXPECT_EQ(vlm::SamplesPerFrame(1), 1152);
-  EXPECT_EQ(vlm::SamplesPerFrame(2), 576);
-  EXPECT_EQ(vlm::SamplesPerFrame(3), 576);
-}
-
 }  // namespace
