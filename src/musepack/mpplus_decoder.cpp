@@ -10,6 +10,7 @@
 #include "common/container_magic.h"
 #include "vlm/opened_file.h"
 #include "vlm/fileutil.h"
+#include "vlm/trace.h"
 
 namespace vlm {
 namespace {
@@ -71,47 +72,33 @@ int16_t Sv8ProfileIndex(const Sv8Stream& s) {
 
 }  // namespace
 
-CMpPlusDecoder::~CMpPlusDecoder() { Close(); }
+CMpPlusDecoder::~CMpPlusDecoder() = default;
 
-void CMpPlusDecoder::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-int CMpPlusDecoder::ReadStreamHeader(const std::string& path, MpcStreamHeader& header) {
+int CMpPlusDecoder::Open(const std::string& path) {
   OpenedFile file(path, O_RDONLY);
-  if (!file.ok()) return 1;
+  if (!file.ok()) return -1;
+  const int64_t length = file.Length();
   uint8_t bytes[kMpcHeaderSize];
-  int64_t length = file.Length();
-  if (length < 0 || !ReadHeaderBytes(file.fd(), bytes)) return 1;
-  header = DecodeMpcStreamHeader(bytes);
+  if (length < 0 || !ReadHeaderBytes(file.fd(), bytes)) return -1;
+  const bool isSv8 = IsSv8(bytes);
+  if (!isSv8 && (NamesOtherContainer(bytes) || !IsSupportedMpcStreamHeader(bytes))) return -1;
+
+  tag = MpcTag();
+  hasId3v1 = ReadTrailingTag(file.fd(), length, tag);
+  ape = apev2::FindTrailingTag(DescriptorAccess(file.fd(), (uint64_t)length));
+  sv8.reset();
+  if (isSv8) return ReadSv8FileInfo(file, length);
+  MpcStreamHeader header = DecodeMpcStreamHeader(bytes);
   header.fileLength = length;
+  ReadSv7FileInfo(header);
   return 0;
 }
 
-int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
-  MpcStreamHeader header;
-  if (ReadStreamHeader(path, header) != 0) return -1;
-
-  tag = MpcTag();
-  ape.reset();
-  sv8.reset();
-  bool hasTag = false;
-  // A file that cannot be opened again for its tag simply has none.
-  OpenedFile file(path, O_RDONLY);
-  if (file.ok()) {
-    int64_t length = file.Length();
-    hasTag = length >= 0 && ReadTrailingTag(file.fd(), length, tag);
-    if (length >= 0) ape = apev2::FindTrailingTag(DescriptorAccess(file.fd(), (uint64_t)length));
-  }
-  hasId3v1 = hasTag;
-  uint8_t first[kMpcHeaderSize];
-  if (file.ok() && ReadHeaderBytes(file.fd(), first) && IsSv8(first)) return ReadSv8FileInfo(file, header.fileLength);
-
+void CMpPlusDecoder::ReadSv7FileInfo(const MpcStreamHeader& header) {
   streamVersion = header.streamVersion;
   frames = header.frames;
   bitRate = (int16_t)header.bitRateField;
-  int64_t streamBytes = header.fileLength - (hasTag && header.fileLength >= kMpcTagSize ? kMpcTagSize : 0);
+  int64_t streamBytes = header.fileLength - (hasId3v1 && header.fileLength >= kMpcTagSize ? kMpcTagSize : 0);
   byteCount = (uint32_t)streamBytes;
 
   isVbr = 0;
@@ -121,7 +108,6 @@ int CMpPlusDecoder::ReadFileInfo(const std::string& path) {
   }
   duration = PlayTime(frames);
   profile = header.profile;
-  return 0;
 }
 
 int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
@@ -131,6 +117,10 @@ int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
   else if (hasId3v1) streamEnd -= kMpcTagSize;
   sv8 = ReadSv8Stream(DescriptorAccess(file.fd(), (uint64_t)length), streamEnd);
   if (!sv8) return -1;
+  // Decoders play such a stream all the same, so it is read; the trace says
+  // why its figures may be wrong.
+  if (!sv8->headerCrcMatches)
+    VLM_TRACE("musepack: the SV8 stream header's CRC does not match its payload; read as it stands");
   streamVersion = sv8->streamVersion;
   samples = sv8->sampleCount > sv8->beginSilence ? sv8->sampleCount - sv8->beginSilence : 0;
   frames = 0;
@@ -140,17 +130,6 @@ int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
   bitRate = duration != 0 ? (int16_t)std::min<uint64_t>(sv8->AudioBytes() * 8 / duration, 32767) : 0;
   isVbr = duration != 0 ? 1 : 0;
   profile = Sv8ProfileIndex(*sv8);
-  return 0;
-}
-
-int CMpPlusDecoder::Open(const std::string& path) {
-  if (ReadFileInfo(path) != 0) return -1;
-  Close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return -1;
-  if (sv8) return 0;
-  uint8_t bytes[kMpcHeaderSize];
-  if (!ReadHeaderBytes(fd_, bytes) || NamesOtherContainer(bytes) || !IsSupportedMpcStreamHeader(bytes)) return -1;
   return 0;
 }
 

@@ -22,16 +22,10 @@ class CMpPlusDecoder {
   CMpPlusDecoder(const CMpPlusDecoder&) = delete;
   CMpPlusDecoder& operator=(const CMpPlusDecoder&) = delete;
 
-  // Reads the first 12 bytes and the file's length; 0, or 1 when the file
-  // cannot be opened or is shorter than a header.
-  static int ReadStreamHeader(const std::string& path, MpcStreamHeader& header);
-  // Fills every field from the header and the tag; 0, or -1 when the header
-  // cannot be read. A file without a readable tag has an empty one.
-  int ReadFileInfo(const std::string& path);
-  // ReadFileInfo, then holds the file open and checks that its stream is one
-  // this reader understands; 0 on success, -1 otherwise.
+  // Opens the file once and fills every field from its stream header and
+  // trailing tags; 0 when it holds a stream this reader understands, -1
+  // otherwise. A file without a readable tag has an empty one.
   int Open(const std::string& path);
-  void Close();
   // Puts the host's tag fields into the file's APE tag, and into a trailing
   // ID3v1 tag beside it, or into its ID3v1 tag when it has no APE tag. Only
   // fields that differ from what the file holds change; the file is left
@@ -52,9 +46,8 @@ class CMpPlusDecoder {
   int16_t isVbr = 0;
 
  private:
+  void ReadSv7FileInfo(const MpcStreamHeader& header);
   int ReadSv8FileInfo(const OpenedFile& file, int64_t length);
-
-  int fd_ = -1;
 };
 
 }  // namespace vlm

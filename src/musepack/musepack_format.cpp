@@ -44,22 +44,18 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   // only without it.
   if (d.ape) PutFields(s, FieldsFromApe(*d.ape), true);
   else PutFields(s, FieldsFromId3v1(d.tag), false);
-  d.Close();
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 
 WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name) {
   CMpPlusDecoder d;
   if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
-  d.Close();
   return d.WriteTag(name.path, FieldsOf(s));
 }
 
 int ProbeMPCFile(const std::string& path) {
   CMpPlusDecoder d;
-  int answer = d.Open(path) == 0 ? 1 : 0;
-  d.Close();
-  return answer;
+  return d.Open(path) == 0 ? 1 : 0;
 }
 
 namespace {
