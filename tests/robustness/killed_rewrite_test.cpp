@@ -2,16 +2,12 @@
 // either the original file, byte for byte, or the complete new one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "support/command_run.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,32 +27,20 @@ vlmtest::Bytes LargeMp3() {
   return b;
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
 TEST(KilledRewrite, LeavesTheOriginalOrTheWholeNewFile) {
-#ifndef VLM_COMMAND
-  GTEST_SKIP() << "the command is not built";
-#else
-  vlmtest::TempDir dir;
+  vlmtest::TempDir dir, errors;
   const std::string path = dir.File("long.mp3");
   const vlmtest::Bytes original = LargeMp3();
   int keptOriginal = 0, completed = 0;
   for (int delayMs : {0, 2, 5, 10, 20, 40, 80, 160}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
     vlmtest::WriteFile(path, original);
-    pid_t pid = Spawn({VLM_COMMAND, "set", "--tag-version", "2", path, "--title", "Killed"});
-    ASSERT_GT(pid, 0);
+    const vlmtest::CommandRun run =
+        vlmtest::StartCommand({VLM_COMMAND, "set", "--tag-version", "2", path, "--title", "Killed"}, errors.path());
+    ASSERT_GT(run.pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    kill(run.pid, SIGKILL);
+    vlmtest::FinishCommand(run);
 
     vlmtest::Bytes now = vlmtest::ReadFile(path);
     if (now == original) {
@@ -75,7 +59,6 @@ TEST(KilledRewrite, LeavesTheOriginalOrTheWholeNewFile) {
     EXPECT_EQ(vlmtest::Take(title), "Killed");
   }
   EXPECT_GT(keptOriginal + completed, 0);
-#endif
 }
 
 }  // namespace

@@ -3,20 +3,16 @@
 // become visible through one 8-byte header, however many pages they span.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <thread>
 
+#include "support/command_run.h"
 #include "support/riff_builder.h"
 #include "support/test_support.h"
 #include "vlm/endian.h"
 #include "wave/wave_format.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,28 +50,16 @@ bool RiffIsWhole(const Bytes& b) {
   return pos >= end;
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
 TEST(KilledWaveWrite, LeavesTheOldOrTheNewTags) {
-#ifndef VLM_COMMAND
-  GTEST_SKIP() << "the command is not built";
-#else
-  vlmtest::TempDir dir;
+  vlmtest::TempDir dir, errors;
   const std::string path = dir.File("cues.wav");
   vlmtest::WriteFile(path, LargeTaggedWave());
+  auto set = [&](const std::string& title) {
+    return vlmtest::StartCommand({VLM_COMMAND, "set", path, "--title", title}, errors.path());
+  };
   auto timeOneWrite = [&](const std::string& title) {
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = Spawn({VLM_COMMAND, "set", path, "--title", title});
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(vlmtest::FinishCommand(set(title)), 0);
     return std::chrono::steady_clock::now() - start;
   };
   // A full write, from the start of the process to its end, sets the range
@@ -87,12 +71,11 @@ TEST(KilledWaveWrite, LeavesTheOldOrTheNewTags) {
   int keptOld = 0, tookNew = 0;
   for (int kill = 0; kill < 100; ++kill) {
     const std::string title = "Title " + std::to_string(kill) + std::string((size_t)(kill % 7) * 300, 't');
-    pid_t pid = Spawn({VLM_COMMAND, "set", path, "--title", title});
-    ASSERT_GT(pid, 0);
+    const vlmtest::CommandRun run = set(title);
+    ASSERT_GT(run.pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (unsigned long)wholeUs));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ::kill(run.pid, SIGKILL);
+    vlmtest::FinishCommand(run);
 
     Bytes now = vlmtest::ReadFile(path);
     ASSERT_TRUE(RiffIsWhole(now)) << "kill " << kill;
@@ -113,7 +96,6 @@ TEST(KilledWaveWrite, LeavesTheOldOrTheNewTags) {
   EXPECT_GT(keptOld, 0);
   EXPECT_GT(tookNew, 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"cues.wav"});
-#endif
 }
 
 }  // namespace
