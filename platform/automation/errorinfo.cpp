@@ -121,3 +121,25 @@ VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) {
   tCurrent.info = nullptr;
   return *out ? S_OK : S_FALSE;
 }
+
+namespace vlm {
+
+void SetErrorRecord(const ErrorRecordText& text) noexcept {
+  ICreateErrorInfo* create = nullptr;
+  if (FAILED(CreateErrorInfo(&create)) || !create) return;
+  if (text.interfaceId) create->SetGUID(*text.interfaceId);
+  if (text.source) create->SetSource(text.source);
+  if (text.helpContext != 0 && text.helpFile) {
+    create->SetHelpContext(text.helpContext);
+    create->SetHelpFile(text.helpFile);
+  }
+  create->SetDescription(text.description);
+  IErrorInfo* info = nullptr;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  create->Release();
+}
+
+}  // namespace vlm

@@ -42,24 +42,11 @@ const char16_t* StatusMessage(int index) {
 
 HRESULT ReportError(REFCLSID clsid, const char16_t* description, DWORD helpContext,
                     const char16_t* helpFile, REFIID iid, HRESULT status) {
-  ICreateErrorInfo* create = nullptr;
-  if (SUCCEEDED(CreateErrorInfo(&create)) && create) {
-    create->SetGUID(iid);
-    LPOLESTR progId = nullptr;
-    if (SUCCEEDED(ProgIDFromCLSID(clsid, &progId)) && progId) create->SetSource(progId);
-    if (helpContext != 0 && helpFile) {
-      create->SetHelpContext(helpContext);
-      create->SetHelpFile(helpFile);
-    }
-    CoTaskMemFree(progId);
-    create->SetDescription(description);
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-      SetErrorInfo(0, info);
-      info->Release();
-    }
-    create->Release();
-  }
+  LPOLESTR progId = nullptr;
+  const bool named = SUCCEEDED(ProgIDFromCLSID(clsid, &progId)) && progId;
+  SetErrorRecord({.description = description, .interfaceId = &iid, .source = named ? progId : nullptr,
+                  .helpContext = helpContext, .helpFile = helpFile});
+  CoTaskMemFree(progId);
   return status == S_OK ? DISP_E_EXCEPTION : status;
 }
 

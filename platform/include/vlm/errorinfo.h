@@ -28,3 +28,21 @@ VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out);
 VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 // Hands the record to the caller and clears it; S_FALSE when there is none.
 VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
+
+namespace vlm {
+
+// What a failing operation leaves for the host: the description always, the
+// interface and source when given, the help only when both parts are.
+struct ErrorRecordText {
+  const char16_t* description = nullptr;
+  const GUID* interfaceId = nullptr;
+  const char16_t* source = nullptr;
+  DWORD helpContext = 0;
+  const char16_t* helpFile = nullptr;
+};
+
+// Replaces the calling thread's record with one that says `text`; when no
+// record can be made the old one is left.
+void SetErrorRecord(const ErrorRecordText& text) noexcept;
+
+}  // namespace vlm
