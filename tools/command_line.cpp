@@ -85,6 +85,7 @@ void AddFileOptions(CLI::App* c, Options& o) {
 void AddReadOptions(CLI::App* c, Options& o, bool tagVersion) {
   c->add_flag("--fast", o.fast, "skip the MPEG frame walk (bit rates estimated)");
   c->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
+  c->add_flag("--trace", o.trace, "say on standard error which reader ran and what it found (as VLM_TRACE=1)");
   if (tagVersion)
     c->add_option_function<std::string>(
          "--tag-version",

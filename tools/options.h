@@ -37,6 +37,7 @@ struct Options {
 
   bool fast = false;
   bool noWma = false;
+  bool trace = false;  // the component's diagnostic trace on standard error
   TagVersion tagVersion = TagVersion::Auto;
   std::optional<unsigned> codePage;
 

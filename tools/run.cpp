@@ -40,6 +40,8 @@ int Run(const Options& o) {
       return Usage(name, std::string("VLM_ANSI_CODEPAGE=") + env + ": unknown code page");
   }
   std::setlocale(LC_CTYPE, "");
+  // The component reads the setting once, when it first traces.
+  if (o.trace) ::setenv("VLM_TRACE", "1", 1);
 
   std::vector<std::string> files;
   if (o.command == Command::Info || o.command == Command::Set || o.command == Command::Cues ||
