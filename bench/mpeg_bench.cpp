@@ -65,9 +65,10 @@ void BM_ReadFileOnce(benchmark::State& state) {
 
 void BM_AnalyseWithWalk(benchmark::State& state) {
   const std::string& path = StreamFile(state.range(0) * kMinute);
+  vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CMp3Info info;
-    benchmark::DoNotOptimize(info.Analyse(path, 1, false));
+    benchmark::DoNotOptimize(info.Analyse(path, 1, false, fields));
   }
   SetBytes(state, state.range(0) * kMinute);
 }
@@ -75,9 +76,10 @@ void BM_AnalyseWithWalk(benchmark::State& state) {
 // Should stay flat as the file grows.
 void BM_AnalyseFast(benchmark::State& state) {
   const std::string& path = StreamFile(state.range(0) * kMinute);
+  vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CMp3Info info;
-    benchmark::DoNotOptimize(info.Analyse(path, 1, true));
+    benchmark::DoNotOptimize(info.Analyse(path, 1, true, fields));
   }
   state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
 }
@@ -94,12 +96,12 @@ void BM_CopyFile(benchmark::State& state) {
 }
 
 // Writes a title into a scratch copy of the stream, again and again.
-void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std::string&, const vlm::Mp3TagValues&)) {
+void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std::string&, const vlm::AudioState&)) {
   const std::string& original = StreamFile(state.range(0) * kMinute);
   std::string path = original + ".scratch";
   std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
-  vlm::Mp3TagValues values;
-  values.title = u"Benchmark";
+  vlm::AudioState values;
+  values.infoTitle.AssignWide(u"Benchmark");
   for (auto _ : state) {
     vlm::CMp3Info info;
     benchmark::DoNotOptimize(write(info, path, values));
@@ -109,7 +111,7 @@ void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std:
 }
 
 void BM_WriteId3v2(benchmark::State& state) {
-  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::Mp3TagValues& values) {
+  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::AudioState& values) {
     info.WriteId3v2(path, values);
     return 0;
   });
@@ -118,7 +120,7 @@ void BM_WriteId3v2(benchmark::State& state) {
 
 // Should not depend on the file's length.
 void BM_WriteId3v1(benchmark::State& state) {
-  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::Mp3TagValues& values) {
+  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::AudioState& values) {
     return info.WriteId3v1(path, values);
   });
 }
@@ -129,9 +131,9 @@ std::string TaggedCopy(int64_t minutes, const char* name) {
   std::string path = original + name;
   std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
   vlm::CMp3Info info;
-  vlm::Mp3TagValues values;
-  values.title = u"Benchmark";
-  values.artist = u"Artist";
+  vlm::AudioState values;
+  values.infoTitle.AssignWide(u"Benchmark");
+  values.infoArtist.AssignWide(u"Artist");
   info.WriteId3v2(path, values);  // a tag with the padding of a rewrite
   return path;
 }
@@ -140,11 +142,11 @@ std::string TaggedCopy(int64_t minutes, const char* name) {
 // file's length (the audio is neither read nor written).
 void BM_Id3v2TitleInPlace(benchmark::State& state) {
   std::string path = TaggedCopy(state.range(0), ".inplace");
-  vlm::Mp3TagValues values;
-  values.artist = u"Artist";
+  vlm::AudioState values;
+  values.infoArtist.AssignWide(u"Artist");
   bool flip = false;
   for (auto _ : state) {
-    values.title = (flip = !flip) ? u"Title A" : u"Title B";
+    values.infoTitle.AssignWide((flip = !flip) ? u"Title A" : u"Title B");
     vlm::CMp3Info info;
     if (!info.WriteId3v2(path, values).ok() || !info.id3v2.wroteInPlace) state.SkipWithError("not in place");
   }
@@ -174,8 +176,8 @@ void BM_Id3v2GrowingWrite(benchmark::State& state) {
   std::string path = TaggedCopy(state.range(0), ".growing");
   std::string small = path + ".small";
   std::filesystem::copy_file(path, small, std::filesystem::copy_options::overwrite_existing);
-  vlm::Mp3TagValues values;
-  values.title = std::u16string(4000, u'g');
+  vlm::AudioState values;
+  values.infoTitle.AssignWide(std::u16string(4000, u'g'));
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::copy_file(small, path, std::filesystem::copy_options::overwrite_existing);
@@ -223,9 +225,10 @@ void BM_ReadId3v2(benchmark::State& state) {
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(file.data(), 1, file.size(), f);
   std::fclose(f);
+  vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CId3_2Tag tag;
-    if (tag.Read(path) != 1 || tag.frameText[vlm::CId3_2Tag::kTitle].empty()) state.SkipWithError("not read");
+    if (tag.Read(path, fields) != 1 || fields.infoTitle.view().empty()) state.SkipWithError("not read");
   }
   std::filesystem::remove(path);
 }

@@ -33,12 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string& path = vlmfuzz::ScratchFile(data, size, ".mp3");
   vlm::CMp3Info info;
-  info.ReadTags(path, 2);
-  info.GenreFromText();
-  if (info.id3v2.Write(path).ok()) {
+  vlm::AudioState fields;
+  info.ReadTags(path, 2, fields);
+  if (info.id3v2.Write(path, fields).ok()) {
     // What was written must read back as a tag, unless there was nothing to write.
     vlm::CId3_2Tag back;
-    if (back.Read(path) != 1 && info.hasId3v2) __builtin_trap();
+    vlm::AudioState read;
+    if (back.Read(path, read) != 1 && info.hasId3v2) __builtin_trap();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpeg/id3v2_mapping.h"
 #include "mpeg/id3v2_render.h"
 #include "vlm/fileutil.h"
 #include "vlm/inplace_patch.h"
@@ -35,20 +36,19 @@ bool ReadLeadingTags(int fd, int64_t length, LeadingTags& out) {
 
 CId3_2Tag::~CId3_2Tag() = default;
 
-int CId3_2Tag::Read(const std::string& path) {
+int CId3_2Tag::Read(const std::string& path, AudioState& fields) {
   OpenedFile file(path, O_RDONLY);
   if (!file.ok()) return 0;
   fileLength = std::max<int64_t>(0, file.Length());
   LeadingTags tags;
   if (!ReadLeadingTags(file.fd(), fileLength, tags) || tags.stack.tags.empty()) return 0;
-  Id3v2Merged merged(tags.stack);
-  for (int r = 0; r < kRowCount; ++r) frameText[r] = merged.text[r];
+  ReadId3v2Fields(fields, Id3v2Merged(tags.stack));
   major = tags.stack.tags.back().major();
   tagSize = tags.stack.end;
   return 1;
 }
 
-WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioFinder& findAudio) {
+WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields, const AudioFinder& findAudio) {
   wroteInPlace = false;
   OpenedFile original(path, O_RDONLY);
   if (!original.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
@@ -58,9 +58,7 @@ WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioFinder& findAu
   if (!ReadLeadingTags(original.fd(), length, old)) return WriteOutcome::FromErrno(errno ? errno : EIO, "reading the tag");
   const Id3v2Stack& stack = old.stack;
 
-  Id3v2Wanted wanted;
-  for (int r = 0; r < kRowCount; ++r) wanted.text[r] = frameText[r];
-  Id3v2NewFrames frames = RenderId3v2Frames(stack, wanted);
+  Id3v2NewFrames frames = RenderId3v2Frames(stack, Id3v2WantedFrom(fields));
   dropped = frames.dropped;
   size_t needed = Id3v2TagHeader::kSize + frames.frames.size();
 

@@ -1,7 +1,7 @@
 // The ID3v2 tag at the front of an MPEG audio file (2.2, 2.3 or 2.4, and
-// tags stacked one after the other): the component's twelve fields read from
-// it, and one new tag written in its place. In place when the new tag fits
-// the old tags' space, else through a new file with room to grow.
+// tags stacked one after the other): the component's fields read from it,
+// and one new tag of the fields written in its place. In place when the new
+// tag fits the old tags' space, else through a new file with room to grow.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mpeg/id3v2_fields.h"
+#include "state/audio_state.h"
 #include "state/write_outcome.h"
 
 namespace vlm {
@@ -21,24 +22,23 @@ class CId3_2Tag : public Id3v2Rows {
   CId3_2Tag() = default;
   virtual ~CId3_2Tag();
 
-  // 1 when the file begins with an ID3v2 tag this reader takes; the frame
-  // texts are then filled from it (and from tags stacked behind it). 0
-  // otherwise, and the texts keep their values.
-  int Read(const std::string& path);
+  // 1 when the file begins with an ID3v2 tag this reader takes; the fields
+  // are then filled from it (and from tags stacked behind it). 0 otherwise,
+  // and the fields keep their values.
+  int Read(const std::string& path, AudioState& fields);
 
   // Where the audio begins in a file whose first bytes look like a tag that
   // cannot be read; negative when there is none.
   using AudioFinder = std::function<int64_t()>;
-  // Writes one tag holding the frame texts (the year and track as decimal
-  // text; empty or 0 for none) in front of the audio.
-  WriteOutcome Write(const std::string& path, const AudioFinder& findAudio = {});
+  // Writes one tag holding the fields (empty texts and numbers of 0 write
+  // no frame) in front of the audio.
+  WriteOutcome Write(const std::string& path, const AudioState& fields, const AudioFinder& findAudio = {});
 
   int major = 0;          // of the file's own tag, as read or written
   int64_t tagSize = 0;    // the tags with their padding: where the audio begins
   int64_t fileLength = 0; // as the last Read saw it
   bool wroteInPlace = false;          // by the last Write
   std::vector<std::string> dropped;   // frames the last Write could not carry into its version
-  std::u16string frameText[kRowCount];
 };
 
 }  // namespace vlm

@@ -2,25 +2,12 @@
 // walk, and the file's ID3v1 and ID3v2 tags. Made for one call, then dropped.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "mpeg/id3v1_tag.h"
 #include "mpeg/id3v2_tag.h"
-#include "state/genres.h"
-#include "state/tag_text.h"
+#include "state/audio_state.h"
 
 namespace vlm {
-
-// The component's tag values as the MPEG writer hands them over; a text
-// that is absent was null.
-struct Mp3TagValues {
-  std::optional<std::u16string> title, artist, album, comments, genreText, composer, url, encodedBy,
-      copyright, originalArtist;
-  int32_t year = 0;
-  int16_t track = 0;
-  int16_t genre = kGenreOther;
-};
 
 class CMp3Info {
  public:
@@ -35,14 +22,17 @@ class CMp3Info {
   void SearchFrames(const std::string& path);
   // Needs a search that found the first frame.
   void WalkFrames(const std::string& path);
-  int Analyse(const std::string& path, int tagVersion, bool fast);
+  // The tags go into `fields` only when it returns kAnalysed.
+  int Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields);
 
-  int ReadTags(const std::string& path, int tagVersion);
-  WriteOutcome WriteTags(const std::string& path, int tagVersion, const Mp3TagValues& values);
-  int WriteId3v1(const std::string& path, const Mp3TagValues& values);
-  WriteOutcome WriteId3v2(const std::string& path, const Mp3TagValues& values);
-  // The genre number of the TCON text: 0 to 148, 12 when it names none.
-  int GenreFromText() const;
+  // Fills the tag fields from the file's tag of the version (1 ID3v1, 2
+  // ID3v2). Without that tag the texts become empty (the genre text stays
+  // as it was), the year and track 0 and the genre Other. Returns 0, or
+  // kCannotOpen with the fields untouched.
+  int ReadTags(const std::string& path, int tagVersion, AudioState& fields);
+  WriteOutcome WriteTags(const std::string& path, int tagVersion, const AudioState& fields);
+  int WriteId3v1(const std::string& path, const AudioState& fields);
+  WriteOutcome WriteId3v2(const std::string& path, const AudioState& fields);
 
   // Stream analysis.
   int64_t firstFramePos = -1;
@@ -56,16 +46,10 @@ class CMp3Info {
   int32_t avgBitrate = 0;
   int64_t frameCount = 0;
 
-  // Tags as read; texts start null.
-  TagText tagTitle, tagArtist, tagAlbum, tagComments, tagGenreText, tagComposer, tagURL, tagEncodedBy,
-      tagCopyright, tagOriginalArtist;
-  int32_t tagGenre = 0;
-  int32_t tagYear = 0;
-  int32_t tagTrack = 0;
+  // Which tags the last ReadTags found (the ID3v2 tag only when asked for).
   bool hasId3v1 = false;
   bool hasId3v2 = false;
-  CId3Tag id3v1;
-  CId3_2Tag id3v2;
+  CId3_2Tag id3v2;  // where the last read or write found or put it
 };
 
 }  // namespace vlm

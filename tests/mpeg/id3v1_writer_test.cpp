@@ -13,25 +13,23 @@ using mpegtest::Join;
 
 namespace {
 
-vlm::Mp3TagValues Values(std::u16string title, int16_t genre = 12) {
-  vlm::Mp3TagValues v;
-  v.title = std::move(title);
-  v.artist = u"Artist";
-  v.album = u"Album";
-  v.comments = u"Comment";
-  v.year = 2001;
-  v.track = 3;
-  v.genre = genre;
-  return v;
-}
+// Fields of every kind the tag holds.
+struct Values : vlm::AudioState {
+  explicit Values(const std::u16string& title, int16_t genre = 12) {
+    infoTitle.AssignWide(title);
+    infoArtist.AssignWide(u"Artist");
+    infoAlbum.AssignWide(u"Album");
+    infoComments.AssignWide(u"Comment");
+    infoYear = 2001;
+    infoTrack = 3;
+    infoGenre = genre;
+  }
+};
 
-vlm::Mp3TagValues Removal() {
-  vlm::Mp3TagValues v;
-  v.title = v.artist = v.album = v.comments = u"";
-  return v;
-}
+// Fields that hold nothing: empty texts, no numbers, the genre Other.
+struct Removal : vlm::AudioState {};
 
-Bytes WriteV1(const Bytes& original, const vlm::Mp3TagValues& values, int* result = nullptr) {
+Bytes WriteV1(const Bytes& original, const vlm::AudioState& values, int* result = nullptr) {
   vlmtest::TempDir dir;
   std::string path = dir.File("a.mp3");
   vlmtest::WriteFile(path, original);
@@ -49,21 +47,22 @@ TEST(Id3v1Writer, AppendsReplacesAndRemovesExactlyOneTag) {
   struct {
     const char* name;
     Bytes original;
-    vlm::Mp3TagValues values;
+    bool removal;  // the fields of Removal, else of Values(u"Title")
     Bytes expected;
   } cases[] = {
-      {"appended", kAudio, Values(u"Title"), Join({kAudio, tag})},
-      {"replaced in place", Join({kAudio, old}), Values(u"Title"), Join({kAudio, tag})},
-      {"empty file", {}, Values(u"Title"), tag},
-      {"removed", Join({kAudio, old}), Removal(), kAudio},
-      {"nothing to remove", kAudio, Removal(), kAudio},
+      {"appended", kAudio, false, Join({kAudio, tag})},
+      {"replaced in place", Join({kAudio, old}), false, Join({kAudio, tag})},
+      {"empty file", {}, false, tag},
+      {"removed", Join({kAudio, old}), true, kAudio},
+      {"nothing to remove", kAudio, true, kAudio},
       // A file that is only a tag keeps it: there is no audio to cut back to.
-      {"tag only", old, Removal(), old},
+      {"tag only", old, true, old},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     int result = -1;
-    EXPECT_EQ(WriteV1(c.original, c.values, &result), c.expected);
+    Bytes written = c.removal ? WriteV1(c.original, Removal(), &result) : WriteV1(c.original, Values(u"Title"), &result);
+    EXPECT_EQ(written, c.expected);
     EXPECT_EQ(result, 0);
   }
 }

@@ -29,12 +29,13 @@ ino_t Inode(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-vlm::Mp3TagValues Titled(const std::u16string& title) {
-  vlm::Mp3TagValues v;
-  v.title = title;
-  v.artist = u"Artist";
-  return v;
-}
+// Fields with the title and an artist.
+struct Titled : vlm::AudioState {
+  explicit Titled(const std::u16string& title) {
+    infoTitle.AssignWide(title);
+    infoArtist.AssignWide(u"Artist");
+  }
+};
 
 TEST(Id3v2InPlace, AWriteThatFitsTouchesOnlyTheTagAndReadsNoAudio) {
   vlmtest::TempDir dir;
@@ -59,8 +60,9 @@ TEST(Id3v2InPlace, AWriteThatFitsTouchesOnlyTheTagAndReadsNoAudio) {
   EXPECT_TRUE(std::equal(audio.begin(), audio.end(), now.begin() + (long)tag.size()));
   EXPECT_EQ(Inode(path), inode);
   vlm::CMp3Info back;
-  back.ReadTags(path, 2);
-  EXPECT_EQ(back.tagTitle.view(), u"A new title, longer than the old one");
+  vlm::AudioState fields;
+  back.ReadTags(path, 2, fields);
+  EXPECT_EQ(fields.infoTitle.view(), u"A new title, longer than the old one");
   EXPECT_EQ(back.id3v2.tagSize, (int64_t)tag.size());
 }
 
@@ -92,9 +94,10 @@ TEST(Id3v2InPlace, AGrowingWriteLeavesRoomForTheNext) {
   vlm::CMp3Info large;
   ASSERT_TRUE(large.WriteId3v2(path, Titled(std::u16string(100000, u'c'))).ok());
   vlm::CMp3Info back;
-  back.ReadTags(path, 2);
+  vlm::AudioState read;
+  back.ReadTags(path, 2, read);
   EXPECT_GE(back.id3v2.tagSize, 100000 + 10000);
-  EXPECT_EQ(back.tagTitle.view(), std::u16string(100000, u'c'));
+  EXPECT_EQ(read.infoTitle.view(), std::u16string(100000, u'c'));
 }
 
 TEST(Id3v2InPlace, AFailedWriteAtAnyStepLeavesTheFile) {

@@ -2,8 +2,8 @@
 // comment and link frames, the genre text, and hostile sizes.
 #include <gtest/gtest.h>
 
+#include "mpeg/id3v2_genre.h"
 #include "mpeg/id3v2_tag.h"
-#include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
 #include "vlm/codepage.h"
 
@@ -17,13 +17,14 @@ const Bytes kAudio = Frames(kMpeg1L3_128, 3);
 struct ReadResult {
   int accepted;
   vlm::CId3_2Tag tag;
+  vlm::AudioState fields;
 };
 
 void ReadTag(const Bytes& file, ReadResult& out) {
   vlmtest::TempDir dir;
   std::string path = dir.File("r.mp3");
   vlmtest::WriteFile(path, file);
-  out.accepted = out.tag.Read(path);
+  out.accepted = out.tag.Read(path, out.fields);
 }
 
 Bytes Body(uint8_t encoding, const Bytes& rest) { return Join({Bytes{encoding}, rest}); }
@@ -53,7 +54,7 @@ TEST(Id3v2Reader, AcceptsVersionsTwoToFourThatFitTheFile) {
     ReadResult r;
     ReadTag(c.file, r);
     EXPECT_EQ(r.accepted, c.accepted);
-    EXPECT_EQ(r.tag.frameText[Row::kTitle], c.title);
+    EXPECT_EQ(r.fields.infoTitle.view(), c.title);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(Id3v2Reader, HonoursTheTextEncoding) {
     ReadResult r;
     ReadTag(Join({Id3v2Tag(Id3v2Frame("TIT2", c.body), 10), kAudio}), r);
     ASSERT_EQ(r.accepted, 1);
-    EXPECT_EQ(r.tag.frameText[Row::kTitle], c.text);
+    EXPECT_EQ(r.fields.infoTitle.view(), c.text);
   }
   vlm::SetAnsiCodePageForTesting(0);
 }
@@ -120,8 +121,8 @@ TEST(Id3v2Reader, CommentAndLinkSkipTheirDescriptors) {
     ReadResult r;
     ReadTag(Join({Id3v2Tag(c.frames, 10), kAudio}), r);
     ASSERT_EQ(r.accepted, 1);
-    EXPECT_EQ(r.tag.frameText[Row::kComment], c.comment);
-    EXPECT_EQ(r.tag.frameText[Row::kUrl], c.url);
+    EXPECT_EQ(r.fields.infoComments.view(), c.comment);
+    EXPECT_EQ(r.fields.infoURL.view(), c.url);
   }
 }
 
@@ -132,9 +133,9 @@ TEST(Id3v2Reader, LaterFramesWinAndShortOrForeignFramesAreSkipped) {
   ReadResult r;
   ReadTag(Join({Id3v2Tag(frames, 100), kAudio}), r);
   ASSERT_EQ(r.accepted, 1);
-  EXPECT_EQ(r.tag.frameText[Row::kTitle], u"Second");
-  EXPECT_EQ(r.tag.frameText[Row::kArtist], u"");
-  EXPECT_EQ(r.tag.frameText[Row::kAlbum], u"Album");
+  EXPECT_EQ(r.fields.infoTitle.view(), u"Second");
+  EXPECT_EQ(r.fields.infoArtist.view(), u"");
+  EXPECT_EQ(r.fields.infoAlbum.view(), u"Album");
   EXPECT_EQ(r.tag.tagSize, (int64_t)(10 + frames.size() + 100));
 }
 
@@ -156,9 +157,9 @@ TEST(Id3v2Reader, SizesNeverReachPastTheTag) {
     ReadResult r;
     ReadTag(c.file, r);
     ASSERT_EQ(r.accepted, 1);
-    EXPECT_EQ(r.tag.frameText[Row::kTitle], u"Title");
-    EXPECT_EQ(r.tag.frameText[Row::kAlbum], u"");
-    EXPECT_EQ(r.tag.frameText[Row::kArtist], u"");
+    EXPECT_EQ(r.fields.infoTitle.view(), u"Title");
+    EXPECT_EQ(r.fields.infoAlbum.view(), u"");
+    EXPECT_EQ(r.fields.infoArtist.view(), u"");
   }
   // Size bytes with their top bits set are taken as they are: such a tag
   // claims more than the file holds and is not read.
@@ -176,7 +177,7 @@ TEST(Id3v2Reader, ExtendedHeaderIsSkipped) {
   ReadResult r;
   ReadTag(Join({tag, kAudio}), r);
   ASSERT_EQ(r.accepted, 1);
-  EXPECT_EQ(r.tag.frameText[Row::kTitle], u"Title");
+  EXPECT_EQ(r.fields.infoTitle.view(), u"Title");
 }
 
 TEST(Id3v2Reader, GenreFromText) {
@@ -192,9 +193,7 @@ TEST(Id3v2Reader, GenreFromText) {
       {u"(-5)", 12},     {u"255", 148}, {u"Rock/Pop", 17}, {u"Pop/Funk", 62},
   };
   for (const auto& c : cases) {
-    vlm::CMp3Info info;
-    info.id3v2.frameText[Row::kGenre] = c.text;
-    EXPECT_EQ(info.GenreFromText(), c.genre) << vlm::WideToUtf8(c.text);
+    EXPECT_EQ(vlm::Id3v2GenreNumber(vlm::WideToAnsi(c.text)), c.genre) << vlm::WideToUtf8(c.text);
   }
 }
 

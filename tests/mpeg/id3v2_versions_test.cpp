@@ -86,11 +86,11 @@ Bytes WithFlags(Bytes tag, uint8_t flags) {
 // A title whose bytes need unsynchronisation: 0xFF in Latin-1 is ÿ.
 const std::u16string kSyncTitle = u"T\u00EFtle\u00FF";
 
-void ReadFileTags(const Bytes& file, vlm::CMp3Info& info) {
+void ReadFileTags(const Bytes& file, vlm::CMp3Info& info, vlm::AudioState& fields) {
   vlmtest::TempDir dir;
   std::string path = dir.File("t.mp3");
   vlmtest::WriteFile(path, file);
-  EXPECT_EQ(info.ReadTags(path, 2), 0);
+  EXPECT_EQ(info.ReadTags(path, 2, fields), 0);
 }
 
 TEST(Id3v2Versions, ReadTheSameFieldsFromEveryLayout) {
@@ -161,18 +161,19 @@ TEST(Id3v2Versions, ReadTheSameFieldsFromEveryLayout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vlm::CMp3Info info;
-    ReadFileTags(Join({c.tag, kAudio}), info);
+    vlm::AudioState fields;
+    ReadFileTags(Join({c.tag, kAudio}), info, fields);
     ASSERT_TRUE(info.hasId3v2);
-    EXPECT_EQ(info.tagTitle.view(), c.title);
-    EXPECT_EQ(info.tagArtist.view(), u"Artist");
-    EXPECT_EQ(info.tagAlbum.view(), u"Album");
-    EXPECT_EQ(info.tagTrack, 7);
-    EXPECT_EQ(info.tagYear, 1999);
-    EXPECT_EQ(info.tagGenreText.view(), u"(17)Rock");
-    EXPECT_EQ(info.tagGenre, 17);
-    EXPECT_EQ(info.tagComments.view(), u"Nice");
-    EXPECT_EQ(info.tagURL.view(), u"http://x");
-    EXPECT_EQ(info.tagComposer.view(), u"Composer");
+    EXPECT_EQ(fields.infoTitle.view(), c.title);
+    EXPECT_EQ(fields.infoArtist.view(), u"Artist");
+    EXPECT_EQ(fields.infoAlbum.view(), u"Album");
+    EXPECT_EQ(fields.infoTrack, 7);
+    EXPECT_EQ(fields.infoYear, 1999);
+    EXPECT_EQ(fields.infoGenreS.view(), u"(17)Rock");
+    EXPECT_EQ(fields.infoGenre, 17);
+    EXPECT_EQ(fields.infoComments.view(), u"Nice");
+    EXPECT_EQ(fields.infoURL.view(), u"http://x");
+    EXPECT_EQ(fields.infoComposer.view(), u"Composer");
   }
   vlm::SetAnsiCodePageForTesting(0);
 }
@@ -205,11 +206,12 @@ TEST(Id3v2Versions, SeveralValuesYearsAndComments) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vlm::CMp3Info info;
-    ReadFileTags(Join({c.tag, kAudio}), info);
+    vlm::AudioState fields;
+    ReadFileTags(Join({c.tag, kAudio}), info, fields);
     ASSERT_TRUE(info.hasId3v2);
-    EXPECT_EQ(info.tagArtist.view(), c.artist);
-    EXPECT_EQ(info.tagComments.view(), c.comment);
-    EXPECT_EQ(info.tagYear, c.year);
+    EXPECT_EQ(fields.infoArtist.view(), c.artist);
+    EXPECT_EQ(fields.infoComments.view(), c.comment);
+    EXPECT_EQ(fields.infoYear, c.year);
   }
 }
 
@@ -238,10 +240,11 @@ TEST(Id3v2Versions, BadFramesEndTheReadOrStayUnread) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vlm::CMp3Info info;
-    ReadFileTags(Join({c.tag, kAudio}), info);
+    vlm::AudioState fields;
+    ReadFileTags(Join({c.tag, kAudio}), info, fields);
     ASSERT_TRUE(info.hasId3v2);
-    EXPECT_EQ(info.tagTitle.view(), c.title);
-    EXPECT_EQ(info.tagAlbum.view(), c.album);
+    EXPECT_EQ(fields.infoTitle.view(), c.title);
+    EXPECT_EQ(fields.infoAlbum.view(), c.album);
   }
 }
 

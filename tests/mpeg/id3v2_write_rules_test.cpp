@@ -22,7 +22,7 @@ Bytes Comm(const std::string& lang, const std::string& desc, const std::string& 
 
 // A host that read the file and changed some fields.
 struct Edit {
-  std::function<void(vlm::Mp3TagValues&)> change;
+  std::function<void(vlm::AudioState&)> change;
 };
 
 struct Result {
@@ -44,32 +44,15 @@ struct Result {
   }
 };
 
-void ValuesAsRead(const vlm::CMp3Info& info, vlm::Mp3TagValues& v) {
-  auto t = [](const vlm::TagText& text) { return std::u16string(text.view()); };
-  v.title = t(info.tagTitle);
-  v.artist = t(info.tagArtist);
-  v.album = t(info.tagAlbum);
-  v.comments = t(info.tagComments);
-  v.genreText = t(info.tagGenreText);
-  v.composer = t(info.tagComposer);
-  v.url = t(info.tagURL);
-  v.encodedBy = t(info.tagEncodedBy);
-  v.copyright = t(info.tagCopyright);
-  v.originalArtist = t(info.tagOriginalArtist);
-  v.year = info.tagYear;
-  v.track = (int16_t)info.tagTrack;
-}
-
-void ReadChangeWrite(const Bytes& file, const std::function<void(vlm::Mp3TagValues&)>& change, Result& r) {
+void ReadChangeWrite(const Bytes& file, const std::function<void(vlm::AudioState&)>& change, Result& r) {
   vlmtest::TempDir dir;
   std::string path = dir.File("w.mp3");
   vlmtest::WriteFile(path, file);
   r.before = file;
-  vlm::Mp3TagValues values;
+  vlm::AudioState values;
   {
     vlm::CMp3Info read;
-    ASSERT_EQ(read.ReadTags(path, 2), 0);
-    ValuesAsRead(read, values);
+    ASSERT_EQ(read.ReadTags(path, 2, values), 0);
   }
   change(values);
   vlm::CMp3Info writer;
@@ -121,7 +104,7 @@ TEST(Id3v2WriteRules, TheVersionIsKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Result r;
-    ReadChangeWrite(Join({c.tag, kAudio}), [](vlm::Mp3TagValues& v) { v.title = u"New"; }, r);
+    ReadChangeWrite(Join({c.tag, kAudio}), [](vlm::AudioState& v) { v.infoTitle.AssignWide(u"New"); }, r);
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.detail;
     ASSERT_EQ(r.stack.tags.size(), 1u);
     EXPECT_EQ(r.stack.tags[0].major(), c.major);
@@ -156,14 +139,14 @@ TEST(Id3v2WriteRules, UnchangedFieldsKeepTheirBytes) {
   Bytes old = Id3v2Tag(Join({tit2, tpe1, trck, tdrc, comm, norm, txxx, priv, unknown}), 200, 4);
   struct {
     const char* name;
-    std::function<void(vlm::Mp3TagValues&)> change;
+    std::function<void(vlm::AudioState&)> change;
     std::vector<Bytes> kept;
   } cases[] = {
-      {"the album only", [](vlm::Mp3TagValues& v) { v.album = u"Album"; },
+      {"the album only", [](vlm::AudioState& v) { v.infoAlbum.AssignWide(u"Album"); },
        {tit2, tpe1, trck, tdrc, comm, norm, txxx, priv, unknown}},
-      {"the title only", [](vlm::Mp3TagValues& v) { v.title = u"Caf\u00E9 \u20AC"; },
+      {"the title only", [](vlm::AudioState& v) { v.infoTitle.AssignWide(u"Caf\u00E9 \u20AC"); },
        {tpe1, trck, tdrc, comm, norm, txxx, priv, unknown}},
-      {"the comment, in place of the old one", [](vlm::Mp3TagValues& v) { v.comments = u"Neu"; },
+      {"the comment, in place of the old one", [](vlm::AudioState& v) { v.infoComments.AssignWide(u"Neu"); },
        {tit2, tpe1, trck, tdrc, norm, txxx, priv, unknown}},
   };
   for (const auto& c : cases) {
@@ -180,14 +163,14 @@ TEST(Id3v2WriteRules, UnchangedFieldsKeepTheirBytes) {
     ExpectSameAudio(r, old.size());
   }
   Result title;
-  ReadChangeWrite(Join({old, kAudio}), [](vlm::Mp3TagValues& v) { v.title = u"Caf\u00E9 \u20AC"; }, title);
+  ReadChangeWrite(Join({old, kAudio}), [](vlm::AudioState& v) { v.infoTitle.AssignWide(u"Caf\u00E9 \u20AC"); }, title);
   EXPECT_EQ(title.Frame("TIT2"), Id3v2FrameOf(4, "TIT2", Text(3, Latin("Caf\xC3\xA9 \xE2\x82\xAC"))));
   Result comment;
-  ReadChangeWrite(Join({old, kAudio}), [](vlm::Mp3TagValues& v) { v.comments = u"Neu"; }, comment);
+  ReadChangeWrite(Join({old, kAudio}), [](vlm::AudioState& v) { v.infoComments.AssignWide(u"Neu"); }, comment);
   EXPECT_EQ(comment.Frame("COMM"), Id3v2FrameOf(4, "COMM", Comm("fra", "", "Neu")));
   // Nothing changed: nothing is written.
   Result same;
-  ReadChangeWrite(Join({old, kAudio}), [](vlm::Mp3TagValues&) {}, same);
+  ReadChangeWrite(Join({old, kAudio}), [](vlm::AudioState&) {}, same);
   EXPECT_EQ(same.outcome.status, vlm::WriteStatus::Unchanged);
   EXPECT_EQ(same.after, same.before);
 }
@@ -210,7 +193,7 @@ TEST(Id3v2WriteRules, ChangedTextsUseEncodingZeroOnlyWhereEveryReaderAgrees) {
       SCOPED_TRACE(testing::Message() << vlm::WideToUtf8(c.text) << " in 2." << major);
       Result r;
       Bytes old = Id3v2Tag(Id3v2FrameOf(major, "TALB", Text(0, Latin("Album"))), 50, major);
-      ReadChangeWrite(Join({old, kAudio}), [&](vlm::Mp3TagValues& v) { v.title = c.text; }, r);
+      ReadChangeWrite(Join({old, kAudio}), [&](vlm::AudioState& v) { v.infoTitle.AssignWide(c.text); }, r);
       ASSERT_TRUE(r.outcome.ok());
       Bytes tit2 = r.Frame("TIT2");
       ASSERT_GT(tit2.size(), 10u);
@@ -218,8 +201,9 @@ TEST(Id3v2WriteRules, ChangedTextsUseEncodingZeroOnlyWhereEveryReaderAgrees) {
       vlmtest::TempDir dir;
       vlmtest::WriteFile(dir.File("b.mp3"), r.after);
       vlm::CMp3Info back;
-      back.ReadTags(dir.File("b.mp3"), 2);
-      EXPECT_EQ(back.tagTitle.view(), c.text);
+      vlm::AudioState read;
+      back.ReadTags(dir.File("b.mp3"), 2, read);
+      EXPECT_EQ(read.infoTitle.view(), c.text);
       EXPECT_EQ(r.Frame("TALB"), Id3v2FrameOf(major, "TALB", Text(0, Latin("Album"))));
     }
   }
@@ -234,10 +218,10 @@ TEST(Id3v2WriteRules, EmptyFieldsRemoveTheirFrames) {
                              Id3v2Frame("TCON", Text(0, Latin("Rock")))}),
                        100);
   Result r;
-  ReadChangeWrite(Join({old, kAudio}), [](vlm::Mp3TagValues& v) {
-    v.title = u"";
-    v.comments = u"";
-    v.genreText = std::nullopt;  // a null text is empty too
+  ReadChangeWrite(Join({old, kAudio}), [](vlm::AudioState& v) {
+    v.infoTitle.AssignWide(u"");
+    v.infoComments.AssignWide(u"");
+    v.infoGenreS.AssignAnsi(nullptr);  // a null text is empty too
   }, r);
   ASSERT_TRUE(r.outcome.ok());
   std::vector<std::string> ids;
@@ -262,7 +246,7 @@ TEST(Id3v2WriteRules, StackedTagsBecomeOneInTheFileOwnVersion) {
   Bytes txxx = Id3v2FrameOf(4, "TXXX", Text(3, Latin(std::string("KEY\0v", 5))));
   Bytes back = Id3v2Tag(Join({Id3v2FrameOf(4, "TIT2", Text(3, Latin("Older"))), artist, trck, tdrc, apic, txxx}), 20, 4);
   Result r;
-  ReadChangeWrite(Join({front, back, kAudio}), [](vlm::Mp3TagValues& v) { v.album = u"Album"; }, r);
+  ReadChangeWrite(Join({front, back, kAudio}), [](vlm::AudioState& v) { v.infoAlbum.AssignWide(u"Album"); }, r);
   ASSERT_TRUE(r.outcome.ok()) << r.outcome.detail;
   ASSERT_EQ(r.stack.tags.size(), 1u);
   EXPECT_EQ(r.stack.tags[0].major(), 4);
@@ -302,7 +286,7 @@ TEST(Id3v2WriteRules, TagsThatCannotBeReadAreReplacedOnlyWhereTheAudioIsFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Result r;
-    ReadChangeWrite(c.file, [](vlm::Mp3TagValues& v) { v.title = u"New"; }, r);
+    ReadChangeWrite(c.file, [](vlm::AudioState& v) { v.infoTitle.AssignWide(u"New"); }, r);
     EXPECT_EQ(r.outcome.ok(), c.written) << r.outcome.detail;
     if (!c.written) {
       EXPECT_EQ(r.outcome.status, vlm::WriteStatus::Refused);

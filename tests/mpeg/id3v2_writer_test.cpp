@@ -16,35 +16,33 @@ namespace {
 
 const Bytes kAudio = Join({Frames(kMpeg1L3_128, 3), Id3v1("v1", "", "", "", "", 0, 0)});
 
-vlm::Mp3TagValues AllValues() {
-  vlm::Mp3TagValues v;
-  v.title = u"Title";
-  v.artist = u"Artist";
-  v.album = u"Album";
-  v.comments = u"Comment";
-  v.genreText = u"(17)Rock";
-  v.composer = u"Composer";
-  v.url = u"http://x";
-  v.encodedBy = u"Enc";
-  v.copyright = u"Copy";
-  v.originalArtist = u"Orig";
-  v.year = 1999;
-  v.track = 5;
-  return v;
+void PutAllValues(vlm::AudioState& v) {
+  v.infoTitle.AssignWide(u"Title");
+  v.infoArtist.AssignWide(u"Artist");
+  v.infoAlbum.AssignWide(u"Album");
+  v.infoComments.AssignWide(u"Comment");
+  v.infoGenreS.AssignWide(u"(17)Rock");
+  v.infoComposer.AssignWide(u"Composer");
+  v.infoURL.AssignWide(u"http://x");
+  v.infoEncodedBy.AssignWide(u"Enc");
+  v.infoCopyright.AssignWide(u"Copy");
+  v.infoOriginalArtist.AssignWide(u"Orig");
+  v.infoYear = 1999;
+  v.infoTrack = 5;
 }
 
 // The twelve frames in table order, as the values above give them.
-Bytes ExpectedFrames(const vlm::Mp3TagValues& v) {
-  auto text = [](const std::optional<std::u16string>& t) { return Latin(vlm::WideToAnsi(t.value_or(u""))); };
+Bytes ExpectedFrames(const vlm::AudioState& v) {
+  auto text = [](const vlm::TagText& t) { return Latin(vlm::WideToAnsi(t.view())); };
   auto number = [](int n) { return Latin(std::to_string(n < 0 ? 0 : n)); };
   Bytes zero = {0};
-  return Join({Id3v2Frame("TIT2", Join({zero, text(v.title)})), Id3v2Frame("TPE1", Join({zero, text(v.artist)})),
-               Id3v2Frame("TALB", Join({zero, text(v.album)})), Id3v2Frame("TRCK", Join({zero, number(v.track)})),
-               Id3v2Frame("TYER", Join({zero, number(v.year)})), Id3v2Frame("TCON", Join({zero, text(v.genreText)})),
-               Id3v2Frame("COMM", Join({Bytes{0, 'e', 'n', 'g', 0}, text(v.comments)})),
-               Id3v2Frame("TCOM", Join({zero, text(v.composer)})), Id3v2Frame("WXXX", Join({Bytes{0, 0}, text(v.url)})),
-               Id3v2Frame("TENC", Join({zero, text(v.encodedBy)})), Id3v2Frame("TCOP", Join({zero, text(v.copyright)})),
-               Id3v2Frame("TOPE", Join({zero, text(v.originalArtist)}))});
+  return Join({Id3v2Frame("TIT2", Join({zero, text(v.infoTitle)})), Id3v2Frame("TPE1", Join({zero, text(v.infoArtist)})),
+               Id3v2Frame("TALB", Join({zero, text(v.infoAlbum)})), Id3v2Frame("TRCK", Join({zero, number(v.infoTrack)})),
+               Id3v2Frame("TYER", Join({zero, number(v.infoYear)})), Id3v2Frame("TCON", Join({zero, text(v.infoGenreS)})),
+               Id3v2Frame("COMM", Join({Bytes{0, 'e', 'n', 'g', 0}, text(v.infoComments)})),
+               Id3v2Frame("TCOM", Join({zero, text(v.infoComposer)})), Id3v2Frame("WXXX", Join({Bytes{0, 0}, text(v.infoURL)})),
+               Id3v2Frame("TENC", Join({zero, text(v.infoEncodedBy)})), Id3v2Frame("TCOP", Join({zero, text(v.infoCopyright)})),
+               Id3v2Frame("TOPE", Join({zero, text(v.infoOriginalArtist)}))});
 }
 
 struct Written {
@@ -53,7 +51,7 @@ struct Written {
   Bytes bytes;
 };
 
-void WriteV2(const Bytes& original, const vlm::Mp3TagValues& values, Written& out) {
+void WriteV2(const Bytes& original, const vlm::AudioState& values, Written& out) {
   vlmtest::WriteFile(out.path, original);
   vlm::CMp3Info info;
   info.WriteId3v2(out.path, values);
@@ -61,7 +59,8 @@ void WriteV2(const Bytes& original, const vlm::Mp3TagValues& values, Written& ou
 }
 
 TEST(Id3v2Writer, WritesTheTwelveFramesAndPaddingBeforeTheOldContent) {
-  vlm::Mp3TagValues values = AllValues();
+  vlm::AudioState values;
+  PutAllValues(values);
   Written w;
   WriteV2(kAudio, values, w);
   Bytes frames = ExpectedFrames(values);
@@ -84,43 +83,48 @@ TEST(Id3v2Writer, EmptyTextsAndZeroNumbersWriteNoFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    vlm::Mp3TagValues v;  // every text null
-    v.year = c.year;
-    v.track = c.track;
+    vlm::AudioState v;
+    for (vlm::TagText* t : {&v.infoTitle, &v.infoArtist, &v.infoAlbum, &v.infoComments, &v.infoGenreS, &v.infoComposer,
+                            &v.infoURL, &v.infoEncodedBy, &v.infoCopyright, &v.infoOriginalArtist})
+      t->AssignAnsi(nullptr);  // every text null
+    v.infoYear = c.year;
+    v.infoTrack = c.track;
     Written w;
     WriteV2(kAudio, v, w);
     EXPECT_EQ(w.bytes, c.frames.empty() ? kAudio : Join({Id3v2Tag(c.frames, 966), kAudio}));
     vlm::CMp3Info back;
-    ASSERT_EQ(back.ReadTags(w.path, 2), 0);
-    EXPECT_EQ(back.tagYear, c.year < 0 ? 0 : c.year);
-    EXPECT_EQ(back.tagTrack, c.track < 0 ? 0 : c.track);
-    EXPECT_EQ(back.tagTitle.view(), u"");
+    vlm::AudioState read;
+    ASSERT_EQ(back.ReadTags(w.path, 2, read), 0);
+    EXPECT_EQ(read.infoYear, c.year < 0 ? 0 : c.year);
+    EXPECT_EQ(read.infoTrack, c.track < 0 ? 0 : c.track);
+    EXPECT_EQ(read.infoTitle.view(), u"");
   }
 }
 
 TEST(Id3v2Writer, TextsTheCodePageCannotHoldGoAsUtf16) {
   vlm::SetAnsiCodePageForTesting(1252);
-  vlm::Mp3TagValues v;
-  v.title = u"Caf\u00E9";          // fits Windows-1252: encoding 0
-  v.artist = u"\u65E5\u672C";      // does not: encoding 1
-  v.comments = u"\u00FCber \u2603";
-  v.url = u"http://\u4E2D";
+  vlm::AudioState v;
+  v.infoTitle.AssignWide(u"Caf\u00E9");      // fits Windows-1252: encoding 0
+  v.infoArtist.AssignWide(u"\u65E5\u672C");  // does not: encoding 1
+  v.infoComments.AssignWide(u"\u00FCber \u2603");
+  v.infoURL.AssignWide(u"http://\u4E2D");
   Written w;
   WriteV2(kAudio, v, w);
   Bytes frames = ExpectedFrames(v);
   Bytes expected = Join({Id3v2Frame("TIT2", Join({Bytes{0}, Latin("Caf\xE9")})),
-                         Id3v2Frame("TPE1", Join({Bytes{1}, Utf16(*v.artist)}))});
+                         Id3v2Frame("TPE1", Join({Bytes{1}, Utf16(std::u16string(v.infoArtist.view()))}))});
   ASSERT_GE(w.bytes.size(), 10 + expected.size());
   EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)expected.size()), expected);
-  Bytes comm = Id3v2Frame("COMM", Join({Bytes{1, 'e', 'n', 'g'}, Utf16(u""), Bytes{0, 0}, Utf16(*v.comments)}));
+  Bytes comm = Id3v2Frame("COMM", Join({Bytes{1, 'e', 'n', 'g'}, Utf16(u""), Bytes{0, 0}, Utf16(std::u16string(v.infoComments.view()))}));
   EXPECT_NE(std::search(w.bytes.begin(), w.bytes.end(), comm.begin(), comm.end()), w.bytes.end());
 
   vlm::CMp3Info back;
-  back.ReadTags(w.path, 2);
-  EXPECT_EQ(back.tagTitle.view(), *v.title);
-  EXPECT_EQ(back.tagArtist.view(), *v.artist);
-  EXPECT_EQ(back.tagComments.view(), *v.comments);
-  EXPECT_EQ(back.tagURL.view(), *v.url);
+  vlm::AudioState read;
+  back.ReadTags(w.path, 2, read);
+  EXPECT_EQ(read.infoTitle.view(), v.infoTitle.view());
+  EXPECT_EQ(read.infoArtist.view(), v.infoArtist.view());
+  EXPECT_EQ(read.infoComments.view(), v.infoComments.view());
+  EXPECT_EQ(read.infoURL.view(), v.infoURL.view());
   vlm::SetAnsiCodePageForTesting(0);
 }
 
@@ -128,38 +132,41 @@ TEST(Id3v2Writer, DoubleByteCodePageTextsGoAsUtf16) {
   // Other readers take encoding 0 as ISO-8859-1, so a text in a double-byte
   // code page would read as other characters there.
   vlm::SetAnsiCodePageForTesting(932);
-  vlm::Mp3TagValues v;
-  v.title = u"\u65E5\u672C\u8A9E";  // three characters, six bytes in Shift JIS
+  vlm::AudioState v;
+  v.infoTitle.AssignWide(u"\u65E5\u672C\u8A9E");  // three characters, six bytes in Shift JIS
   Written w;
   WriteV2(kAudio, v, w);
-  Bytes tit2 = Id3v2Frame("TIT2", Join({Bytes{1}, Utf16(*v.title)}));
+  Bytes tit2 = Id3v2Frame("TIT2", Join({Bytes{1}, Utf16(std::u16string(v.infoTitle.view()))}));
   EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)tit2.size()), tit2);
   vlm::CMp3Info back;
-  back.ReadTags(w.path, 2);
-  EXPECT_EQ(back.tagTitle.view(), *v.title);
+  vlm::AudioState read;
+  back.ReadTags(w.path, 2, read);
+  EXPECT_EQ(read.infoTitle.view(), v.infoTitle.view());
   vlm::SetAnsiCodePageForTesting(0);
 }
 
 TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
-  vlm::Mp3TagValues v = AllValues();
+  vlm::AudioState v;
+  PutAllValues(v);
   Written w;
   WriteV2(kAudio, v, w);
   vlm::CMp3Info first;
-  ASSERT_EQ(first.ReadTags(w.path, 2), 0);
+  vlm::AudioState read;
+  ASSERT_EQ(first.ReadTags(w.path, 2, read), 0);
   ASSERT_TRUE(first.hasId3v2);
-  EXPECT_EQ(first.tagTitle.view(), u"Title");
-  EXPECT_EQ(first.tagArtist.view(), u"Artist");
-  EXPECT_EQ(first.tagAlbum.view(), u"Album");
-  EXPECT_EQ(first.tagComments.view(), u"Comment");
-  EXPECT_EQ(first.tagGenreText.view(), u"(17)Rock");
-  EXPECT_EQ(first.tagComposer.view(), u"Composer");
-  EXPECT_EQ(first.tagURL.view(), u"http://x");
-  EXPECT_EQ(first.tagEncodedBy.view(), u"Enc");
-  EXPECT_EQ(first.tagCopyright.view(), u"Copy");
-  EXPECT_EQ(first.tagOriginalArtist.view(), u"Orig");
-  EXPECT_EQ(first.tagGenre, 17);
-  EXPECT_EQ(first.tagYear, 1999);
-  EXPECT_EQ(first.tagTrack, 5);
+  EXPECT_EQ(read.infoTitle.view(), u"Title");
+  EXPECT_EQ(read.infoArtist.view(), u"Artist");
+  EXPECT_EQ(read.infoAlbum.view(), u"Album");
+  EXPECT_EQ(read.infoComments.view(), u"Comment");
+  EXPECT_EQ(read.infoGenreS.view(), u"(17)Rock");
+  EXPECT_EQ(read.infoComposer.view(), u"Composer");
+  EXPECT_EQ(read.infoURL.view(), u"http://x");
+  EXPECT_EQ(read.infoEncodedBy.view(), u"Enc");
+  EXPECT_EQ(read.infoCopyright.view(), u"Copy");
+  EXPECT_EQ(read.infoOriginalArtist.view(), u"Orig");
+  EXPECT_EQ(read.infoGenre, 17);
+  EXPECT_EQ(read.infoYear, 1999);
+  EXPECT_EQ(read.infoTrack, 5);
   EXPECT_TRUE(first.hasId3v1);  // the ID3v1 tag came along untouched
 
   Bytes once = w.bytes;
@@ -167,7 +174,7 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
   EXPECT_EQ(again.WriteId3v2(w.path, v).status, vlm::WriteStatus::Unchanged);
   EXPECT_EQ(vlmtest::ReadFile(w.path), once);
   // A longer title fits the padding: the file keeps its length.
-  v.title = u"Title, longer";
+  v.infoTitle.AssignWide(u"Title, longer");
   vlm::CMp3Info third;
   EXPECT_EQ(third.WriteId3v2(w.path, v).status, vlm::WriteStatus::Written);
   EXPECT_TRUE(third.id3v2.wroteInPlace);
@@ -175,15 +182,16 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
 }
 
 TEST(Id3v2Writer, LargeTagsUseSevenBitSizeDigits) {
-  vlm::Mp3TagValues v;
-  v.comments = std::u16string(20000, u'c');
+  vlm::AudioState v;
+  v.infoComments.AssignWide(std::u16string(20000, u'c'));
   Written w;
   WriteV2(kAudio, v, w);
   for (int i = 6; i < 10; ++i) EXPECT_LT(w.bytes[(size_t)i], 128) << i;
   vlm::CId3_2Tag back;
-  ASSERT_EQ(back.Read(w.path), 1);
+  vlm::AudioState read;
+  ASSERT_EQ(back.Read(w.path, read), 1);
   EXPECT_EQ(back.tagSize, (int64_t)(w.bytes.size() - kAudio.size()));
-  EXPECT_EQ(back.frameText[Row::kComment], *v.comments);
+  EXPECT_EQ(read.infoComments.view(), v.infoComments.view());
 }
 
 TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
@@ -194,7 +202,8 @@ TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
   Bytes old = Join({Id3v2Frame("TIT2", Latin(std::string("\0Old", 4))), picture, priv,
                     Id3v2Frame("COMM", Latin(std::string("\0eng\0old comment", 16))), txxx, norm});
   Bytes file = Join({Id3v2Tag(old, 500), kAudio});
-  vlm::Mp3TagValues v = AllValues();
+  vlm::AudioState v;
+  PutAllValues(v);
   // The changed fields stand where their frames stood, the others follow in
   // table order; all of it fits the old tag's padding.
   auto frame = [](const char* id, const std::string& body) { return Id3v2Frame(id, Latin(body)); };
@@ -227,7 +236,8 @@ TEST(Id3v2Writer, KeepsTheFramesItDoesNotManage) {
 TEST(Id3v2Writer, AnID3v24TagIsReplacedByOneOfItsVersion) {
   Bytes v4 = Id3v2Tag(Id3v2FrameOf(4, "TIT2", Latin(std::string("\0Four", 5))), 30, 4);
   Bytes file = Join({v4, kAudio});
-  vlm::Mp3TagValues v = AllValues();
+  vlm::AudioState v;
+  PutAllValues(v);
   Written w;
   WriteV2(file, v, w);
   // The year goes into 2.4's TDRC; the new tag does not fit the old one and
@@ -248,8 +258,10 @@ TEST(Id3v2Writer, ReplacesTheFileSafely) {
   // A file with the name earlier versions used for their temporary file.
   vlmtest::WriteFile(w.path + "~", std::string("someone's file"));
   ASSERT_EQ(chmod(w.path.c_str(), 0640), 0);
+  vlm::AudioState all;
+  PutAllValues(all);
   vlm::CMp3Info info;
-  info.WriteId3v2(w.path, AllValues());
+  info.WriteId3v2(w.path, all);
   struct stat st;
   ASSERT_EQ(stat(w.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -260,6 +272,8 @@ TEST(Id3v2Writer, ReplacesTheFileSafely) {
 
 TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
   Bytes original = Join({Id3v2Tag(Id3v2Frame("TIT2", Latin(std::string("\0Old", 4))), 100), kAudio});
+  vlm::AudioState all;
+  PutAllValues(all);
   for (rlim_t limit : {(rlim_t)5, (rlim_t)1500, (rlim_t)original.size() + 900}) {
     SCOPED_TRACE(limit);
     Written w;
@@ -267,7 +281,7 @@ TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
     vlm::CMp3Info info;
     {
       FileSizeLimit stop(limit);
-      info.WriteId3v2(w.path, AllValues());
+      info.WriteId3v2(w.path, all);
     }
     EXPECT_EQ(vlmtest::ReadFile(w.path), original);
     EXPECT_EQ(w.dir.Entries(), std::vector<std::string>{"song.mp3"});
@@ -275,7 +289,7 @@ TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
   // A file that is not there stays not there.
   vlmtest::TempDir dir;
   vlm::CMp3Info info;
-  info.WriteId3v2(dir.File("missing.mp3"), AllValues());
+  info.WriteId3v2(dir.File("missing.mp3"), all);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
