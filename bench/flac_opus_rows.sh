@@ -30,17 +30,19 @@ for f in "$fo/hour.flac" "$fo/hour.opus"; do
   row "$g" "TagLib" "$work/taglib_reader" "$f"
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
 done
+# Each run sets another title, so that every run writes; the floor copies to
+# a name that does not exist yet.
 cp "$fo/hour.flac" "$work/rw.flac"
 cp "$fo/hour.opus" "$work/rw.opus"
 g="comment change that fits, hour.flac"
-row "$g" "cp (the floor)" cp "$fo/hour.flac" "$work/copy.flac"
-row "$g" "sonometa2 set" "$cmd" set --title "A new title" "$work/rw.flac"
-row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=A new title" "$work/rw.flac"
-row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = "A new title"; f.save()' \
-  "$work/rw.flac"
+copy_floor "$g" "$fo/hour.flac" flac
+row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.flac"
+row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=metaflac @RUN@" "$work/rw.flac"
+row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
+  "$work/rw.flac" "mutagen @RUN@"
 g="comment change that fits, hour.opus"
-row "$g" "cp (the floor)" cp "$fo/hour.opus" "$work/copy.opus"
-row "$g" "sonometa2 set" "$cmd" set --title "A new title" "$work/rw.opus"
-row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = "A new title"; f.save()' \
-  "$work/rw.opus"
-rm -f "$work/copy.flac" "$work/copy.opus"
+copy_floor "$g" "$fo/hour.opus" opus
+row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.opus"
+row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
+  "$work/rw.opus" "mutagen @RUN@"
+rm -f "$work/rw.flac" "$work/rw.opus"

@@ -110,3 +110,44 @@ TEST(OpusWrite, SeveralValuesStayAndAFittingChangeIsInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The offset after each Ogg page of the bytes, from the page headers.
+std::vector<size_t> PageEnds(const Bytes& file) {
+  std::vector<size_t> ends;
+  for (size_t at = 0; at + 27 <= file.size();) {
+    size_t segments = file[at + 26], body = 0;
+    if (at + 27 + segments > file.size()) break;
+    for (size_t i = 0; i < segments; ++i) body += file[at + 27 + i];
+    at += 27 + segments + body;
+    ends.push_back(at);
+  }
+  return ends;
+}
+
+TEST(OpusInPlaceWrite, ChangesNoByteOutsideTheTagsPage) {
+  vlmtest::TempDir dir;
+  Make("sox -n -r 48000 -c 2 -b 16 " + Quote(dir.File("in.wav")) + " synth 3 sine 300 sine 500");
+  const std::string path = dir.File("a.opus");
+  Make("opusenc --quiet --title Short --artist Band " + Quote(dir.File("in.wav")) + " " + Quote(path));
+  const Bytes before = vlmtest::ReadFile(path);
+  const std::vector<size_t> pages = PageEnds(before);
+  ASSERT_GT(pages.size(), 3u);
+  ASSERT_EQ(pages.back(), before.size());
+  const std::string title(300, 't');  // fits the padding opusenc leaves
+  auto o = vlmtest::NewObject();
+  ASSERT_EQ(o->GetAudioInformation(B(path).get()), S_OK);
+  o->put_infoTitle(B(title).get());
+  ASSERT_EQ(o->SetAudioInformation(B(path).get()), S_OK);
+  const Bytes after = vlmtest::ReadFile(path);
+  ASSERT_EQ(after.size(), before.size());
+  // The OpusHead page and every page from the first audio page on are as they were.
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + (long)pages[0], after.begin()));
+  EXPECT_TRUE(std::equal(before.begin() + (long)pages[1], before.end(), after.begin() + (long)pages[1]));
+  EXPECT_NE(before, after);
+  EXPECT_EQ(vlmtest::MutagenTags(path)["title"], title);
+  EXPECT_EQ(vlmtest::MutagenTags(path)["artist"], "Band");
+}
+
+}  // namespace
