@@ -11,12 +11,18 @@
 
 namespace vlm {
 
+namespace {
+constexpr int64_t kPage = 4096;
+}  // namespace
+
 FileWindow::FileWindow(const std::string& path, size_t window) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe cannot hold the open; only a regular
+  // file has a length, and nothing is read from anything else.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) return;
   struct stat st;
   if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = (int64_t)st.st_size;
-  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (size_ > (int64_t)window) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   // Never more memory than the file could fill.
   capacity_ = std::max<size_t>(1, (size_t)std::min<int64_t>((int64_t)window, std::max<int64_t>(size_, 1)));
 }
@@ -25,22 +31,60 @@ FileWindow::~FileWindow() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool FileWindow::Refill(int64_t offset) {
-  if (!buffer_) buffer_.reset(new uint8_t[capacity_]);
-  start_ = offset;
-  filled_ = vlm::ReadAt(fd_, buffer_.get(), capacity_, offset);
-  return filled_ > 0;
+size_t FileWindow::ReadDirect(int64_t offset, void* out, size_t n) const {
+  if (fd_ < 0 || offset < 0 || offset >= size_ || n == 0) return 0;
+  n = (size_t)std::min<int64_t>((int64_t)n, size_ - offset);
+  return vlm::ReadAt(fd_, out, n, offset);
 }
 
-size_t FileWindow::ReadOutsideWindow(int64_t offset, void* out, size_t n) {
-  if (fd_ < 0 || offset < 0 || n == 0) return 0;
-  if (n > capacity_) return vlm::ReadAt(fd_, out, n, offset);
-  bool inside = offset >= start_ && (uint64_t)(offset - start_) + n <= filled_;
-  if (!inside && !Refill(offset)) return 0;
-  size_t from = (size_t)(offset - start_);
-  size_t got = std::min(n, filled_ - from);
-  std::memcpy(out, buffer_.get() + from, got);
+size_t FileWindow::HeldFrom(int64_t offset, size_t n) const {
+  if (offset < start_ || (uint64_t)(offset - start_) >= filled_) return 0;
+  return std::min(n, filled_ - (size_t)(offset - start_));
+}
+
+size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
+  if (fd_ < 0 || offset < 0 || offset >= size_ || n == 0) return 0;
+  n = std::min(n, capacity_);
+  if (!buffer_) buffer_.reset(new uint8_t[capacity_]);
+  const int64_t end = start_ + (int64_t)filled_;
+  const int64_t behind = (int64_t)std::min(kKeepBehind, capacity_ - n);
+  if (filled_ > 0 && offset >= start_ && offset <= end + behind) {
+    // Forward over the window's end (or a little beyond it, as from one frame
+    // to the next): keep its last bytes and read on from where it ends, so
+    // that a pass reads each byte once.
+    const int64_t keepFrom = std::clamp(offset - behind, start_, end);
+    const size_t kept = (size_t)(end - keepFrom);
+    std::memmove(buffer_.get(), buffer_.get() + (keepFrom - start_), kept);
+    start_ = keepFrom;
+    filled_ = kept;
+    // Up to a page boundary when that still holds the view, so that the
+    // reads after this one start on one.
+    int64_t want = (int64_t)(capacity_ - kept);
+    const int64_t aligned = (end + want) / kPage * kPage - end;
+    if (aligned >= offset + (int64_t)n - end) want = aligned;
+    filled_ += ReadDirect(end, buffer_.get() + kept, (size_t)want);
+  } else {
+    start_ = offset;
+    filled_ = ReadDirect(offset, buffer_.get(), capacity_);
+  }
+  const size_t held = HeldFrom(offset, n);
+  if (held) data = buffer_.get() + (offset - start_);
+  return held;
+}
+
+size_t FileWindow::ReadAt(int64_t offset, void* out, size_t n) {
+  if (n > capacity_) return ReadAside(offset, out, n);
+  const uint8_t* data = nullptr;
+  const size_t got = View(offset, n, data);
+  if (got) std::memcpy(out, data, got);
   return got;
+}
+
+size_t FileWindow::ReadAside(int64_t offset, void* out, size_t n) {
+  const size_t held = HeldFrom(offset, n);
+  if (held) std::memcpy(out, buffer_.get() + (offset - start_), held);
+  if (held == n) return n;
+  return held + ReadDirect(offset + (int64_t)held, static_cast<uint8_t*>(out) + held, n - held);
 }
 
 }  // namespace vlm

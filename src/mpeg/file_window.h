@@ -1,17 +1,23 @@
-// A read-only file read through one large window, so that walking a stream
-// four bytes at a time costs one system call per window, not per frame.
+// A read-only file read through one large window, so that one analysis (tags,
+// frame search and walk) opens the file once and a forward pass costs one
+// positioned read per window, never one per frame, and reads no byte twice.
+// Positioned reads rather than a mapping: a mapped file that another process
+// truncates raises SIGBUS in the host; here it only makes the reads short.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace vlm {
 
 class FileWindow {
  public:
   static constexpr size_t kDefaultWindow = 1 << 20;
+  // What a forward move keeps before the wanted offset, so that a step back
+  // of a frame's half (the walk's resynchronisation) stays inside.
+  static constexpr size_t kKeepBehind = 4096;
 
   explicit FileWindow(const std::string& path, size_t window = kDefaultWindow);
   ~FileWindow();
@@ -20,21 +26,36 @@ class FileWindow {
 
   bool ok() const { return fd_ >= 0; }
   int fd() const { return fd_; }
-  // The length when the file was opened; 0 when it cannot be measured.
+  // The length when the file was opened; 0 when it cannot be measured (not a
+  // regular file). Nothing beyond it is read, so a file that grows while it
+  // is read still ends.
   int64_t size() const { return size_; }
-  // Up to n bytes at offset; fewer at the end of the file or on an error.
-  // Reads inside the window (every frame header of a walk) stay inline.
-  size_t ReadAt(int64_t offset, void* out, size_t n) {
-    if (n != 0 && offset >= start_ && n <= filled_ && (uint64_t)(offset - start_) <= filled_ - n) {
-      std::memcpy(out, buffer_.get() + (offset - start_), n);
+
+  // Points `data` at up to n bytes at offset inside the window (n at most the
+  // window's size), valid until the next call; fewer at the end of the file
+  // or on a read error. Views inside the window (every frame header of a
+  // walk) cost neither a system call nor a copy.
+  size_t View(int64_t offset, size_t n, const uint8_t*& data) {
+    if (n != 0 && offset >= start_ && (uint64_t)(offset - start_) + n <= filled_) {
+      data = buffer_.get() + (offset - start_);
       return n;
     }
-    return ReadOutsideWindow(offset, out, n);
+    return Slide(offset, n, data);
   }
 
+  // Copies up to n bytes at offset; a read larger than the window bypasses it.
+  size_t ReadAt(int64_t offset, void* out, size_t n);
+
+  // The same, for a look at another part of the file in the middle of a pass
+  // (the tag at its end): served from the window when it holds the bytes,
+  // otherwise read directly, and the window stays where the pass left it.
+  size_t ReadAside(int64_t offset, void* out, size_t n);
+
  private:
-  size_t ReadOutsideWindow(int64_t offset, void* out, size_t n);
-  bool Refill(int64_t offset);
+  size_t Slide(int64_t offset, size_t n, const uint8_t*& data);
+  size_t ReadDirect(int64_t offset, void* out, size_t n) const;
+  // Bytes of [offset, offset + n) that the window holds from offset on.
+  size_t HeldFrom(int64_t offset, size_t n) const;
 
   int fd_ = -1;
   int64_t size_ = 0;

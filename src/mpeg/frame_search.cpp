@@ -29,7 +29,6 @@ struct HeaderRecord {
 std::vector<HeaderRecord> CollectHeaders(FileWindow& file, int64_t fileSize) {
   std::vector<HeaderRecord> records;
   records.reserve(kMaxRecords);
-  std::vector<uint8_t> block(kBlockSize);
   CFrameHeader header;
   // The search begins behind the ID3v2 tags at the start: a large picture or
   // many small frames would otherwise hold false syncs, or fill the window
@@ -40,11 +39,12 @@ std::vector<HeaderRecord> CollectHeaders(FileWindow& file, int64_t fileSize) {
   int accepted = 0;
   while (fileSize > 0) {
     if (position - start > kSparseLimit && accepted < 3) break;
-    int64_t n = (int64_t)file.ReadAt(position, block.data(), kBlockSize);
+    const uint8_t* block = nullptr;
+    int64_t n = (int64_t)file.View(position, kBlockSize, block);
     if (n <= 5 || position - start + n > kSearchLimit) break;
     int64_t o = 0;
     while (o < n - 4) {
-      header.SetHeader(block.data() + o);
+      header.SetHeader(block + o);
       if (header.IsValid() && header.GetLayer() != 1) {
         records.push_back({header.GetBitrate(), header.GetFrequency(), header.GetVersion(), header.GetLayer(),
                            header.GetChannelMode(), position + o});
@@ -77,6 +77,10 @@ void DelayedBound(int rate, int32_t& bound, int& counter, bool lower) {
 
 void CMp3Info::SearchFrames(const std::string& path) {
   FileWindow file(path);
+  SearchFrames(file);
+}
+
+void CMp3Info::SearchFrames(FileWindow& file) {
   if (!file.ok()) return;
   firstFramePos = -1;
   fileSize = file.size();

@@ -56,36 +56,43 @@ class BitrateTally {
 void CMp3Info::WalkFrames(const std::string& path) {
   if (firstFramePos < 0) return;
   FileWindow file(path);
-  if (!file.ok()) return;
+  WalkFrames(file);
+}
+
+void CMp3Info::WalkFrames(FileWindow& file) {
+  if (firstFramePos < 0 || !file.ok()) return;
 
   CFrameHeader header;
-  uint8_t bytes[4] = {};
+  const uint8_t* bytes = nullptr;
+  size_t got = 0;
+  // The four bytes at `at` as the header; false when they are not all there
+  // or are no valid header. The bytes are looked at where the window holds them.
+  auto validHeaderAt = [&](int64_t at) {
+    got = file.View(at, 4, bytes);
+    if (got < 4) return false;
+    header.SetHeader(bytes);
+    return header.IsValid() != 0;
+  };
   int64_t q = firstFramePos;
-  size_t got = file.ReadAt(q, bytes, 4);
+  validHeaderAt(q);
   if (got < 4) return;
-  header.SetHeader(bytes);
   BitrateTally tally;
   while (true) {
     if (header.GetLayer() == layer && header.GetFrequency() == frequency) tally.Add(header.GetBitrate());
     int e = NominalFrameLength(header.GetBitrate(), header.GetFrequency(), header.GetVersion()) +
             header.GetPadding();
     q += e;
-    got = file.ReadAt(q, bytes, 4);
+    got = file.View(q, 4, bytes);
     if (got < 4) break;
     if (std::memcmp(bytes, "TAG", 3) == 0) break;  // an ID3v1 tag follows the audio
     header.SetHeader(bytes);
     bool valid = header.IsValid();
     if (!valid || e > kMaxFrameLength) {
       q -= e / 2;
-      got = file.ReadAt(q, bytes, 4);
-      header.SetHeader(bytes);
-      valid = header.IsValid();
+      valid = validHeaderAt(q);
       for (int steps = 0; got == 4 && !valid;) {
         if (++steps > kMaxResyncSteps) break;
-        ++q;
-        got = file.ReadAt(q, bytes, 4);
-        header.SetHeader(bytes);
-        valid = header.IsValid();
+        valid = validHeaderAt(++q);
       }
     }
     if (got < 4 || !valid) break;

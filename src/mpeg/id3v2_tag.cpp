@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpeg/file_window.h"
 #include "mpeg/id3v2_mapping.h"
 #include "mpeg/id3v2_render.h"
 #include "vlm/fileutil.h"
@@ -21,13 +22,12 @@ struct LeadingTags {
   Id3v2Stack stack;
 };
 
-bool ReadLeadingTags(int fd, int64_t length, LeadingTags& out) {
-  auto read = [fd](int64_t offset, uint8_t* to, size_t n) { return ReadAt(fd, to, n, offset); };
+bool ReadLeadingTags(const Id3v2ReadAt& read, int64_t length, LeadingTags& out) {
   int64_t end = EndOfId3v2Tags(read, length);
   // A header behind the tags that does not fit shows as a tag that cannot be read.
   size_t n = (size_t)std::min<int64_t>(length, end + Id3v2TagHeader::kSize);
   out.bytes.resize(n);
-  if (ReadAt(fd, out.bytes.data(), n, 0) != n) return false;
+  if (read(0, out.bytes.data(), n) != n) return false;
   out.stack = ParseId3v2Stack(out.bytes);
   return true;
 }
@@ -37,11 +37,16 @@ bool ReadLeadingTags(int fd, int64_t length, LeadingTags& out) {
 CId3_2Tag::~CId3_2Tag() = default;
 
 int CId3_2Tag::Read(const std::string& path, AudioState& fields) {
-  OpenedFile file(path, O_RDONLY);
+  FileWindow file(path);
+  return Read(file, fields);
+}
+
+int CId3_2Tag::Read(FileWindow& file, AudioState& fields) {
   if (!file.ok()) return 0;
-  fileLength = std::max<int64_t>(0, file.Length());
+  fileLength = file.size();
   LeadingTags tags;
-  if (!ReadLeadingTags(file.fd(), fileLength, tags) || tags.stack.tags.empty()) return 0;
+  auto read = [&file](int64_t offset, uint8_t* to, size_t n) { return file.ReadAside(offset, to, n); };
+  if (!ReadLeadingTags(read, fileLength, tags) || tags.stack.tags.empty()) return 0;
   ReadId3v2Fields(fields, Id3v2Merged(tags.stack));
   major = tags.stack.tags.back().major();
   tagSize = tags.stack.end;
@@ -55,7 +60,8 @@ WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields,
   int64_t length = original.Length();
   if (length < 0) return WriteOutcome::Refuse("not a regular file");
   LeadingTags old;
-  if (!ReadLeadingTags(original.fd(), length, old)) return WriteOutcome::FromErrno(errno ? errno : EIO, "reading the tag");
+  auto read = [fd = original.fd()](int64_t offset, uint8_t* to, size_t n) { return ReadAt(fd, to, n, offset); };
+  if (!ReadLeadingTags(read, length, old)) return WriteOutcome::FromErrno(errno ? errno : EIO, "reading the tag");
   const Id3v2Stack& stack = old.stack;
 
   Id3v2NewFrames frames = RenderId3v2Frames(stack, Id3v2WantedFrom(fields));

@@ -14,6 +14,8 @@
 
 namespace vlm {
 
+class FileWindow;
+
 class CId3_2Tag : public Id3v2Rows {
  public:
   // The Part's padding of a new tag, the least a rewrite leaves.
@@ -26,6 +28,7 @@ class CId3_2Tag : public Id3v2Rows {
   // are then filled from it (and from tags stacked behind it). 0 otherwise,
   // and the fields keep their values.
   int Read(const std::string& path, AudioState& fields);
+  int Read(FileWindow& file, AudioState& fields);
 
   // Where the audio begins in a file whose first bytes look like a tag that
   // cannot be read; negative when there is none.

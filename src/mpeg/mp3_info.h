@@ -1,5 +1,6 @@
 // One analysis of an MPEG audio file: the frame search and vote, the frame
-// walk, and the file's ID3v1 and ID3v2 tags. Made for one call, then dropped.
+// walk, and the file's ID3v1 and ID3v2 tags, all through one reader of the
+// file. Made for one call, then dropped.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 #include "state/audio_state.h"
 
 namespace vlm {
+
+class FileWindow;
 
 class CMp3Info {
  public:
@@ -20,9 +23,12 @@ class CMp3Info {
   virtual ~CMp3Info();
 
   void SearchFrames(const std::string& path);
+  void SearchFrames(FileWindow& file);
   // Needs a search that found the first frame.
   void WalkFrames(const std::string& path);
-  // The tags go into `fields` only when it returns kAnalysed.
+  void WalkFrames(FileWindow& file);
+  // Opens the file once for the search, the tags and the walk. The tags go
+  // into `fields` only when it returns kAnalysed.
   int Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields);
 
   // Fills the tag fields from the file's tag of the version (1 ID3v1, 2
@@ -30,6 +36,7 @@ class CMp3Info {
   // as it was), the year and track 0 and the genre Other. Returns 0, or
   // kCannotOpen with the fields untouched.
   int ReadTags(const std::string& path, int tagVersion, AudioState& fields);
+  int ReadTags(FileWindow& file, int tagVersion, AudioState& fields);
   WriteOutcome WriteTags(const std::string& path, int tagVersion, const AudioState& fields);
   int WriteId3v1(const std::string& path, const AudioState& fields);
   WriteOutcome WriteId3v2(const std::string& path, const AudioState& fields);

@@ -1,38 +1,43 @@
 // Which tag an analysis reads and a write changes.
 #include <string>
 
+#include "mpeg/file_window.h"
 #include "mpeg/id3v1_mapping.h"
 #include "mpeg/mp3_info.h"
 #include "state/genres.h"
-#include "vlm/opened_file.h"
-#include "vlm/fileutil.h"
 
 namespace vlm {
 
 CMp3Info::~CMp3Info() = default;
 
 int CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields) {
-  SearchFrames(path);
+  FileWindow file(path);
+  SearchFrames(file);
   if (firstFramePos < 0) return kNoFrames;
-  if (!fast) WalkFrames(path);
-  return ReadTags(path, tagVersion, fields);
+  // The tags before the walk: the window still holds the front of the file,
+  // and the walk goes on from there to the end.
+  int result = ReadTags(file, tagVersion, fields);
+  if (!fast) WalkFrames(file);
+  return result;
 }
 
 int CMp3Info::ReadTags(const std::string& path, int tagVersion, AudioState& fields) {
+  FileWindow file(path);
+  return ReadTags(file, tagVersion, fields);
+}
+
+int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
+  if (!file.ok()) return kCannotOpen;
   CId3Tag id3v1;
-  {
-    OpenedFile file(path, O_RDONLY);
-    if (!file.ok()) return kCannotOpen;
-    hasId3v1 = hasId3v2 = false;
-    int64_t length = file.Length();
-    uint8_t block[CId3Tag::kBlockSize];
-    if (length >= CId3Tag::kBlockSize &&
-        ReadAt(file.fd(), block, sizeof block, length - CId3Tag::kBlockSize) == sizeof block)
-      hasId3v1 = id3v1.Parse(block) == 1;
-  }
+  hasId3v1 = hasId3v2 = false;
+  const int64_t length = file.size();
+  uint8_t block[CId3Tag::kBlockSize];
+  if (length >= CId3Tag::kBlockSize &&
+      file.ReadAside(length - CId3Tag::kBlockSize, block, sizeof block) == sizeof block)
+    hasId3v1 = id3v1.Parse(block) == 1;
 
   if (tagVersion == 2) {
-    hasId3v2 = id3v2.Read(path, fields) == 1;
+    hasId3v2 = id3v2.Read(file, fields) == 1;
     if (hasId3v2) return 0;
   }
   if (tagVersion == 1 && hasId3v1) {

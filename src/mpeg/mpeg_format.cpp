@@ -2,7 +2,6 @@
 
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_description.h"
-#include "vlm/fileutil.h"
 #include "vlm/muldiv.h"
 
 namespace vlm {
@@ -25,13 +24,11 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
 }  // namespace
 
 void ReadMpegFile(AudioState& state, const FileName& name) {
-  {
-    CMp3Info info;
-    if (info.Analyse(name.path, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == CMp3Info::kAnalysed)
-      FillInformation(state, info);
-  }
-  int64_t length = FileLength(name.path);
-  if (length >= 0) state.Size = (LONG)(uint32_t)(uint64_t)length;
+  CMp3Info info;
+  if (info.Analyse(name.path, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == CMp3Info::kAnalysed)
+    FillInformation(state, info);
+  // The length the analysis saw (the caller measured it before, without opening the file again).
+  if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;
 }
 
 WriteOutcome WriteMpegFile(AudioState& state, const FileName& name) {

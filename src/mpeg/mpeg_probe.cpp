@@ -26,12 +26,13 @@ uint64_t Id3v2Extent(const uint8_t (&h)[10]) {
 }
 
 // True when the file opens, perhaps behind ID3v2 tags, with the magic number
-// of another container or codec.
+// of another container or codec. Looked at aside, so that another format's
+// file costs no more than these few bytes.
 bool NamesOtherContainer(FileWindow& file) {
   uint64_t at = 0;
   for (int i = 0; i <= kMaxLeadingTags; ++i) {
     uint8_t head[10] = {};
-    const size_t n = file.ReadAt((int64_t)at, head, sizeof head);
+    const size_t n = file.ReadAside((int64_t)at, head, sizeof head);
     const ContainerMagic magic = MagicOf(std::span<const uint8_t>(head, n));
     if (magic != ContainerMagic::Id3v2) return magic != ContainerMagic::None;
     if (n < sizeof head) return false;
@@ -73,15 +74,12 @@ bool NextFrameFollows(FileWindow& file, int64_t at) {
 }  // namespace
 
 int ProbeMPEGFile(const std::string& path) {
-  {
-    FileWindow file(path, 4096);
-    if (!file.ok() || NamesOtherContainer(file)) return 0;
-  }
+  FileWindow file(path);
+  if (!file.ok() || NamesOtherContainer(file)) return 0;
   CMp3Info info;
-  info.SearchFrames(path);
+  info.SearchFrames(file);
   if (info.firstFramePos < 0 || info.frameCount < kMinimumFrames) return 0;
-  FileWindow file(path, 4096);
-  return file.ok() && NextFrameFollows(file, info.firstFramePos) ? info.layer : 0;
+  return NextFrameFollows(file, info.firstFramePos) ? info.layer : 0;
 }
 
 }  // namespace vlm

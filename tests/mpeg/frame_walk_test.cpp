@@ -1,7 +1,9 @@
 // The frame walk: exact bounds and the rounded mean over every counted frame
 // but the last two, resynchronisation after garbage, and the stops.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "mpeg/file_window.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
 
@@ -23,6 +25,15 @@ Rates Walk(const Bytes& bytes) {
   int64_t frames = info.frameCount;
   info.WalkFrames(path);
   EXPECT_EQ(info.frameCount, frames);  // the estimate is the search's
+  return {info.minBitrate, info.maxBitrate, info.avgBitrate};
+}
+
+// The search through the default reader, the walk through a window of the given size.
+Rates WalkThrough(const std::string& path, size_t window) {
+  vlm::CMp3Info info;
+  info.SearchFrames(path);
+  vlm::FileWindow file(path, window);
+  info.WalkFrames(file);
   return {info.minBitrate, info.maxBitrate, info.avgBitrate};
 }
 
@@ -82,6 +93,69 @@ TEST(FrameWalk, MpegTwoAndLayerTwoStepByTheirNominalLengths) {
     info.WalkFrames(path);
     SCOPED_TRACE(testing::Message() << std::hex << base);
     EXPECT_LT(info.minBitrate, info.maxBitrate);
+  }
+}
+
+TEST(FrameWalk, FindsTheSameFramesWhereverTheWindowsEnd) {
+  // A frame header across the end of the first default window (frame 2514
+  // starts two bytes before it), garbage to resynchronise over further on,
+  // and slower frames behind it that only a walk reaching them counts. The
+  // small windows put their ends everywhere else.
+  const uint32_t at32 = WithRateIndex(kMpeg1L3_128, 1);
+  const Bytes bytes = Join({EmptyId3v2(236), Frames(kMpeg1L3_128, 2515 + 2509), Bytes(3000, 0x42), Frames(at32, 40),
+                            Frames(kMpeg1L3_128, 2)});
+  ASSERT_EQ(236 + 2514 * 417, (int)vlm::FileWindow::kDefaultWindow - 2);
+  vlmtest::TempDir dir;
+  const std::string path = dir.File("w.mp3");
+  vlmtest::WriteFile(path, bytes);
+  // 5024 frames at 128 and 40 at 32: 127.24.
+  for (size_t window : {size_t{4096}, size_t{5000}, size_t{65536}, vlm::FileWindow::kDefaultWindow, bytes.size()}) {
+    SCOPED_TRACE(window);
+    Rates r = WalkThrough(path, window);
+    EXPECT_EQ(r.min, 32);
+    EXPECT_EQ(r.max, 128);
+    EXPECT_EQ(r.avg, 127);
+  }
+}
+
+TEST(FrameWalk, AFileTruncatedWhileReadEndsTheWalkWithoutAFault) {
+  // Frames at 128 up to 1.5 MiB, then at 32: a walk that went on past the
+  // truncation would count a 32.
+  const uint32_t at32 = WithRateIndex(kMpeg1L3_128, 1);
+  const size_t cut = 3 << 19;
+  const Bytes bytes = Join({FramesFilling(kMpeg1L3_128, cut), FramesFilling(at32, 3 << 20)});
+  struct Case {
+    const char* name;
+    bool afterSearch;
+    off_t length;
+  } cases[] = {
+      {"to nothing before the search", false, 0},
+      {"behind the search's window", true, (off_t)cut},
+      {"inside the search's window", true, 100000},
+      {"to nothing after the search", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlmtest::TempDir dir;
+    const std::string path = dir.File("t.mp3");
+    vlmtest::WriteFile(path, bytes);
+    vlm::CMp3Info info;
+    vlm::FileWindow file(path);
+    if (!c.afterSearch) {
+      ASSERT_EQ(::truncate(path.c_str(), c.length), 0);
+    }
+    info.SearchFrames(file);
+    if (c.afterSearch) {
+      ASSERT_EQ(::truncate(path.c_str(), c.length), 0);
+    }
+    info.WalkFrames(file);
+    if (!c.afterSearch) {
+      EXPECT_LT(info.firstFramePos, 0);
+      continue;
+    }
+    EXPECT_EQ(info.minBitrate, 128);
+    EXPECT_EQ(info.maxBitrate, 128);
+    EXPECT_EQ(info.avgBitrate, 128);
   }
 }
 

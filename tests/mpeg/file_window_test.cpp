@@ -1,0 +1,107 @@
+// The one reader of an MPEG analysis: whatever the window's size and however
+// the reads wander (forward across its end, back behind it, aside to the end
+// of the file, larger than the window), each read gives the file's bytes, and
+// nothing past the length the file had when it was opened.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+
+#include "mpeg/file_window.h"
+#include "support/test_support.h"
+
+namespace {
+
+using vlmtest::Bytes;
+
+Bytes Pattern(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = (uint8_t)((i * 2654435761u) >> 13);
+  return b;
+}
+
+// The bytes a read of n at offset must give.
+Bytes Expected(const Bytes& file, int64_t offset, size_t n) {
+  if (offset < 0 || (uint64_t)offset >= file.size()) return {};
+  const size_t end = (size_t)std::min<uint64_t>(file.size(), (uint64_t)offset + n);
+  return Bytes(file.begin() + offset, file.begin() + (int64_t)end);
+}
+
+TEST(FileWindow, EveryReadGivesTheFileBytes) {
+  vlmtest::TempDir dir;
+  const std::string path = dir.File("p.bin");
+  const Bytes file = Pattern(300000);
+  vlmtest::WriteFile(path, file);
+  for (size_t window : {size_t{1}, size_t{4096}, size_t{65536}, vlm::FileWindow::kDefaultWindow}) {
+    SCOPED_TRACE(window);
+    vlm::FileWindow reader(path, window);
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ(reader.size(), (int64_t)file.size());
+    std::mt19937 random(7);
+    int64_t at = 0;
+    for (int i = 0; i < 3000; ++i) {
+      // Mostly forward in frame-sized steps, sometimes back a little, far
+      // away, or past the end.
+      switch (random() % 8) {
+        case 0: at -= (int64_t)(random() % 1200); break;
+        case 1: at = (int64_t)(random() % (file.size() + 100)); break;
+        default: at += (int64_t)(random() % 1500); break;
+      }
+      if (at < 0 || at > (int64_t)file.size() + 50) at = 0;
+      const size_t n = 1 + random() % std::min<size_t>(window, 12000);
+      Bytes got(n);
+      switch (random() % 4) {
+        case 0: {
+          const uint8_t* data = nullptr;
+          const size_t count = reader.View(at, n, data);
+          ASSERT_EQ(Bytes(data, data + count), Expected(file, at, n)) << "view at " << at;
+          break;
+        }
+        case 1:
+          got.resize(reader.ReadAt(at, got.data(), n));
+          ASSERT_EQ(got, Expected(file, at, n)) << "read at " << at;
+          break;
+        case 2:
+          got.resize(reader.ReadAside(at, got.data(), n));
+          ASSERT_EQ(got, Expected(file, at, n)) << "read aside at " << at;
+          break;
+        default: {
+          // Larger than the window: passes it by.
+          const size_t large = std::min<size_t>(window, file.size()) + 1 + random() % 20000;
+          got.resize(large);
+          got.resize(reader.ReadAt(at, got.data(), large));
+          ASSERT_EQ(got, Expected(file, at, large)) << "large read at " << at;
+        }
+      }
+    }
+  }
+}
+
+TEST(FileWindow, ReadsEndAtTheLengthSeenAtOpenOrWhereATruncationLeftTheFile) {
+  vlmtest::TempDir dir;
+  const std::string path = dir.File("p.bin");
+  const Bytes file = Pattern(200000);
+  vlmtest::WriteFile(path, file);
+  uint8_t out[4096];
+  const uint8_t* data = nullptr;
+  {
+    vlm::FileWindow reader(path, 4096);
+    vlmtest::WriteFile(path, Pattern(400000));  // grows after the open (rewritten in place)
+    EXPECT_EQ(reader.ReadAt(199000, out, sizeof out), 1000u);
+    EXPECT_EQ(reader.View(200000, 4, data), 0u);
+    EXPECT_EQ(reader.ReadAside(300000, out, sizeof out), 0u);
+  }
+  vlmtest::WriteFile(path, file);
+  vlm::FileWindow reader(path, 4096);
+  ASSERT_EQ(reader.View(0, 4096, data), 4096u);
+  ASSERT_EQ(::truncate(path.c_str(), 50000), 0);
+  // What the window holds is still there; beyond it, what the file holds now.
+  EXPECT_EQ(reader.View(4000, 96, data), 96u);
+  EXPECT_EQ(reader.View(49998, 4, data), 2u);
+  EXPECT_EQ(Bytes(data, data + 2), Expected(file, 49998, 2));
+  EXPECT_EQ(reader.ReadAt(60000, out, sizeof out), 0u);
+  EXPECT_EQ(reader.ReadAside(49000, out, sizeof out), 1000u);
+}
+
+}  // namespace
