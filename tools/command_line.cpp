@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "options.h"
 
@@ -128,7 +130,10 @@ struct Parser {
     return c;
   }
 
-  Parser() {
+  // Every subcommand is made, so that the words of the line are recognised
+  // as with all of them; only `only` (all when null) gets its options. Most
+  // of the parser's cost is making options.
+  explicit Parser(const char* only = nullptr) {
     app.set_version_flag("--version", std::string("sonometa2 ") + VLM_VERSION);
     app.require_subcommand(0, 1);
     app.add_flag("--man-page", manPage, "print the manual page (roff)")->group("");
@@ -138,8 +143,28 @@ struct Parser {
                    "whatever the locale; 65001 is UTF-8")
         ->type_name("N");
     app.footer(std::string(kUnits) + "\n" + kExitStatus);
+    for (const Help& h : kCommands) {
+      Command command = (Command)(&h - kCommands);
+      CLI::App* c = Sub(command);
+      if (!only || std::string_view(only) == h.name) AddOptions(command, c);
+    }
+  }
 
-    CLI::App* info = Sub(Command::Info);
+  void AddOptions(Command command, CLI::App* c) {
+    switch (command) {
+      case Command::Info: AddInfoOptions(c); break;
+      case Command::Set: AddSetOptions(c); break;
+      case Command::Cues: AddCuesOptions(c); break;
+      case Command::Query: AddQueryOptions(c); break;
+      case Command::Genre: AddGenreOptions(c); break;
+      case Command::Call: AddCallOptions(c); break;
+      case Command::Register:
+      case Command::Unregister: AddRegistryOptions(c); break;
+      case Command::ManPage: break;
+    }
+  }
+
+  void AddInfoOptions(CLI::App* info) {
     std::string names;
     for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
     info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + kUnits +
@@ -147,8 +172,9 @@ struct Parser {
     AddReadOptions(info, o, true);
     AddOutputOptions(info, o, fields);
     AddFileOptions(info, o);
+  }
 
-    CLI::App* set = Sub(Command::Set);
+  void AddSetOptions(CLI::App* set) {
     set->add_flag("--clear", o.edits.clear, "empty every tag first");
     set->add_flag("--strict", o.strict, "a value that will not read back as given is an error; nothing is written");
     AddReadOptions(set, o, true);
@@ -167,8 +193,10 @@ struct Parser {
       opt->group("Tags");
     }
     AddFileOptions(set, o);
+  }
 
-    cues = Sub(Command::Cues);
+  void AddCuesOptions(CLI::App* c) {
+    cues = c;
     cues->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "the cue list as JSON");
     addOpt = cues->add_option("--add", adds, "add a cue: POS[:LEN[:LABEL[:NOTE[:TEXT]]]]")->type_name("SPEC");
     deleteOpt = cues->add_option("--delete", deletes, "delete cue N")->type_name("N");
@@ -180,28 +208,30 @@ struct Parser {
     for (CLI::Option* opt : {addOpt, deleteOpt, moveOpt, setOpt, labelOpt, noteOpt, textOpt})
       opt->take_all()->allow_extra_args(false)->group("Edits");
     AddFileOptions(cues, o);
+  }
 
-    CLI::App* query = Sub(Command::Query);
+  void AddQueryOptions(CLI::App* query) {
     query->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "one JSON object per file");
     query->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
     AddFileOptions(query, o);
+  }
 
-    CLI::App* genreCmd = Sub(Command::Genre);
+  void AddGenreOptions(CLI::App* genreCmd) {
     genreCmd->add_option("number", genre, "the genre number")->check(CLI::Range(SHRT_MIN, SHRT_MAX).description(""))->type_name("N");
+  }
 
-    CLI::App* call = Sub(Command::Call);
+  void AddCallOptions(CLI::App* call) {
     call->add_option_function<std::string>("--read", [this](const std::string& f) { o.readFile = f; },
                                            "read FILE first")
         ->type_name("FILE");
     call->add_option("member", callMember, "the member's name, then its arguments")->type_name("MEMBER [ARG...]");
     call->prefix_command()->fallthrough(false);
+  }
 
-    for (Command c : {Command::Register, Command::Unregister}) {
-      CLI::App* r = Sub(c);
-      r->add_flag_callback("--system", [this] { o.scope = RegistryScope::System; },
-                           "the system registry of the installation");
-      r->add_flag_callback("--user", [this] { o.scope = RegistryScope::User; }, "the per-user registry");
-    }
+  void AddRegistryOptions(CLI::App* r) {
+    r->add_flag_callback("--system", [this] { o.scope = RegistryScope::System; },
+                         "the system registry of the installation");
+    r->add_flag_callback("--user", [this] { o.scope = RegistryScope::User; }, "the per-user registry");
   }
 
   // Puts the cue edits back into the order they were given.
@@ -330,8 +360,40 @@ const std::vector<std::string>& FieldNames() {
   return names;
 }
 
+namespace {
+
+// The first word of the line that names a command: the one a clean line runs.
+const char* FirstCommandWord(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const Help& h : kCommands)
+      if (std::string_view(argv[i]) == h.name) return h.name;
+  return nullptr;
+}
+
+// A line that runs one command with good options, parsed with the options
+// of that command only. Anything else (help, a mistake, a command word that
+// turns out to be an option's value) is left to the whole parser, so that
+// its output is the whole parser's.
+std::optional<Options> ParseCleanLine(int argc, const char* const* argv) {
+  const char* named = FirstCommandWord(argc, argv);
+  if (!named) return std::nullopt;
+  Parser p(named);
+  try {
+    p.app.parse(argc, argv);
+  } catch (const CLI::Error&) {
+    return std::nullopt;
+  }
+  if (p.manPage || p.app.get_subcommands().size() != 1) return std::nullopt;
+  const CLI::App* sub = p.app.get_subcommands().front();
+  if (sub->get_name() != named || !p.Finish(p.commandOf[sub->get_name()], sub).empty()) return std::nullopt;
+  return std::move(p.o);
+}
+
+}  // namespace
+
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine result;
+  if ((result.options = ParseCleanLine(argc, argv))) return result;
   Parser p;
   std::ostringstream out, err;
   std::string commandName;

@@ -39,6 +39,9 @@ TEST(CommandLine, FormsThatParse) {
       {{"genre", "17"}, Command::Genre, {}, 1},
       {{"call", "GenreToString", "-5"}, Command::Call, {}, 1},
       {{"register", "--system"}, Command::Register, {}, 1},
+      // Command words after the command are its files; before it, an option's value.
+      {{"info", "set", "query"}, Command::Info, {"set", "query"}, 1},
+      {{"--codepage", "1250", "cues", "info"}, Command::Cues, {"info"}, 1},
   };
   for (const Case& c : cases) {
     tool::ParsedCommandLine p = Parse(c.words);
@@ -134,6 +137,8 @@ TEST(CommandLine, MistakesExitTwoWithAMessage) {
       {{"genre", "1", "2"}, "sonometa2 genre: unknown option or argument"},
       {{"call"}, "sonometa2 call: no member given"},
       {{"register", "extra"}, "sonometa2 register: unknown option or argument"},
+      {{"--codepage", "set", "info", "x"}, "sonometa2 info: --codepage needs a Windows code page number, not 'set'"},
+      {{"genre", "info"}, "sonometa2 genre: number: Value info not in range"},
   };
   for (const Case& c : cases) {
     tool::ParsedCommandLine p = Parse(c.words);
