@@ -7,6 +7,12 @@ build=${1:?build directory}
 seconds=${2:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 findings="$build/fuzz-findings"
+# The scratch files go to memory where it can be had: the writers flush what
+# they write, which on a disk slows their targets tenfold.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=$(mktemp -d /dev/shm/vlmfuzz.XXXXXX)
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$findings"
 
