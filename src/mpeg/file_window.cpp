@@ -31,10 +31,12 @@ FileWindow::~FileWindow() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-size_t FileWindow::ReadDirect(int64_t offset, void* out, size_t n) const {
+size_t FileWindow::ReadDirect(int64_t offset, void* out, size_t n) {
   if (fd_ < 0 || offset < 0 || offset >= size_ || n == 0) return 0;
   n = (size_t)std::min<int64_t>((int64_t)n, size_ - offset);
-  return vlm::ReadAt(fd_, out, n, offset);
+  const size_t got = vlm::ReadAt(fd_, out, n, offset);
+  bytesRead_ += got;
+  return got;
 }
 
 size_t FileWindow::HeldFrom(int64_t offset, size_t n) const {
@@ -47,6 +49,11 @@ size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
   n = std::min(n, capacity_);
   if (!buffer_) buffer_.reset(new uint8_t[capacity_]);
   const int64_t end = start_ + (int64_t)filled_;
+  if (filled_ > 0 && offset >= start_ && end >= size_) {
+    // The window holds the file up to its end: there is nothing to read on.
+    data = buffer_.get() + (offset - start_);
+    return HeldFrom(offset, n);
+  }
   const int64_t behind = (int64_t)std::min(kKeepBehind, capacity_ - n);
   if (filled_ > 0 && offset >= start_ && offset <= end + behind) {
     // Forward over the window's end (or a little beyond it, as from one frame

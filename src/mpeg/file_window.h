@@ -30,6 +30,8 @@ class FileWindow {
   // regular file). Nothing beyond it is read, so a file that grows while it
   // is read still ends.
   int64_t size() const { return size_; }
+  // What the reads have brought in from the file so far.
+  uint64_t bytesRead() const { return bytesRead_; }
 
   // Points `data` at up to n bytes at offset inside the window (n at most the
   // window's size), valid until the next call; fewer at the end of the file
@@ -53,7 +55,7 @@ class FileWindow {
 
  private:
   size_t Slide(int64_t offset, size_t n, const uint8_t*& data);
-  size_t ReadDirect(int64_t offset, void* out, size_t n) const;
+  size_t ReadDirect(int64_t offset, void* out, size_t n);
   // Bytes of [offset, offset + n) that the window holds from offset on.
   size_t HeldFrom(int64_t offset, size_t n) const;
 
@@ -63,6 +65,7 @@ class FileWindow {
   std::unique_ptr<uint8_t[]> buffer_;  // allocated on first use, never zeroed
   int64_t start_ = 0;   // file offset of buffer_[0]
   size_t filled_ = 0;   // valid bytes in buffer_
+  uint64_t bytesRead_ = 0;
 };
 
 }  // namespace vlm

@@ -1,5 +1,6 @@
 // The frame walk: from the first frame to the end of the audio, one frame
 // header at a time, for exact bit-rate statistics.
+#include <array>
 #include <cstring>
 
 #include "mpeg/file_window.h"
@@ -12,6 +13,25 @@ namespace {
 
 constexpr int kMaxFrameLength = 2048;
 constexpr int kMaxResyncSteps = 100000;
+
+// The step from a frame's header to the next header, by the header bits that
+// decide it (padding, frequency, bit rate, layer and version: bits 9 to 20),
+// so that the walk divides nothing per frame. Made from the same rules as
+// every other frame length.
+int FrameStep(uint32_t word) {
+  static const std::array<int16_t, 4096> kSteps = [] {
+    std::array<int16_t, 4096> steps{};
+    CFrameHeader h;
+    for (uint32_t i = 0; i < steps.size(); ++i) {
+      const uint32_t w = 0xFFE00000u | (i << 9);
+      const uint8_t bytes[4] = {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w};
+      h.SetHeader(bytes);
+      steps[i] = (int16_t)(NominalFrameLength(h.GetBitrate(), h.GetFrequency(), h.GetVersion()) + h.GetPadding());
+    }
+    return steps;
+  }();
+  return kSteps[(word >> 9) & 0xFFF];
+}
 
 // Minimum, maximum and mean of the counted frames but the last two, which
 // may belong to a cut-off end or a trailing tag. Only the two latest rates
@@ -79,8 +99,7 @@ void CMp3Info::WalkFrames(FileWindow& file) {
   BitrateTally tally;
   while (true) {
     if (header.GetLayer() == layer && header.GetFrequency() == frequency) tally.Add(header.GetBitrate());
-    int e = NominalFrameLength(header.GetBitrate(), header.GetFrequency(), header.GetVersion()) +
-            header.GetPadding();
+    int e = FrameStep(header.word());
     q += e;
     got = file.View(q, 4, bytes);
     if (got < 4) break;

@@ -9,11 +9,14 @@
 #include <random>
 
 #include "mpeg/file_window.h"
-#include "support/test_support.h"
+#include "mpeg/mp3_info.h"
+#include "mpeg/mpeg_streams.h"
+#include "state/audio_state.h"
 
 namespace {
 
 using vlmtest::Bytes;
+using namespace mpegtest;
 
 Bytes Pattern(size_t n) {
   Bytes b(n);
@@ -102,6 +105,31 @@ TEST(FileWindow, ReadsEndAtTheLengthSeenAtOpenOrWhereATruncationLeftTheFile) {
   EXPECT_EQ(Bytes(data, data + 2), Expected(file, 49998, 2));
   EXPECT_EQ(reader.ReadAt(60000, out, sizeof out), 0u);
   EXPECT_EQ(reader.ReadAside(49000, out, sizeof out), 1000u);
+}
+
+// An analysis as a read makes it (the search, the tags, the walk) through one
+// reader: a file that fits the window is read in one go (even when the
+// search reaches its end first), a longer one once through, with only the
+// ID3v1 tag at its end looked at twice.
+TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
+  for (size_t audio : {size_t{30000}, size_t{200000}, size_t{3} << 20}) {
+    SCOPED_TRACE(audio);
+    const Bytes bytes = Join({Id3v2Tag(Id3v2Frame("TIT2", Join({Bytes{0}, Latin("Title")})), 300),
+                              FramesFilling(kMpeg1L3_128, audio), Id3v1("Title", "", "", "", "", 1, 2)});
+    vlmtest::TempDir dir;
+    const std::string path = dir.File("a.mp3");
+    vlmtest::WriteFile(path, bytes);
+    vlm::FileWindow file(path);
+    vlm::CMp3Info info;
+    vlm::AudioState fields;
+    info.SearchFrames(file);
+    ASSERT_EQ(info.ReadTags(file, 2, fields), 0);
+    info.WalkFrames(file);
+    EXPECT_TRUE(info.hasId3v1 && info.hasId3v2);
+    EXPECT_EQ(info.avgBitrate, 128);
+    const uint64_t tail = bytes.size() <= vlm::FileWindow::kDefaultWindow ? 0 : 128;
+    EXPECT_EQ(file.bytesRead(), bytes.size() + tail);
+  }
 }
 
 }  // namespace
