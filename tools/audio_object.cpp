@@ -1,18 +1,44 @@
 #include "audio_object.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "vlm/codepage.h"
 #include "vlm/objects.h"
 
 namespace tool {
 
-ISonometa2* CreateSonometa2(HRESULT* status) {
-  // As any host: the class by its ProgID, the object from the registered module.
+namespace {
+
+// The class factory of the registered component, looked up on the first
+// creation and kept for the process (as a host that makes many objects keeps
+// it): each later object costs no registry lookup. A failed lookup is not
+// kept, so the next creation tries again.
+IClassFactory* ComponentFactory(HRESULT* status) {
+  static std::mutex mutex;
+  static IClassFactory* factory = nullptr;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (factory) {
+    *status = S_OK;
+    return factory;
+  }
+  // As any host: the class by its ProgID, the factory from the registered module.
   CLSID clsid;
   void* p = nullptr;
   HRESULT hr = CLSIDFromProgID(VLMSONOMETA2_PROGID_INDEPENDENT, &clsid);
-  if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, &p);
+  if (SUCCEEDED(hr)) hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &p);
+  if (SUCCEEDED(hr) && !p) hr = E_UNEXPECTED;
+  *status = hr;
+  if (SUCCEEDED(hr)) factory = static_cast<IClassFactory*>(p);
+  return factory;
+}
+
+}  // namespace
+
+ISonometa2* CreateSonometa2(HRESULT* status) {
+  HRESULT hr = S_OK;
+  void* p = nullptr;
+  if (IClassFactory* factory = ComponentFactory(&hr)) hr = factory->CreateInstance(nullptr, IID_ISonometa2, &p);
   if (status) *status = hr;
   return FAILED(hr) ? nullptr : static_cast<ISonometa2*>(p);
 }
