@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -15,11 +16,15 @@ namespace {
 struct Edges {
   bool opened = false;
   off_t size = 0;
-  std::string head;  // up to 4096 bytes
+  std::string head;  // up to the bytes asked for
   std::string tail;  // the last 128 bytes (fewer in a short file)
 };
 
-Edges ReadEdges(const std::string& path) {
+constexpr size_t kKindHead = 4096;
+// An ID3v2 header: "ID3", version, flags and the syncsafe size.
+constexpr size_t kId3v2Header = 10;
+
+Edges ReadEdges(const std::string& path, size_t headSize) {
   Edges e;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return e;
@@ -27,8 +32,8 @@ Edges ReadEdges(const std::string& path) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     e.opened = true;
     e.size = st.st_size;
-    char buf[4096];
-    ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    char buf[kKindHead];
+    ssize_t n = ::pread(fd, buf, std::min(headSize, sizeof buf), 0);
     if (n > 0) e.head.assign(buf, (size_t)n);
     off_t from = st.st_size > 128 ? st.st_size - 128 : 0;
     n = ::pread(fd, buf, 128, from);
@@ -59,7 +64,7 @@ bool LooksLikeText(std::string_view s) {
     uint32_t cp = 0;
     size_t n = Utf8SequenceAt(s, i, &cp);
     // A cut-off last character of the window is no evidence against text.
-    if (n == 0) return s.size() - i < 4 && s.size() == 4096;
+    if (n == 0) return s.size() - i < 4 && s.size() == kKindHead;
     if (cp < 0x20 && cp != '\n' && cp != '\r' && cp != '\t' && cp != '\f') return false;
     if (cp == 0x7F) return false;
     i += n;
@@ -105,7 +110,7 @@ std::string KindOf(std::string_view s) {
 }  // namespace
 
 std::string ContentKind(const std::string& path) {
-  Edges e = ReadEdges(path);
+  Edges e = ReadEdges(path, kKindHead);
   if (!e.opened) return "";
   if (e.size == 0) return "an empty file";
   std::string_view head = e.head;
@@ -120,7 +125,8 @@ std::string ContentKind(const std::string& path) {
 }
 
 MpegTags MpegTagsIn(const std::string& path) {
-  Edges e = ReadEdges(path);
+  // Only the tags' headers: this runs before every read.
+  Edges e = ReadEdges(path, kId3v2Header);
   MpegTags t;
   t.id3v2 = Id3v2Length(e.head) > 0;
   t.id3v1 = e.size >= 128 && At(e.tail, 0, "TAG");
