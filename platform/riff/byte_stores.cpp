@@ -23,21 +23,23 @@ class FileStore : public ByteStore {
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
     // Chunk walks read a header at a time: small reads come from a window
     // read ahead, so a file of many tiny chunks costs no system call each.
+    // The window starts small (most files are read at a few places only)
+    // and grows while the reads go on forwards.
     if (size <= kWindow / 4) {
-      if (offset < windowAt_ || offset + size > windowAt_ + window_.size()) {
-        window_.resize(kWindow);
-        int64_t got = ReadDirect(offset, window_.data(), kWindow);
-        if (got < 0) {
-          window_.clear();
-          return -1;
-        }
-        window_.resize((size_t)got);
+      if (offset < windowAt_ || offset + size > windowAt_ + windowLength_) {
+        bool onwards = windowLength_ > 0 && offset >= windowAt_ && offset <= windowAt_ + windowLength_;
+        nextWindow_ = onwards ? std::min(nextWindow_ * 2, kWindow) : kFirstWindow;
+        if (!window_) window_.reset(new uint8_t[kWindow]);
+        windowLength_ = 0;
+        int64_t got = ReadDirect(offset, window_.get(), std::max(nextWindow_, size));
+        if (got < 0) return -1;
+        windowLength_ = (size_t)got;
         windowAt_ = offset;
       }
-      size_t n = offset - windowAt_ < window_.size()
-                     ? std::min<size_t>(size, window_.size() - (size_t)(offset - windowAt_))
+      size_t n = offset - windowAt_ < windowLength_
+                     ? std::min<size_t>(size, windowLength_ - (size_t)(offset - windowAt_))
                      : 0;
-      if (n) std::memcpy(data, window_.data() + (offset - windowAt_), n);
+      if (n) std::memcpy(data, window_.get() + (offset - windowAt_), n);
       return (int64_t)n;
     }
     return ReadDirect(offset, data, size);
@@ -65,7 +67,7 @@ class FileStore : public ByteStore {
   }
 
   bool WriteAt(uint64_t offset, const void* data, size_t size) override {
-    window_.clear();
+    windowLength_ = 0;
     if (!writable_ || !WriteAllAt(fd_, data, size, (int64_t)offset)) return false;
     length_ = std::max<uint64_t>(length_, offset + size);
     return true;
@@ -81,11 +83,15 @@ class FileStore : public ByteStore {
   }
 
  private:
+  static constexpr size_t kFirstWindow = 4 * 1024;
   static constexpr size_t kWindow = 64 * 1024;
   int fd_;
   bool writable_;
   uint64_t length_;
-  std::vector<uint8_t> window_;
+  // Not zero-filled: only the bytes read are ever looked at.
+  std::unique_ptr<uint8_t[]> window_;
+  size_t windowLength_ = 0;
+  size_t nextWindow_ = kFirstWindow;
   uint64_t windowAt_ = 0;
 };
 
