@@ -205,9 +205,13 @@ void RecoverInterruptedWrite(FileWriteLock& lock) {
 
 void RecoverInterruptedWriteOf(const std::string& path) {
   std::string target = ResolvedTarget(path);
-  FileSnapshot file = SnapshotOf(target);
-  if (!file.exists() || ::access(RecordPathFor(target, file.ino).c_str(), F_OK) != 0) return;
+  RecoverInterruptedWriteAt(target, SnapshotOf(target));
+}
+
+bool RecoverInterruptedWriteAt(const std::string& target, const FileSnapshot& file) {
+  if (!file.exists() || ::access(RecordPathFor(target, file.ino).c_str(), F_OK) != 0) return false;
   FileWriteLock lock(target);  // recovers once it holds the lock
+  return true;
 }
 
 }  // namespace vlm

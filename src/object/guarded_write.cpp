@@ -9,10 +9,11 @@
 namespace vlm {
 
 void PrepareRead(AudioState& state, const std::string& path) {
-  RecoverInterruptedWriteOf(path);
-  // Noted before the read, so a change during the read shows too.
+  // Noted before the read, so a change during the read shows too; taken
+  // again when an interrupted write was put right first.
   state.readPath = ResolvedTarget(path);
   state.readSnapshot = SnapshotOf(state.readPath);
+  if (RecoverInterruptedWriteAt(state.readPath, state.readSnapshot)) state.readSnapshot = SnapshotOf(state.readPath);
 }
 
 namespace {
