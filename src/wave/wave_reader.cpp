@@ -7,7 +7,6 @@
 #include "vlm/acm.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
-#include "vlm/fileutil.h"
 #include "vlm/muldiv.h"
 #include "vlm/riff.h"
 #include "vlm/waveformat.h"
@@ -27,7 +26,7 @@ class WaveReader {
 
   // False when the file is to be treated as unreadable.
   bool ReadChunks();
-  bool Finish(const std::string& path);
+  bool Finish(uint64_t fileLength);
 
  private:
   bool ReadFmt(const ChunkInfo& ck);
@@ -176,7 +175,7 @@ bool WaveReader::ReadAdtlEntry(const ChunkInfo& entry) {
   return entry.size <= kLtxtFixedSize || ReadCueText(entry, &cue->text);
 }
 
-bool WaveReader::Finish(const std::string& path) {
+bool WaveReader::Finish(uint64_t fileLength) {
   // The cursor stays on the cue named last, or else the one inserted last.
   if (namedLast_ > 0) state_.cues.SetCurrent(namedLast_);
   // A cue without a text reads as the empty text, as one written without it
@@ -207,7 +206,7 @@ bool WaveReader::Finish(const std::string& path) {
   state_.Bitrate = SaturatedLong((uint64_t)source.nAvgBytesPerSec * 8u);
   uint64_t frames = DescribeAcmFormat(std::span(format_, formatSize), decoded, dataSize_, state_);
   state_.Duration = DurationMs(frames, decoded.nSamplesPerSec);
-  state_.Size = SaturatedLong((uint64_t)std::max<int64_t>(FileLength(path), 0));
+  state_.Size = SaturatedLong(fileLength);
   return true;
 }
 
@@ -221,8 +220,10 @@ void ReadWaveFile(AudioState& state, const FileName& name) {
   }
   WaveReader reader(state, file);
   bool ok = reader.ReadChunks();
+  // The length seen at the open: the file is not opened again for it.
+  const uint64_t length = file.length();
   ok = file.Close() && ok;
-  if (ok && reader.Finish(name.path)) return;
+  if (ok && reader.Finish(length)) return;
   state.Type = TYPE_NONE;
   state.ResetInformation();
 }
