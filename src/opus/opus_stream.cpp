@@ -36,10 +36,25 @@ bool PageHead(const ogg_page& page, OpusHead& head) {
   return ogg_page_bos(&page) && ParseOpusHead({page.body, (size_t)page.body_len}, head);
 }
 
+// Whether the first page's header lets its first packet be an OpusHead: a
+// look at the first bytes that spares reading the page of every other Ogg
+// file (Vorbis files come here first, being named ".ogg" too). A page that
+// continues a packet has its first packet further in; it is left to the
+// full look.
+bool MayBeginOpusStream(const RandomAccess& in) {
+  uint8_t p[27 + 255 + 8];
+  size_t got = in.ReadAt(0, p, sizeof p);
+  if (got < 27 || std::memcmp(p, "OggS", 4) != 0) return false;
+  if (p[5] & 0x01) return true;
+  size_t packet = 27 + (size_t)p[26];
+  return got >= packet + 8 && std::memcmp(p + packet, "OpusHead", 8) == 0;
+}
+
 }  // namespace
 
 bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
   start = OpusStreamStart();
+  if (!MayBeginOpusStream(in)) return false;
   OggPageReader pages(in, 0, in.size());
   ogg_page page;
   if (!pages.Next(&page) || !ogg_page_bos(&page)) return false;
