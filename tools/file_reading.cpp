@@ -34,6 +34,21 @@ std::string NotAudio(SHORT type, const std::string& file, bool noWma) {
   return s;
 }
 
+// ID3v2 when the file has one or neither tag, else ID3v1.
+int VersionFor(const MpegTags& tags) { return tags.id3v2 || !tags.id3v1 ? 2 : 1; }
+
+// The names the component reads as MPEG audio (by their extension, in any case).
+bool NamedAsMpeg(const std::string& file) {
+  size_t dot = file.find_last_of("./");
+  if (dot == std::string::npos || file[dot] != '.') return false;
+  std::string ext = file.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  for (const char* mpeg : {".mp3", ".mp2", ".mp1", ".mpeg", ".mpg"})
+    if (ext == mpeg) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string TypeName(SHORT type) {
@@ -43,8 +58,7 @@ std::string TypeName(SHORT type) {
 
 int ChooseTagVersion(TagVersion forced, const std::string& file) {
   if (forced != TagVersion::Auto) return (int)forced;
-  MpegTags tags = MpegTagsIn(file);
-  return tags.id3v2 || !tags.id3v1 ? 2 : 1;
+  return VersionFor(MpegTagsIn(file));
 }
 
 FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
@@ -52,12 +66,20 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
   if (!obj_) return;
   obj_->put_mp3FastAnalysis(o.fast ? VARIANT_TRUE : VARIANT_FALSE);
   if (o.noWma) obj_->put_WmaFormatEnabled(VARIANT_FALSE);
-  versionUsed_ = tagVersion ? tagVersion : ChooseTagVersion(o.tagVersion, file);
-  obj_->put_mp3TagInfoVersion((SHORT)versionUsed_);
-  BSTR name = MakeNameBstr(file);
-  status_ = obj_->GetAudioInformation(name);
-  SysFreeString(name);
-  obj_->get_Type(&type_);
+  // The tag version only matters to files read as MPEG audio. Their tags are
+  // looked at before the read when the name says MPEG; another file that
+  // reads as MPEG is read again when its tags ask for the other version.
+  const bool choose = !tagVersion && o.tagVersion == TagVersion::Auto;
+  const bool chosenFirst = choose && NamedAsMpeg(file);
+  versionUsed_ = tagVersion ? tagVersion : choose && !chosenFirst ? 2 : ChooseTagVersion(o.tagVersion, file);
+  Read(file);
+  if (choose && !chosenFirst && SUCCEEDED(status_) && type_ == TYPE_MPEG) {
+    int wanted = ChooseTagVersion(TagVersion::Auto, file);
+    if (wanted != versionUsed_) {
+      versionUsed_ = wanted;
+      Read(file);
+    }
+  }
   if (FAILED(status_)) {
     error_ = TakeErrorDescription().value_or("cannot be read");
     return;
@@ -74,6 +96,15 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
     if (o.tagVersion != TagVersion::Auto || (versionUsed_ == 2 ? tags.id3v2 : tags.id3v1))
       tagVersion_ = versionUsed_;
   }
+}
+
+void FileRead::Read(const std::string& file) {
+  obj_->put_mp3TagInfoVersion((SHORT)versionUsed_);
+  BSTR name = MakeNameBstr(file);
+  status_ = obj_->GetAudioInformation(name);
+  SysFreeString(name);
+  type_ = TYPE_NONE;
+  obj_->get_Type(&type_);
 }
 
 FileRead::~FileRead() {

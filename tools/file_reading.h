@@ -40,6 +40,9 @@ class FileRead {
   bool ok() const { return !error_ && obj_; }
 
  private:
+  // Reads the file with versionUsed_, noting the status and the type.
+  void Read(const std::string& file);
+
   ISonometa2* obj_ = nullptr;
   HRESULT createFailure_ = S_OK;
   HRESULT status_ = S_OK;
