@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "ogg/ogg_page_scanner.h"
+#include "ogg/vorbis_setup_cache.h"
 
 namespace vlm {
 namespace {
@@ -40,9 +43,25 @@ class LinkHeaders {
   }
   LinkHeaders(const LinkHeaders&) = delete;
   LinkHeaders& operator=(const LinkHeaders&) = delete;
-  vorbis_info info;
+  // The modes that give each packet's block size: those of the setup parse.
+  vorbis_info& modes() { return setup ? *setup->modes() : info; }
+
+  vorbis_info info;  // the identification header's fields
   vorbis_comment comments;
+  std::vector<uint8_t> idPacket;
+  std::shared_ptr<const ParsedSetup> setup;
 };
+
+std::span<const uint8_t> Bytes(const ogg_packet& p) { return {p.packet, (size_t)p.bytes}; }
+
+// The packet that follows the comment packet: taken through the parse of
+// the same setup after the same identification header, if there was one.
+int TakeSetup(LinkHeaders& headers, const ogg_packet& packet) {
+  if (packet.bytes < 1 || packet.packet[0] != 5)
+    return vorbis_synthesis_headerin(&headers.info, &headers.comments, const_cast<ogg_packet*>(&packet));
+  headers.setup = ParseVorbisSetup(headers.idPacket, Bytes(packet));
+  return headers.setup->result();
+}
 
 struct PrevPage {
   int64_t offset;  // or an error below 0
@@ -107,6 +126,7 @@ int Survey::FetchHeaders(LinkHeaders& headers, SerialList* serials) {
       if (ogg_stream_packetout(&os_, &packet) > 0 && vorbis_synthesis_idheader(&packet)) {
         streamSet = true;
         if (vorbis_synthesis_headerin(&headers.info, &headers.comments, &packet)) return (int)kBadHeader;
+        headers.idPacket.assign(packet.packet, packet.packet + packet.bytes);
       }
     }
     r = NextPage(page, kChunk);
@@ -125,7 +145,9 @@ int Survey::FetchHeaders(LinkHeaders& headers, SerialList* serials) {
       int result = ogg_stream_packetout(&os_, &packet);
       if (result == 0) break;
       if (result == -1) return (int)kBadHeader;
-      if (int bad = vorbis_synthesis_headerin(&headers.info, &headers.comments, &packet)) return bad;
+      int bad = taken == 1 ? TakeSetup(headers, packet)
+                           : vorbis_synthesis_headerin(&headers.info, &headers.comments, &packet);
+      if (bad) return bad;
       ++taken;
     }
     while (taken < 2) {
@@ -240,7 +262,7 @@ std::optional<VorbisSurvey> Survey::Run() {
   if (FetchHeaders(first, &serials) != 0) return std::nullopt;
   int serial = os_.serialno;
   int64_t dataOffset = offset_;
-  std::vector<int64_t> startOffsets{InitialPcmOffset(first.info)};
+  std::vector<int64_t> startOffsets{InitialPcmOffset(first.modes())};
   std::vector<int64_t> endGranules;
 
   int endSerial = serial;
@@ -293,7 +315,7 @@ std::optional<VorbisSurvey> Survey::Run() {
     if (FetchHeaders(link, &nextSerials) != 0) return std::nullopt;
     serial = os_.serialno;
     linkData = offset_;
-    startOffsets.push_back(InitialPcmOffset(link.info));
+    startOffsets.push_back(InitialPcmOffset(link.modes()));
     searched = offset_;
     serials = std::move(nextSerials);
   }

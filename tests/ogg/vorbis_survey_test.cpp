@@ -169,6 +169,32 @@ TEST(VorbisSurvey, GivesVorbisfilesFigures) {
   }
 }
 
+// Files made by one encoder carry the same setup header; each reads as
+// vorbisfile reads it whatever was read before: the same setup again, the
+// same setup behind an identification header it does not fit, a bad setup
+// again, and others in between.
+TEST(VorbisSurvey, GivesVorbisfilesFiguresForSetupsSeenBefore) {
+  StreamOptions o;
+  o.samples = 20000;
+  vlmtest::VorbisPackets stereo = vlmtest::EncodeVorbis(o);
+  vlmtest::VorbisPackets claimsMono = stereo;
+  claimsMono.identification.bytes[11] = 1;  // the channel count: the stereo coupling cannot hold
+  const Bytes good = vlmtest::PackVorbis(stereo, 1), mono = vlmtest::PackVorbis(claimsMono, 2),
+              bad = WithBadSetup(3), other = Stream(4, 22050, 30011, {}), third = Stream(5, 8000, 9000, {});
+  const std::pair<const char*, const Bytes*> order[] = {
+      {"good", &good},          {"claims mono", &mono}, {"good again", &good},   {"bad setup", &bad},
+      {"bad setup again", &bad}, {"other", &other},     {"third", &third},       {"good after two others", &good},
+      {"claims mono again", &mono}, {"other again", &other}};
+  vlmtest::TempDir dir;
+  for (const auto& [name, bytes] : order) {
+    std::string path = dir.File("f.ogg");
+    vlmtest::WriteFile(path, *bytes);
+    Figures expected = ByVorbisfile(path);
+    EXPECT_EQ(BySurvey(path), expected) << name;
+    EXPECT_EQ(expected.ok, bytes == &good || bytes == &other || bytes == &third) << name;
+  }
+}
+
 // Damaged copies of a chained file: every byte changed somewhere, or the
 // file cut anywhere, reads as vorbisfile reads it.
 TEST(VorbisSurvey, GivesVorbisfilesFiguresOnDamagedFiles) {
