@@ -178,3 +178,63 @@ TEST(RiffFileAccess, OpensFilesForReadingOrWriting) {
   EXPECT_TRUE(RiffFile().Open(path, RiffFile::Access::Read));
   EXPECT_FALSE(RiffFile().Open(dir.path(), RiffFile::Access::Read)) << "a directory is no file";
 }
+
+namespace {
+
+struct ChunkRead {
+  uint32_t id;
+  uint64_t offset;
+  uint32_t size;
+  Bytes data;  // its first bytes, read as a walk reads them
+  bool operator==(const ChunkRead&) const = default;
+};
+
+// A walk over the form's chunks that reads the start of each, then the
+// chunks again from the last to the first.
+std::vector<ChunkRead> WalkAndTurnBack(RiffFile& f) {
+  std::vector<ChunkRead> out;
+  ChunkInfo riff, ck;
+  if (!f.DescendRiff(&riff, FourCC("TEST"))) return out;
+  while (f.Descend(&ck, &riff)) {
+    ChunkRead r{ck.id, ck.dataOffset, ck.size, Bytes(std::min<uint32_t>(ck.size, 20000))};
+    r.data.resize((size_t)std::max<int64_t>(f.Read(ck, r.data.data(), r.data.size()), 0));
+    out.push_back(std::move(r));
+    f.Ascend(&ck);
+  }
+  for (size_t i = out.size(); i-- > 0;) {
+    ChunkInfo within{out[i].id, out[i].size, 0, out[i].offset, 0};
+    f.Seek(out[i].offset);
+    ChunkRead r{within.id, within.dataOffset, within.size, Bytes(std::min<uint32_t>(within.size, 12))};
+    r.data.resize((size_t)std::max<int64_t>(f.Read(within, r.data.data(), r.data.size()), 0));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace
+
+// Small reads of a file come through a read-ahead window that grows while a
+// walk goes on and starts again where it jumps or turns back: whatever the
+// order, they give the bytes that the same reads give in memory.
+TEST(RiffFileAccess, FileReadsGiveTheBytesOfMemoryReads) {
+  Bytes body = Text("TEST");
+  for (uint32_t i = 0; i < 400; ++i) {
+    // Mostly small chunks, some larger than the window, a few empty or odd.
+    size_t size = i % 25 == 0 ? 70001 + i : i % 9 == 0 ? 0 : (i * 7919) % 1500;
+    Bytes data(size);
+    for (size_t k = 0; k < size; ++k) data[k] = (uint8_t)(i * 31 + k * 7);
+    body = Concat({body, Chunk("c" + std::to_string(100 + i), data)});
+  }
+  Bytes bytes = Chunk("RIFF", body);
+  TempDir dir;
+  std::string path = dir.File("walk.riff");
+  WriteFile(path, bytes);
+
+  RiffFile inMemory;
+  inMemory.OpenMemory(&bytes);
+  std::vector<ChunkRead> expected = WalkAndTurnBack(inMemory);
+  ASSERT_EQ(expected.size(), 800u);
+  RiffFile file;
+  ASSERT_TRUE(file.Open(path, RiffFile::Access::Read));
+  EXPECT_TRUE(WalkAndTurnBack(file) == expected);
+}
