@@ -41,9 +41,13 @@ std::string Hex(HRESULT hr) {
   return buf;
 }
 
-std::string JsonValue(const Value& v) {
-  if (v.kind == Value::Number) return std::to_string(v.number);
-  return JsonStringOrNull(v.text);
+void AppendJsonValue(std::string& out, const Value& v) {
+  if (v.kind == Value::Number)
+    out += std::to_string(v.number);
+  else if (v.text)
+    AppendJsonString(out, *v.text);
+  else
+    out += "null";
 }
 
 std::string TextValue(const Value& v) {
@@ -51,18 +55,21 @@ std::string TextValue(const Value& v) {
   return v.text ? EscapeForTerminal(*v.text) : "(null)";
 }
 
-std::string CuesArray(const FileReport& r) {
-  std::string s = "[";
+void AppendCuesArray(std::string& out, const FileReport& r) {
+  out += '[';
   for (size_t i = 0; i < r.cues.size(); ++i) {
-    s += i ? ",{" : "{";
+    out += i ? ",{" : "{";
     bool first = true;
     for (const auto& [name, v] : r.cues[i].fields) {
-      s += (first ? "" : ",") + JsonString(name) + ":" + JsonValue(v);
+      if (!first) out += ',';
       first = false;
+      AppendJsonString(out, name);
+      out += ':';
+      AppendJsonValue(out, v);
     }
-    s += "}";
+    out += '}';
   }
-  return s + "]";
+  out += ']';
 }
 
 std::string CueLine(const CueReport& c) {
@@ -71,20 +78,18 @@ std::string CueLine(const CueReport& c) {
   return cue;
 }
 
-// Every field of the report in FieldNames() order, as (name, value) with the
-// cue list standing apart.
-std::vector<std::pair<std::string, Value>> Scalars(const FileReport& r) {
-  std::vector<std::pair<std::string, Value>> all = {
-      {"file", Str(r.file)},
-      {"status", Str(Hex(r.status))},
-      {"error", Str(r.error)},
-      {"tagVersion", r.tagVersion ? Num(*r.tagVersion) : Str(std::nullopt)},
-  };
-  all.insert(all.end(), r.properties.begin(), r.properties.end());
-  return all;
+// Calls each(name, value) for every field of the report in FieldNames()
+// order, the cue list standing apart.
+template <class Each>
+void ForEachScalar(const FileReport& r, Each each) {
+  each("file", Str(r.file));
+  each("status", Str(Hex(r.status)));
+  each("error", Str(r.error));
+  each("tagVersion", r.tagVersion ? Num(*r.tagVersion) : Str(std::nullopt));
+  for (const auto& [name, v] : r.properties) each(name, v);
 }
 
-bool Wanted(const std::vector<std::string>& fields, const std::string& name) {
+bool Wanted(const std::vector<std::string>& fields, std::string_view name) {
   return fields.empty() || std::find(fields.begin(), fields.end(), name) != fields.end();
 }
 
@@ -150,11 +155,27 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
 }
 
 std::string FormatJson(const FileReport& r, const std::vector<std::string>& fields) {
-  std::string s = "{";
-  for (const auto& [name, v] : Scalars(r))
-    if (Wanted(fields, name)) s += (s.size() > 1 ? "," : "") + JsonString(name) + ":" + JsonValue(v);
-  if (Wanted(fields, "cues")) s += (s.size() > 1 ? "," : "") + std::string("\"cues\":") + CuesArray(r);
-  return s + "}\n";
+  std::string s;
+  s.reserve(1024);
+  s += '{';
+  bool first = true;
+  auto key = [&](std::string_view name) {
+    if (!first) s += ',';
+    first = false;
+    AppendJsonString(s, name);
+    s += ':';
+  };
+  ForEachScalar(r, [&](std::string_view name, const Value& v) {
+    if (!Wanted(fields, name)) return;
+    key(name);
+    AppendJsonValue(s, v);
+  });
+  if (Wanted(fields, "cues")) {
+    key("cues");
+    AppendCuesArray(s, r);
+  }
+  s += "}\n";
+  return s;
 }
 
 std::string FormatText(const FileReport& r, const std::vector<std::string>& fields) {
@@ -164,11 +185,11 @@ std::string FormatText(const FileReport& r, const std::vector<std::string>& fiel
     std::snprintf(buf, sizeof buf, "%-19s ", (name + ":").c_str());
     s += buf + value + "\n";
   };
-  for (const auto& [name, v] : Scalars(r)) {
+  ForEachScalar(r, [&](std::string_view name, const Value& v) {
     // Without a choice of fields, the lines that say nothing are left out.
-    if (fields.empty() && ((name == "error" && !r.error) || (name == "tagVersion" && !r.tagVersion))) continue;
-    if (Wanted(fields, name)) line(name, TextValue(v));
-  }
+    if (fields.empty() && ((name == "error" && !r.error) || (name == "tagVersion" && !r.tagVersion))) return;
+    if (Wanted(fields, name)) line(std::string(name), TextValue(v));
+  });
   if (Wanted(fields, "cues")) {
     line("cues", std::to_string(r.cues.size()));
     for (size_t i = 0; i < r.cues.size(); ++i) line("cue " + std::to_string(i + 1), CueLine(r.cues[i]));
@@ -190,14 +211,17 @@ std::string FormatCsv(const FileReport& r, const std::vector<std::string>& field
     s += (first ? "" : ",") + CsvCell(text);
     first = false;
   };
-  for (const auto& [name, v] : Scalars(r))
+  ForEachScalar(r, [&](std::string_view name, const Value& v) {
     if (Wanted(fields, name)) cell(v.kind == Value::Number ? std::to_string(v.number) : EscapeForTerminal(v.text.value_or("")));
+  });
   if (Wanted(fields, "cues")) cell(std::to_string(r.cues.size()));
   return s + "\n";
 }
 
 std::string FormatCuesJson(const FileReport& r) {
-  return "{\"file\":" + JsonString(r.file) + ",\"cues\":" + CuesArray(r) + "}\n";
+  std::string s = "{\"file\":" + JsonString(r.file) + ",\"cues\":";
+  AppendCuesArray(s, r);
+  return s + "}\n";
 }
 
 std::string FormatCuesText(const FileReport& r) {

@@ -15,9 +15,19 @@ void AppendEscape(std::string& out, unsigned unit) {
 
 }  // namespace
 
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
+void AppendJsonString(std::string& out, std::string_view s) {
+  out += '"';
   for (size_t i = 0; i < s.size();) {
+    // Plain ASCII goes out as it is, a run at a time.
+    size_t plain = i;
+    while (plain < s.size()) {
+      unsigned char b = (unsigned char)s[plain];
+      if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+      ++plain;
+    }
+    out.append(s.data() + i, plain - i);
+    i = plain;
+    if (i == s.size()) break;
     unsigned char c = (unsigned char)s[i];
     uint32_t cp = 0;
     size_t n = Utf8SequenceAt(s, i, &cp);
@@ -40,7 +50,13 @@ std::string JsonString(std::string_view s) {
     }
     i += n;
   }
-  out += "\"";
+  out += '"';
+}
+
+std::string JsonString(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  AppendJsonString(out, s);
   return out;
 }
 

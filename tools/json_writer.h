@@ -10,6 +10,8 @@
 namespace tool {
 
 std::string JsonString(std::string_view bytes);
+// The same, added to out.
+void AppendJsonString(std::string& out, std::string_view bytes);
 inline std::string JsonStringOrNull(const std::optional<std::string>& s) {
   return s ? JsonString(*s) : "null";
 }
