@@ -20,6 +20,7 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
   int exitCode = 0;
   auto print = [&](FileResult& r, size_t done) {
     if (FAILED(r.createFailure)) {
+      output.Flush();
       output.SetProgress(nullptr);
       ReportCreateFailure(r.createFailure);
       return false;
@@ -36,6 +37,7 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
       FileResult r = work(files[i], i);
       if (!print(r, i + 1)) return 1;
     }
+    output.Flush();
     output.SetProgress(nullptr);
     return exitCode;
   }
@@ -43,7 +45,10 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
   const size_t window = workers * 4;
   std::vector<std::optional<FileResult>> slots(window);  // result i lives in slot i % window
   std::mutex m;
-  std::condition_variable changed;
+  // Each waits for its own event, so that a result wakes the printer only
+  // and a printed record wakes one worker only.
+  std::condition_variable filled;  // the result to print next is there
+  std::condition_variable room;    // the window moved on, or the work stops
   size_t printed = 0;  // results before this one are printed
   size_t next = 0;     // the next file a worker takes
   bool stop = false;
@@ -52,14 +57,18 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
       size_t i;
       {
         std::unique_lock<std::mutex> lock(m);
-        changed.wait(lock, [&] { return stop || next >= files.size() || next < printed + window; });
+        room.wait(lock, [&] { return stop || next >= files.size() || next < printed + window; });
         if (stop || next >= files.size()) return;
         i = next++;
       }
       FileResult r = work(files[i], i);
-      std::lock_guard<std::mutex> lock(m);
-      slots[i % window] = std::move(r);
-      changed.notify_all();
+      bool awaited;
+      {
+        std::lock_guard<std::mutex> lock(m);
+        slots[i % window] = std::move(r);
+        awaited = i == printed;
+      }
+      if (awaited) filled.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -69,17 +78,31 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
     FileResult r;
     {
       std::unique_lock<std::mutex> lock(m);
-      changed.wait(lock, [&] { return slots[i % window].has_value(); });
+      filled.wait(lock, [&] { return slots[i % window].has_value(); });
       r = std::move(*slots[i % window]);
       slots[i % window].reset();
     }
     ok = print(r, i + 1);
-    std::lock_guard<std::mutex> lock(m);
-    printed = i + 1;
-    if (!ok) stop = true;
-    changed.notify_all();
+    bool wasFull;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      wasFull = next >= printed + window;
+      printed = i + 1;
+      if (!ok) stop = true;
+    }
+    if (!ok)
+      room.notify_all();
+    else if (wasFull)
+      room.notify_one();
   }
+  {
+    // Workers that wait for room while the last files are taken end now.
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  room.notify_all();
   for (auto& t : pool) t.join();
+  output.Flush();
   output.SetProgress(nullptr);
   return ok ? exitCode : 1;
 }
