@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,28 +11,61 @@
 #include "interrupts.h"
 
 namespace tool {
+namespace {
+
+// Records are written when this much has gathered.
+constexpr size_t kGathered = 64 * 1024;
+
+}  // namespace
 
 Output& Output::Get() {
   static Output output;
   return output;
 }
 
+Output::~Output() {
+  if (!pending_.empty()) WritePending();
+}
+
+bool Output::Gathers() {
+  if (gathers_ < 0) {
+    // A write to a file or to a device such as /dev/null never waits on a
+    // reader, so the interrupt can always write what was gathered.
+    struct stat st;
+    gathers_ = ::fstat(STDOUT_FILENO, &st) == 0 &&
+               (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(STDOUT_FILENO)));
+  }
+  return gathers_ == 1;
+}
+
+void Output::WritePending() {
+  std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+  pending_.clear();
+  if (std::fflush(stdout) != 0 && errno == EPIPE) {
+    // Nobody reads on: stop as SIGPIPE would, but with the bar cleared.
+    if (bar_) bar_->Clear();
+    RemoveTemporaryFiles();
+    ::_exit(128 + SIGPIPE);
+  }
+}
+
 void Output::Emit(const std::string& out, const std::string& err) {
   std::lock_guard<std::timed_mutex> lock(mutex_);
+  pending_ += out;
+  if (Gathers() && err.empty() && pending_.size() < kGathered) return;
   if (bar_) bar_->Clear();
-  if (!out.empty()) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 && errno == EPIPE) {
-      // Nobody reads on: stop as SIGPIPE would, but with the bar cleared.
-      if (bar_) bar_->Clear();
-      RemoveTemporaryFiles();
-      ::_exit(128 + SIGPIPE);
-    }
-  }
+  if (!pending_.empty()) WritePending();
   if (!err.empty()) {
     std::fwrite(err.data(), 1, err.size(), stderr);
     std::fflush(stderr);
   }
+}
+
+void Output::Flush() {
+  std::lock_guard<std::timed_mutex> lock(mutex_);
+  if (pending_.empty()) return;
+  if (bar_) bar_->Clear();
+  WritePending();
 }
 
 void Output::SetProgress(ProgressBar* bar) {
@@ -49,7 +83,8 @@ void Output::StopForExit() {
   // A writer blocked on a full pipe must not hold the exit forever.
   bool locked = mutex_.try_lock_for(std::chrono::seconds(2));
   if (bar_) bar_->Clear();
-  (void)locked;
+  // Only a file or a device gathers: this write does not wait on a reader.
+  if (locked && !pending_.empty()) WritePending();
 }
 
 }  // namespace tool

@@ -10,7 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ordered_runner.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -46,6 +50,42 @@ TEST(OrderedRunner, InputOrderWithABoundedWindow) {
     EXPECT_EQ(out, expected) << jobs;
     EXPECT_EQ(status, 1) << jobs;
     EXPECT_LT(furthestAhead, (size_t)(jobs * 4)) << jobs;
+  }
+}
+
+// Into a file, records are gathered and written some at a time; with the
+// messages in the same file, each message still comes right after its
+// file's record, and a record larger than what is gathered stays whole.
+TEST(OrderedRunner, RecordsAndMessagesInOneFileKeepTheirOrder) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 400; ++i) files.push_back(std::to_string(i));
+  auto result = [](size_t index) {
+    tool::FileResult r;
+    r.out = "record " + std::to_string(index) + (index % 97 == 0 ? std::string(100000, '.') : "") + "\n";
+    if (index % 7 == 3) r.err = "message " + std::to_string(index) + "\n";
+    return r;
+  };
+  std::string expected;
+  for (size_t i = 0; i < files.size(); ++i) expected += result(i).out + result(i).err;
+  for (int jobs : {1, 4}) {
+    vlmtest::TempDir dir;
+    std::string path = dir.File("both");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int both = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    ASSERT_GE(both, 0);
+    int savedOut = ::dup(1), savedErr = ::dup(2);
+    ::dup2(both, 1);
+    ::dup2(both, 2);
+    tool::RunInOrder(files, jobs, false, [&](const std::string&, size_t index) { return result(index); });
+    std::fflush(stdout);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    ::close(both);
+    vlmtest::Bytes written = vlmtest::ReadFile(path);
+    EXPECT_TRUE(std::string(written.begin(), written.end()) == expected) << jobs;
   }
 }
 
