@@ -7,6 +7,8 @@
 namespace vlm {
 
 HRESULT TagText::AssignWide(std::u16string_view text) {
+  // An empty text stays the string it is: a reset of every field costs no allocation.
+  if (text.empty() && s_ && SysStringLen(s_) == 0) return S_OK;
   BSTR n = SysAllocStringLen(text.data(), (UINT)text.size());
   SysFreeString(s_);
   s_ = n;
