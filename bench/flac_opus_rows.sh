@@ -21,13 +21,13 @@ if [ ! -f "$fo/.done" ]; then
 fi
 fo_small=( "$fo"/f*.flac "$fo"/p*.opus )
 g="read ${#fo_small[@]} small FLAC and Opus files"
-row "$g" "sonometa2 info" "$cmd" info --json "${fo_small[@]}"
 row "$g" "TagLib" "$work/taglib_reader" "${fo_small[@]}"
+row "$g" "sonometa2 info" "$cmd" info --json "${fo_small[@]}"
 row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${fo_small[@]}"
 for f in "$fo/hour.flac" "$fo/hour.opus"; do
   g="read $(basename "$f") ($(( $(stat -c %s "$f") / 1048576 )) MiB)"
-  row "$g" "sonometa2 info" "$cmd" info --json "$f"
   row "$g" "TagLib" "$work/taglib_reader" "$f"
+  row "$g" "sonometa2 info" "$cmd" info --json "$f"
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
 done
 # Each run sets another title, so that every run writes; the floor copies to
