@@ -29,6 +29,24 @@ OggPageScanner::OggPageScanner(int fd) : fd_(fd) {
 
 bool OggPageScanner::gaveUp() const { return wasted_ > kWastedCeiling; }
 
+namespace {
+uint32_t ChecksumField(const uint8_t* page) {
+  const uint8_t* f = page + kOggChecksumOffset;
+  return (uint32_t)f[0] | (uint32_t)f[1] << 8 | (uint32_t)f[2] << 16 | (uint32_t)f[3] << 24;
+}
+}  // namespace
+
+bool OggPageScanner::SeenWhole(uint64_t offset, size_t size, const uint8_t* page) const {
+  for (const Checked& c : checked_)
+    if (c.offset == offset && c.size == size && c.checksum == ChecksumField(page)) return true;
+  return false;
+}
+
+void OggPageScanner::NoteWhole(uint64_t offset, size_t size, const uint8_t* page) {
+  checked_[nextChecked_] = {offset, size, ChecksumField(page)};
+  nextChecked_ = (nextChecked_ + 1) % checked_.size();
+}
+
 bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
   if (offset >= start_ && end <= Buffered()) return true;
@@ -84,11 +102,14 @@ OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_p
     if (q + header + body > (uint64_t)size_) return Result::End;
     if (!Fill(q, header + body)) return Result::ReadError;
     p = At(q);
-    if (!OggPageChecksumHolds(std::span<const uint8_t>(p, header + body))) {
-      wasted_ += header + body;
-      if (wasted_ > kWastedCeiling) return Result::End;
-      ++q;
-      continue;
+    if (!SeenWhole(q, header + body, p)) {
+      if (!OggPageChecksumHolds(std::span<const uint8_t>(p, header + body))) {
+        wasted_ += header + body;
+        if (wasted_ > kWastedCeiling) return Result::End;
+        ++q;
+        continue;
+      }
+      NoteWhole(q, header + body, p);
     }
     page.header = const_cast<unsigned char*>(p);
     page.header_len = (long)header;

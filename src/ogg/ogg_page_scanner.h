@@ -7,6 +7,7 @@
 // work spent on capture patterns whose checksum is wrong has a ceiling per
 // search, past which the file reads as ending there.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,6 +43,11 @@ class OggPageScanner {
   // the file); false on a read error.
   bool Fill(uint64_t offset, size_t size);
   const uint8_t* At(uint64_t offset) const { return buffer_.data() + (offset - start_); }
+  // Whether the page at offset, of this size and with this checksum field,
+  // was found whole before in this scanner's reads (a search that turns
+  // back meets the same pages again).
+  bool SeenWhole(uint64_t offset, size_t size, const uint8_t* page) const;
+  void NoteWhole(uint64_t offset, size_t size, const uint8_t* page);
   uint64_t Buffered() const { return start_ + buffer_.size(); }
 
   int fd_;
@@ -50,6 +56,13 @@ class OggPageScanner {
   uint64_t start_ = 0;
   size_t readSize_ = 0;
   uint64_t wasted_ = 0;  // bytes of this search's candidates whose checksum was wrong
+  struct Checked {
+    uint64_t offset = UINT64_MAX;
+    size_t size = 0;
+    uint32_t checksum = 0;
+  };
+  std::array<Checked, 16> checked_{};  // the pages whose checksum held last
+  size_t nextChecked_ = 0;
 };
 
 }  // namespace vlm
