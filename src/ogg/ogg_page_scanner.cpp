@@ -50,14 +50,20 @@ void OggPageScanner::NoteWhole(uint64_t offset, size_t size, const uint8_t* page
 bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
   if (offset >= start_ && end <= Buffered()) return true;
-  bool onwards = offset >= start_ && offset <= Buffered() && !buffer_.empty();
+  bool onwards = offset >= start_ && offset <= Buffered() && length_ > 0;
   readSize_ = onwards ? std::min(readSize_ * 2, kLargestRead) : kFirstRead;
   uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + readSize_), (uint64_t)size_);
-  buffer_.resize((size_t)(readEnd - offset));
+  const size_t length = (size_t)(readEnd - offset);
+  // Not zero-filled: the read fills what is looked at.
+  if (length > capacity_) {
+    buffer_.reset(new uint8_t[length]);
+    capacity_ = length;
+  }
+  length_ = length;
   start_ = offset;
-  size_t got = ReadAt(fd_, buffer_.data(), buffer_.size(), (int64_t)offset);
-  if (got != buffer_.size()) {
-    buffer_.clear();
+  size_t got = ReadAt(fd_, buffer_.get(), length_, (int64_t)offset);
+  if (got != length_) {
+    length_ = 0;
     return false;
   }
   return true;

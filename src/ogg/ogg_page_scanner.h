@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,17 +43,18 @@ class OggPageScanner {
   // Makes [offset, offset+size) readable in the buffer (fewer at the end of
   // the file); false on a read error.
   bool Fill(uint64_t offset, size_t size);
-  const uint8_t* At(uint64_t offset) const { return buffer_.data() + (offset - start_); }
+  const uint8_t* At(uint64_t offset) const { return buffer_.get() + (offset - start_); }
   // Whether the page at offset, of this size and with this checksum field,
   // was found whole before in this scanner's reads (a search that turns
   // back meets the same pages again).
   bool SeenWhole(uint64_t offset, size_t size, const uint8_t* page) const;
   void NoteWhole(uint64_t offset, size_t size, const uint8_t* page);
-  uint64_t Buffered() const { return start_ + buffer_.size(); }
+  uint64_t Buffered() const { return start_ + length_; }
 
   int fd_;
   int64_t size_ = -1;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t length_ = 0, capacity_ = 0;
   uint64_t start_ = 0;
   size_t readSize_ = 0;
   uint64_t wasted_ = 0;  // bytes of this search's candidates whose checksum was wrong
