@@ -1,9 +1,10 @@
 // MPEG audio costs against their floors: the frame walk against reading the
 // file once, fast analysis at growing lengths, the ID3v2 rewrite against a
 // plain copy, the ID3v2 title change in place at growing lengths, the
-// growing write against a flushed copy, 2.4 against 2.3 reading, and the
-// ID3v1 patch. Files are synthetic constant-rate streams
-// of MPEG-1 layer III frames, made once per length in the temporary directory.
+// growing write against a flushed copy (and one renamed over the file),
+// 2.4 against 2.3 reading, and the ID3v1 patch. Files are synthetic
+// constant-rate streams of MPEG-1 layer III frames, made once per length in
+// the temporary directory.
 //
 //   mpeg_bench [--benchmark_filter=...]     (build with -DVLM_BUILD_BENCH=ON)
 #include <benchmark/benchmark.h>
@@ -154,7 +155,7 @@ void BM_Id3v2TitleInPlace(benchmark::State& state) {
   state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
 }
 
-// The floor of any safe rewrite: a copy to a new name, flushed.
+// A copy to a new name, flushed: what a safe rewrite writes.
 void BM_CopyAndSync(benchmark::State& state) {
   const std::string& path = StreamFile(state.range(0) * kMinute);
   std::string copy = path + ".synced";
@@ -167,6 +168,25 @@ void BM_CopyAndSync(benchmark::State& state) {
     std::filesystem::remove(copy);
     state.ResumeTiming();
   }
+  SetBytes(state, state.range(0) * kMinute);
+}
+
+// The floor of a rewrite that renames its copy over the file: the flushed
+// copy, and the rename, which frees the replaced file's blocks.
+void BM_CopySyncAndReplace(benchmark::State& state) {
+  const std::string& path = StreamFile(state.range(0) * kMinute);
+  std::string copy = path + ".synced", replaced = path + ".replaced";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(path, replaced, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    std::filesystem::copy_file(path, copy);
+    int fd = ::open(copy.c_str(), O_WRONLY);
+    ::fsync(fd);
+    ::close(fd);
+    std::filesystem::rename(copy, replaced);
+  }
+  std::filesystem::remove(replaced);
   SetBytes(state, state.range(0) * kMinute);
 }
 
@@ -237,6 +257,7 @@ void BM_ReadId3v2(benchmark::State& state) {
 
 BENCHMARK(BM_Id3v2TitleInPlace)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyAndSync)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySyncAndReplace)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Id3v2GrowingWrite)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadId3v2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFileOnce)->Arg(60)->Unit(benchmark::kMillisecond);
