@@ -45,13 +45,32 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
   const size_t window = workers * 4;
   std::vector<std::optional<FileResult>> slots(window);  // result i lives in slot i % window
   std::mutex m;
-  // Each waits for its own event, so that a result wakes the printer only
-  // and a printed record wakes one worker only.
-  std::condition_variable filled;  // the result to print next is there
-  std::condition_variable room;    // the window moved on, or the work stops
-  size_t printed = 0;  // results before this one are printed
-  size_t next = 0;     // the next file a worker takes
+  std::condition_variable room;  // the window moved on, or the work stops
+  size_t printed = 0;    // results before this one are printed
+  size_t next = 0;       // the next file a worker takes
+  bool printing = false;  // a worker is printing the results that are ready
   bool stop = false;
+  // The worker whose result is the next to print prints it and every ready
+  // one after it: no thread sleeps waiting for a result, so none has to be
+  // woken for each record.
+  auto printReady = [&](std::unique_lock<std::mutex>& lock) {
+    printing = true;
+    while (!stop && printed < files.size() && slots[printed % window].has_value()) {
+      FileResult r = std::move(*slots[printed % window]);
+      slots[printed % window].reset();
+      const size_t at = printed;
+      lock.unlock();
+      bool ok = print(r, at + 1);
+      lock.lock();
+      printed = at + 1;
+      if (!ok) stop = true;
+      // The slot given back is for one worker; a worker that is not waiting
+      // finds the room itself.
+      if (ok) room.notify_one();
+    }
+    printing = false;
+    if (stop) room.notify_all();
+  };
   auto worker = [&] {
     for (;;) {
       size_t i;
@@ -60,51 +79,21 @@ int RunInOrder(const std::vector<std::string>& files, int jobs, bool progress,
         room.wait(lock, [&] { return stop || next >= files.size() || next < printed + window; });
         if (stop || next >= files.size()) return;
         i = next++;
+        // The last file is taken: the workers waiting for room end.
+        if (next == files.size()) room.notify_all();
       }
       FileResult r = work(files[i], i);
-      bool awaited;
-      {
-        std::lock_guard<std::mutex> lock(m);
-        slots[i % window] = std::move(r);
-        awaited = i == printed;
-      }
-      if (awaited) filled.notify_one();
+      std::unique_lock<std::mutex> lock(m);
+      slots[i % window] = std::move(r);
+      if (i == printed && !printing) printReady(lock);
     }
   };
   std::vector<std::thread> pool;
   for (size_t w = 0; w < workers; ++w) pool.emplace_back(worker);
-  bool ok = true;
-  for (size_t i = 0; i < files.size() && ok; ++i) {
-    FileResult r;
-    {
-      std::unique_lock<std::mutex> lock(m);
-      filled.wait(lock, [&] { return slots[i % window].has_value(); });
-      r = std::move(*slots[i % window]);
-      slots[i % window].reset();
-    }
-    ok = print(r, i + 1);
-    bool wasFull;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      wasFull = next >= printed + window;
-      printed = i + 1;
-      if (!ok) stop = true;
-    }
-    if (!ok)
-      room.notify_all();
-    else if (wasFull)
-      room.notify_one();
-  }
-  {
-    // Workers that wait for room while the last files are taken end now.
-    std::lock_guard<std::mutex> lock(m);
-    stop = true;
-  }
-  room.notify_all();
   for (auto& t : pool) t.join();
   output.Flush();
   output.SetProgress(nullptr);
-  return ok ? exitCode : 1;
+  return stop ? 1 : exitCode;
 }
 
 }  // namespace tool

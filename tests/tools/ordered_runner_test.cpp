@@ -53,6 +53,34 @@ TEST(OrderedRunner, InputOrderWithABoundedWindow) {
   }
 }
 
+// Once the window is full, a printed record makes room for the next file:
+// the workers keep working side by side to the end, not one at a time.
+TEST(OrderedRunner, WorkersStaySideBySideOnceTheWindowIsFull) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 400; ++i) files.push_back(std::to_string(i));
+  const int jobs = 8;
+  std::mutex m;
+  int running = 0, mostLater = 0;
+  testing::internal::CaptureStdout();
+  tool::RunInOrder(files, jobs, false, [&](const std::string& file, size_t index) {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      ++running;
+      if (index >= (size_t)jobs * 8) mostLater = std::max(mostLater, running);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    {
+      std::lock_guard<std::mutex> lock(m);
+      --running;
+    }
+    tool::FileResult r;
+    r.out = file + "\n";
+    return r;
+  });
+  testing::internal::GetCapturedStdout();
+  EXPECT_GE(mostLater, jobs / 2);
+}
+
 // Into a file, records are gathered and written some at a time; with the
 // messages in the same file, each message still comes right after its
 // file's record, and a record larger than what is gathered stays whole.
