@@ -68,7 +68,7 @@ fuzz: build-fuzz
 tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON -DVLM_BUILD_TESTS=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent|OrderedRunner'
 
 register: build
 	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register

@@ -16,6 +16,32 @@ from e2e_support import COMMAND, WRITABLE, ScratchDir, first_fixture
 CLEAR = b"\r\x1b[K"
 
 
+def read_until_the_bar(master, while_waiting=lambda: None):
+    """What the terminal shows until the bar gives its rate (60 s at most)."""
+    seen = b""
+    deadline = time.time() + 60
+    while b"files/s" not in seen and time.time() < deadline:
+        if select.select([master], [], [], 1)[0]:
+            seen += os.read(master, 4096)
+        while_waiting()
+    return seen
+
+
+def read_the_rest(master, wait):
+    """What the terminal shows until it is quiet for `wait` seconds; closes it."""
+    seen = b""
+    while select.select([master], [], [], wait)[0]:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    os.close(master)
+    return seen
+
+
 class Progress(ScratchDir):
     def many_files(self, count):
         source = self.copy(first_fixture(WRITABLE[1]), "source.wav")
@@ -46,26 +72,14 @@ class Progress(ScratchDir):
         out_chunks = []
         reader = threading.Thread(target=lambda: out_chunks.append(p.stdout.read()))
         reader.start()
-        seen = b""
-        deadline = time.time() + 60
-        while b"files/s" not in seen and time.time() < deadline:
-            if select.select([master], [], [], 1)[0]:
-                seen += os.read(master, 4096)
+        seen = read_until_the_bar(master)
         self.assertIn(b"files/s", seen)
         self.assertIn(b"ETA", seen)
         p.send_signal(sig)
         code = p.wait(timeout=30)
         reader.join()
         out = out_chunks[0]
-        while select.select([master], [], [], 0.5)[0]:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        os.close(master)
+        seen += read_the_rest(master, 0.5)
         self.assertEqual(code, status)
         self.assertTrue(seen.endswith(CLEAR), seen[-80:])
         lines = out.splitlines()
@@ -81,23 +95,10 @@ class Progress(ScratchDir):
         master, slave = pty.openpty()
         p = subprocess.Popen([COMMAND, "info", "--json", "-r", folder], stdout=subprocess.PIPE, stderr=slave)
         os.close(slave)
-        seen = b""
-        deadline = time.time() + 60
-        while b"files/s" not in seen and time.time() < deadline:
-            if select.select([master], [], [], 1)[0]:
-                seen += os.read(master, 4096)
-            p.stdout.read(4096)
+        seen = read_until_the_bar(master, lambda: p.stdout.read(4096))
         p.stdout.close()
         code = p.wait(timeout=30)
-        while select.select([master], [], [], 0.5)[0]:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        os.close(master)
+        seen += read_the_rest(master, 0.5)
         self.assertEqual(code, 141)
         self.assertIn(b"files/s", seen)
         self.assertTrue(seen.endswith(CLEAR), seen[-80:])
@@ -109,16 +110,7 @@ class Progress(ScratchDir):
             p = subprocess.run([COMMAND, flag, "info", "--json", "-r", folder], stdout=subprocess.DEVNULL,
                                stderr=slave)
             os.close(slave)
-            seen = b""
-            while select.select([master], [], [], 0.2)[0]:
-                try:
-                    chunk = os.read(master, 4096)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                seen += chunk
-            os.close(master)
+            seen = read_the_rest(master, 0.2)
             self.assertEqual(p.returncode, 0)
             self.assertEqual(seen, b"", flag)
 

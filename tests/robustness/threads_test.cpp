@@ -1,5 +1,6 @@
 // Many threads, each with its own object, reading and writing different
-// files at once. Run under ThreadSanitizer by `make tsan`.
+// files at once, and the command reading files on several jobs. Run under
+// ThreadSanitizer by `make tsan`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "object/format_table.h"
 #include "robustness/fixture_corpus.h"
+#include "support/peer_tools.h"
 #include "support/test_support.h"
 
 namespace {
@@ -57,6 +59,23 @@ TEST(Threads, ObjectsOnDifferentThreadsDoNotInterfere) {
   }
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[(size_t)t], "") << "thread " << t;
+}
+
+// The command's workers each hold an object of their own and share the
+// output queue; under ThreadSanitizer a race there ends the command with the
+// sanitizer's status, and the output would then differ from one job's.
+TEST(Threads, CommandJobsPrintWhatOneJobPrints) {
+  std::string files;
+  for (const std::string& f : vlmtest::AudioFixtures()) files += " " + vlmtest::Quote(f);
+  const std::string command = vlmtest::Quote(VLM_COMMAND) + " info --json -q --jobs ";
+  vlmtest::TempDir dir;
+  const std::string errors = dir.File("errors");
+  int oneStatus = -1, manyStatus = -1;
+  const std::string one = vlmtest::Output(command + "1" + files + " 2>/dev/null", &oneStatus);
+  const std::string many = vlmtest::Output(command + "8" + files + " 2>" + vlmtest::Quote(errors), &manyStatus);
+  ASSERT_NE(one, "");
+  EXPECT_EQ(manyStatus, oneStatus) << vlmtest::Output("head -c 4000 " + vlmtest::Quote(errors));
+  EXPECT_EQ(many, one);
 }
 
 }  // namespace
