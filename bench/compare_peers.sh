@@ -19,6 +19,7 @@ work=${BENCH_DIR:-$build/bench-peers}
 cmd="$build/bin/sonometa2"
 export VLM_REGISTRY=${VLM_REGISTRY:-$build/registry.reg}
 mkdir -p "$work"
+. "$root/bench/bench_helpers.sh"
 
 need=()
 for p in ffmpeg sox lame vorbis-tools flac opus-tools python3-mutagen libtag1-dev time g++ linux-perf; do
@@ -89,16 +90,12 @@ measure() {
     local start=$EPOCHREALTIME
     /usr/bin/time -o "$stats" -f "%M" "${args[@]}" > /dev/null 2>&1 || true
     local end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
+    times+=("$(seconds_between "$start" "$end")")
     mems+=("$(tail -1 "$stats")")
   done
   local t m
-  t=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  m=$(printf '%s\n' "${mems[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  echo "$t $m"
+  echo "$(median "${times[@]}") $(median "${mems[@]}")"
 }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
 
 rows=()
 base=0
@@ -136,17 +133,13 @@ done
 # A WMA tag change that fits: every file was written once before, so it has room
 # (the Ogg rows follow below).
 # The floor is a copy of the hour-long file to a fresh name.
-copy_floor() {  # group, source, extension
-  prep="rm -f '$work/copy.$3'"
-  row "$1" "cp to a new name (the floor)" cp "$2" "$work/copy.$3"
-  rm -f "$work/copy.$3"
-}
 for name in minute hour; do
   cp "$long/$name.wma" "$work/fit-$name.wma"
   "$cmd" set --title "Made room" "$work/fit-$name.wma" > /dev/null
 done
 g="WMA tag change that fits, hour.wma"
-copy_floor "$g" "$long/hour.wma" wma
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$long/hour.wma"
+rm -f "$work"/floor.*
 row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.wma"
 row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.wma"
 row "$g" "mutagen, 60-minute file" "$py" -c \
@@ -157,9 +150,8 @@ row "$g" "mutagen, 60-minute file" "$py" -c \
 # which has no room, and adds a long comment.
 comment=$(head -c 6000 /dev/zero | tr '\0' 'c')
 g="ID3v2 change that grows the tag, hour.mp3"
-prep="rm -f '$work/copy.mp3'"
-row "$g" "cp + sync to a new name (the floor)" sh -c 'cp "$1" "$2" && sync "$2"' _ "$long/hour.mp3" "$work/copy.mp3"
-rm -f "$work/copy.mp3"
+row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.mp3"
+rm -f "$work"/floor.*
 prep="cp '$long/hour.mp3' '$work/grow.mp3'"
 row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --comments "$comment @RUN@" "$work/grow.mp3"
 prep="cp '$long/hour.mp3' '$work/grow.mp3'"
@@ -180,9 +172,7 @@ row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
 # rewrite does before it takes the original's place.
 [ -f "$long/minute.ogg" ] || ffmpeg -v error -f lavfi -i "anoisesrc=color=pink:amplitude=0.2" -t 60 -ac 2 \
   -ar 44100 -f wav - | oggenc -Q -q 3 -t "Minute" - -o "$long/minute.ogg"
-export cmd work
-fresh_cp='c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c"'
-fresh_cp_sync='c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c" && sync "$c"'
+export cmd
 # A new title each run (fits the header pages once a first write left padding).
 next_title='n=$(( $(cat "$work/n" 2>/dev/null || echo 0) + 1 )); echo $n > "$work/n"; "$cmd" set --title "Title $n" "$1"'
 # Each run one more field of 100 KB: the header pages grow every time.
@@ -192,7 +182,7 @@ grow_tags='n=$(( $(cat "$work/g" 2>/dev/null || echo 0) + 1 )); echo $n > "$work
 for f in "$long/minute.ogg" "$long/hour.ogg"; do
   cp "$f" "$work/fit.ogg" && "$cmd" set --title "padding for the next time" "$work/fit.ogg" > /dev/null
   g="Vorbis comment change that fits, $(basename "$f")"
-  row "$g" "cp to a new name (the floor)" bash -c "$fresh_cp" _ "$f"
+  row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$f"
   row "$g" "sonometa2 set (in place)" bash -c "$next_title" _ "$work/fit.ogg"
   row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title" "$work/fit.ogg"
   row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = "mutagen"; f.save()' "$work/fit.ogg"
@@ -200,7 +190,7 @@ for f in "$long/minute.ogg" "$long/hour.ogg"; do
 done
 cp "$long/hour.ogg" "$work/grow.ogg"
 g="Vorbis comment change that grows the header pages, hour.ogg"
-row "$g" "cp + sync to a new name (the floor)" bash -c "$fresh_cp_sync" _ "$long/hour.ogg"
+row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.ogg"
 row "$g" "sonometa2 set (audio pages renumbered)" bash -c "$grow_tags" _ "$work/grow.ogg"
 rm -f "$work"/floor.* "$work/g" "$work/fit.ogg" "$work/grow.ogg"
 

@@ -35,14 +35,14 @@ done
 cp "$fo/hour.flac" "$work/rw.flac"
 cp "$fo/hour.opus" "$work/rw.opus"
 g="comment change that fits, hour.flac"
-copy_floor "$g" "$fo/hour.flac" flac
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.flac"
 row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.flac"
 row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=metaflac @RUN@" "$work/rw.flac"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
   "$work/rw.flac" "mutagen @RUN@"
 g="comment change that fits, hour.opus"
-copy_floor "$g" "$fo/hour.opus" opus
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.opus"
 row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.opus"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
   "$work/rw.opus" "mutagen @RUN@"
-rm -f "$work/rw.flac" "$work/rw.opus"
+rm -f "$work"/floor.* "$work/rw.flac" "$work/rw.opus"

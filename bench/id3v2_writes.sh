@@ -16,6 +16,7 @@ work=${BENCH_DIR:-$build/bench-id3v2}
 cmd="$build/bin/sonometa2"
 export VLM_REGISTRY=${VLM_REGISTRY:-$build/registry.reg}
 mkdir -p "$work"
+. "$root/bench/bench_helpers.sh"
 g++ -O2 -o "$work/taglib_writer" "$root/bench/taglib_writer.cpp" $(pkg-config --cflags --libs taglib)
 
 tone() { ffmpeg -v error -f lavfi -i "sine=frequency=440" -t "$1" -ac 2 -ar 44100 -f wav -; }
@@ -31,9 +32,9 @@ measure() {
     local start=$EPOCHREALTIME
     RUN=$i "$@" > /dev/null 2>&1 || echo "failed: $*" >&2
     local end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
+    times+=("$(seconds_between "$start" "$end")")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  median "${times[@]}"
 }
 rows=()
 row() {
@@ -41,7 +42,7 @@ row() {
   local t
   t=$(measure "$@")
   [ "$group" != "${current:-}" ] && { current=$group; base=$t; }
-  rows+=("| $group | $name | $t | $(awk -v a="$t" -v b="$base" 'BEGIN { printf "%.2f", a / b }') |")
+  rows+=("| $group | $name | $t | $(ratio "$t" "$base") |")
   echo "$group / $name: ${t}s" >&2
 }
 # Each run's own title, so that no writer can skip an unchanged one.
@@ -58,7 +59,7 @@ for f in hour minute; do
   done
 done
 g="ID3v2 title change that fits, hour.mp3 ($(( $(stat -c %s "$work/hour.mp3") / 1048576 )) MiB)"
-setup='rm -f "$work/fresh.mp3"' row "$g" "cp to a new name (the floor)" cp "$work/hour.mp3" "$work/fresh.mp3"
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$work/hour.mp3"
 row "$g" "sonometa2 set --tag-version 2" titled ours "$work/fit-ours-hour.mp3"
 row "$g" "sonometa2 set --tag-version 2, minute.mp3" titled ours "$work/fit-ours-minute.mp3"
 row "$g" "mid3v2" titled mid "$work/fit-mid-hour.mp3"
@@ -68,8 +69,7 @@ row "$g" "TagLib, minute.mp3" titled taglib "$work/fit-taglib-minute.mp3"
 
 # Grows: the lame-made tag, every time, with a title longer than its room.
 g="ID3v2 write that grows the tag, hour.mp3"
-setup='rm -f "$work/fresh.mp3"' row "$g" "cp + sync of the copy (the floor)" \
-  bash -c 'cp "$1" "$2" && sync "$2"' _ "$work/hour.mp3" "$work/fresh.mp3"
+row "$g" "cp + sync of the copy (the floor)" "${floor_copy_sync[@]}" "$work/hour.mp3"
 # A rewrite that renames its copy over the file also frees the old file's
 # blocks (tens of milliseconds for an hour of audio on ext4), which the
 # floor above never pays.
@@ -79,7 +79,7 @@ for w in ours mid taglib; do
   name=$([ $w = ours ] && echo "sonometa2 set --tag-version 2" || ([ $w = mid ] && echo mid3v2 || echo TagLib))
   setup="cp '$work/hour.mp3' '$work/grow.mp3'" row "$g" "$name" $w "$work/grow.mp3" "$big"
 done
-rm -f "$work"/fresh.mp3 "$work"/grow.mp3 "$work"/fit-*.mp3
+rm -f "$work"/floor.* "$work"/fresh.mp3 "$work"/grow.mp3 "$work"/fit-*.mp3
 
 # Reading: the same frames (a cover, texts, user frames) in a 2.3 and a 2.4
 # tag, in process, from mpeg_bench.
@@ -90,7 +90,7 @@ while IFS=, read -r name _ real _ unit _; do
   case "$name" in BM_ReadId3v2/3_median) label="2.3 tag" ;; BM_ReadId3v2/4_median) label="2.4 tag" ;; *) continue ;; esac
   t=$(awk -v t="$real" -v u="$unit" 'BEGIN { d = u ~ /us/ ? 1e6 : u ~ /ms/ ? 1e3 : u ~ /ns/ ? 1e9 : 1; printf "%.6f", t / d }')
   [ -z "$base" ] && base=$t
-  rows+=("| $g | $label | $t | $(awk -v a="$t" -v b="$base" 'BEGIN { printf "%.2f", a / b }') |")
+  rows+=("| $g | $label | $t | $(ratio "$t" "$base") |")
 done < <("$build/bin/mpeg_bench" --benchmark_filter='BM_ReadId3v2' --benchmark_repetitions="$runs" \
            --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '_median')
 

@@ -90,6 +90,15 @@ void ExpectOgginfoClean(const std::string& path) {
   EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
 }
 
+// The three ways a title change goes: into the padding of the comment
+// header, a new file with as many header pages, and one with more of them.
+struct WriteWay {
+  const char* name;
+  size_t padding;
+  size_t titleSize;
+};
+const WriteWay kWriteWays[] = {{"InPlace", 500, 100}, {"SamePageCount", 0, 100}, {"MorePages", 0, 150000}};
+
 // A change that fits the padding rewrites the header pages alone.
 TEST(OggHeaderWrite, FitsInPlaceAndTouchesNoAudioPage) {
   struct Case {
@@ -175,13 +184,7 @@ TEST(OggHeaderWrite, LaterLinksOfAChainStayByteForByte) {
   second.samples = 30000;
   second.comments = {"TITLE=second link"};
   Bytes link2 = vlmtest::MakeVorbisStream(second);
-  struct Case {
-    const char* name;
-    size_t padding;
-    size_t titleSize;
-  };
-  const Case cases[] = {{"InPlace", 500, 100}, {"SamePageCount", 0, 100}, {"MorePages", 0, 150000}};
-  for (const Case& c : cases) {
+  for (const WriteWay& c : kWriteWays) {
     TempDir dir;
     std::string path = dir.File("chain.ogg");
     Bytes link1 = PackPadded(Encode({"TITLE=first"}), c.padding);
@@ -269,13 +272,7 @@ namespace {
 // the write says so and the original stays byte for byte, with nothing left
 // beside it; once no call fails, the write happens.
 TEST(OggHeaderWrite, AFailureAtAnyStepLeavesTheOriginal) {
-  struct Case {
-    const char* name;
-    size_t padding;
-    size_t titleSize;
-  };
-  const Case cases[] = {{"InPlace", 500, 100}, {"SamePageCount", 0, 100}, {"MorePages", 0, 150000}};
-  for (const Case& c : cases) {
+  for (const WriteWay& c : kWriteWays) {
     TempDir dir;
     std::string path = dir.File("song.ogg");
     Bytes original = PackPadded(Encode({"TITLE=old"}, 44100), c.padding);

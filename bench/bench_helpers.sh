@@ -1,0 +1,17 @@
+# What the benchmark scripts share (sourced after they set $work): medians,
+# ratios and the floors that writes are set beside.
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# Seconds from one $EPOCHREALTIME to another.
+seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
+# A time over its group's base; "-" without a base.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
+
+# The floors of a write, as commands that take the file: a copy to a name
+# that does not exist yet, and that copy flushed, as a rewrite flushes it
+# before it takes the original's place. The copies are $work/floor.*; remove
+# them after the group, outside the timing.
+export work
+floor_copy=(bash -c 'cp "$1" "$(mktemp -u "$work/floor.XXXXXX")"' _)
+floor_copy_sync=(bash -c 'c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c" && sync "$c"' _)
