@@ -44,9 +44,8 @@ Bytes Tags() {
     ++count;
   }
   auto frame = [&](uint32_t flags) {
-    Bytes f;
     const char* magic = "APETAGEX";
-    f.insert(f.end(), magic, magic + 8);
+    Bytes f(magic, magic + 8);
     Put32(f, 2000);
     Put32(f, (uint32_t)items.size() + 32);
     Put32(f, (uint32_t)count);

@@ -113,7 +113,7 @@ struct Parser {
   // Cue edits, gathered per option and put back in command-line order.
   std::vector<std::string> adds, labels, notes, texts;
   std::vector<int> deletes, sets;
-  std::vector<std::pair<int, int>> moves;
+  std::vector<int> moves;  // two values a --move: N, then POS
   CLI::App* cues = nullptr;
   CLI::Option *addOpt, *deleteOpt, *moveOpt, *setOpt, *labelOpt, *noteOpt, *textOpt;
   int genre = 0;
@@ -200,7 +200,7 @@ struct Parser {
     cues->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "the cue list as JSON");
     addOpt = cues->add_option("--add", adds, "add a cue: POS[:LEN[:LABEL[:NOTE[:TEXT]]]]")->type_name("SPEC");
     deleteOpt = cues->add_option("--delete", deletes, "delete cue N")->type_name("N");
-    moveOpt = cues->add_option("--move", moves, "give cue N the position POS")->type_name("N POS");
+    moveOpt = cues->add_option("--move", moves, "give cue N the position POS")->type_size(2)->type_name("N POS");
     setOpt = cues->add_option("--set", sets, "change the texts of cue N (--label, --note, --text follow)")->type_name("N");
     labelOpt = cues->add_option("--label", labels, "the label of the cue of --set")->type_name("TEXT");
     noteOpt = cues->add_option("--note", notes, "the note of the cue of --set")->type_name("TEXT");
@@ -255,8 +255,8 @@ struct Parser {
         if (k % 2 == 0) continue;  // each --move gives two values
         CueEdit e;
         e.kind = CueEdit::Move;
-        e.number = moves[k / 2].first;
-        e.position = moves[k / 2].second;
+        e.number = moves[k - 1];
+        e.position = moves[k];
         o.cueEdits.push_back(e);
       } else if (opt == labelOpt || opt == noteOpt || opt == textOpt) {
         std::string field = opt->get_name().substr(2);
