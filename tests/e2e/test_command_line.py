@@ -36,6 +36,11 @@ class AutoTagVersion(ScratchDir):
             ("v1.mp3", None, "Only one", "Only one", 1),
             ("both.mp3", "From two", "From one", "From two", 2),
             ("neither.mp3", None, None, "", None),
+            # Every name read as MPEG audio, in any case, is looked at for its tags.
+            ("v1.MP2", None, "Only one", "Only one", 1),
+            ("v1.Mp1", None, "Only one", "Only one", 1),
+            ("v1.mpeg", None, "Only one", "Only one", 1),
+            ("v1.mpg", None, "Only one", "Only one", 1),
         ]
         for name, v2, v1, title, version in cases:
             with self.subTest(name=name):
