@@ -4,15 +4,22 @@
 // process (this program started again), so every one is a first time; the
 // parent never touches the registry or a module. Run with VLM_REGISTRY naming a registry where the
 // component is registered (the build's registry.reg after `make register`).
+// Beside them, the whole command on that file (`sonometa2 info`, from its
+// exec to its exit) and the start of a process that does nothing, the floor.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vlm/bstr.h"
 #include "vlm/objects.h"
@@ -135,6 +142,58 @@ void FirstObjectAndItsFirstRead(benchmark::State& state) {
   Measure(state, "read");
 }
 BENCHMARK(FirstObjectAndItsFirstRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The wall and CPU seconds of one run of `argv` from its exec to its exit,
+// its output thrown away; negative when it could not run or failed.
+Taken Spawned(const std::vector<std::string>& words) {
+  Taken taken;
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return taken;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return taken;
+  taken.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  taken.cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return taken;
+}
+
+void MeasureSpawned(benchmark::State& state, const std::vector<std::string>& words) {
+  double cpu = 0;
+  for (auto _ : state) {
+    Taken taken = Spawned(words);
+    if (taken.wall < 0) {
+      state.SkipWithError(("cannot run " + words[0]).c_str());
+      return;
+    }
+    state.SetIterationTime(taken.wall);
+    cpu += taken.cpu;
+  }
+  state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+// The command beside this program (both are built into the same folder).
+std::string Command() {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? (size_t)n : 0);
+  return path.substr(0, path.find_last_of('/') + 1) + "sonometa2";
+}
+
+void ProcessThatDoesNothing(benchmark::State& state) { MeasureSpawned(state, {"/bin/true"}); }
+BENCHMARK(ProcessThatDoesNothing)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void CommandInfoOfASmallFile(benchmark::State& state) { MeasureSpawned(state, {Command(), "info", SmallWave()}); }
+BENCHMARK(CommandInfoOfASmallFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
