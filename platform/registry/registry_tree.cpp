@@ -68,8 +68,8 @@ int HexDigit(char c) {
 std::optional<std::string> TakeQuoted(std::string_view& line) {
   if (line.empty() || line.front() != '"') return std::nullopt;
   // Most texts have no escapes: one copy up to the closing quote.
-  size_t close = line.find_first_of("\\\"", 1);
-  if (close != std::string_view::npos && line[close] == '"') {
+  size_t close = line.find('"', 1);
+  if (close != std::string_view::npos && line.substr(1, close - 1).find('\\') == std::string_view::npos) {
     std::string text(line.substr(1, close - 1));
     line.remove_prefix(close + 1);
     return text;
@@ -149,17 +149,17 @@ std::vector<std::string> RegistryTree::ValueNames(std::string_view key) const {
   return names;
 }
 
-RegistryTree::Key* RegistryTree::Ensure(std::string_view trimmed) {
-  std::string folded = Folded(trimmed);
-  auto it = keys_.lower_bound(folded);
+RegistryTree::Key* RegistryTree::Ensure(std::string_view trimmed) { return EnsureFolded(trimmed, Folded(trimmed)); }
+
+RegistryTree::Key* RegistryTree::EnsureFolded(std::string_view trimmed, std::string_view folded) {
+  // A file lists its keys in order, so a new key mostly goes at the end.
+  auto it = !keys_.empty() && std::string_view(keys_.rbegin()->first) < folded ? keys_.end() : keys_.lower_bound(folded);
   if (it != keys_.end() && it->first == folded) return &it->second;
   // Parents first, stopping at the first that exists (a file lists them before their keys).
+  // They sort before the key, so `it` stays a right place for it.
   size_t slash = trimmed.rfind('\\');
-  if (slash != std::string_view::npos) {
-    Ensure(trimmed.substr(0, slash));
-    it = keys_.lower_bound(folded);
-  }
-  it = keys_.emplace_hint(it, std::move(folded), Key{});
+  if (slash != std::string_view::npos) EnsureFolded(trimmed.substr(0, slash), folded.substr(0, slash));
+  it = keys_.emplace_hint(it, std::string(folded), Key{});
   it->second.path = std::string(trimmed);
   return &it->second;
 }

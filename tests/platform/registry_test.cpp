@@ -74,6 +74,27 @@ TEST(RegistryTreeTest, TextRoundTripsEveryCharacter) {
   EXPECT_EQ(back->Render(), t.Render());
 }
 
+TEST(RegistryTreeTest, KeysInAnyOrderReadAsInOrder) {
+  // As a hand editor may leave them: a key before its parent, out of order, in other cases.
+  const char* text =
+      "[b\\Deep\\Key]\n@=\"deep\"\n"
+      "[A\\Z]\n@=\"z\"\n"
+      "[a\\m]\n@=\"m\"\n"
+      "[B]\n\"v\"=\"b\"\n"
+      "[A]\n@=\"a\"\n";
+  auto t = RegistryTree::Parse(text);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Value("B\\deep\\key").value_or(""), "deep");
+  EXPECT_TRUE(t->HasKey("b\\deep"));
+  EXPECT_EQ(t->Value("b", "V").value_or(""), "b");
+  EXPECT_EQ(t->SubKeys("a"), (std::vector<std::string>{"m", "Z"}));
+  EXPECT_EQ(t->Value("a").value_or(""), "a");
+  auto again = RegistryTree::Parse(t->Render());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Render(), t->Render());
+  EXPECT_NE(t->Render().find("[b\\Deep]"), std::string::npos) << "a made parent keeps the spelling of its child";
+}
+
 TEST(RegistryTreeTest, MalformedTextIsRefused) {
   const char* bad[] = {
       "@=\"value before any key\"\n",

@@ -61,8 +61,10 @@ class RegistryTree {
   const Key* Find(std::string_view key) const;
   // The key of a trimmed, non-empty path, made with its parents when missing.
   Key* Ensure(std::string_view trimmed);
+  // The same with the path already case-folded; a parent's folded path is a prefix of it.
+  Key* EnsureFolded(std::string_view trimmed, std::string_view folded);
   static void SetValueOf(Key& k, std::string_view name, std::string_view value);
-  std::map<std::string, Key> keys_;  // by case-folded path
+  std::map<std::string, Key, std::less<>> keys_;  // by case-folded path
 };
 
 // Reads the registry (a missing file is an empty registry);
