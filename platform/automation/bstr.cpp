@@ -27,8 +27,21 @@ VLM_EXPORT BSTR SysAllocString(const OLECHAR* text) {
   return SysAllocStringLen(text, n);
 }
 
+namespace vlm {
+namespace {
+// Laid out as an allocated string is: the byte length, then the units.
+struct alignas(4) EmptyString {
+  uint32_t byteLength = 0;
+  OLECHAR zero = 0;
+};
+const EmptyString kSharedEmpty;
+}  // namespace
+
+BSTR SharedEmptyBstr() { return const_cast<BSTR>(&kSharedEmpty.zero); }
+}  // namespace vlm
+
 VLM_EXPORT void SysFreeString(BSTR text) {
-  if (text) std::free(reinterpret_cast<uint8_t*>(text) - 4);
+  if (text && text != vlm::SharedEmptyBstr()) std::free(reinterpret_cast<uint8_t*>(text) - 4);
 }
 
 VLM_EXPORT UINT SysStringByteLen(BSTR text) {

@@ -1,7 +1,7 @@
 #include "state/cue_list.h"
 
-#include <new>
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -53,8 +53,53 @@ static bool CopyString(const OLECHAR* s, UINT len, BSTR* out) {
   return *out != nullptr;
 }
 
-static CCuePoint* MakeRecord(const CueValues& v) {
-  auto* r = new (std::nothrow) CCuePoint;
+bool CCueList::Reserve(size_t n) {
+  size_t spare = blockSize_ - blockUsed_;
+  for (CCuePoint* f = free_; f && spare < n; f = f->next) ++spare;
+  if (spare >= n) return true;
+  std::unique_ptr<CCuePoint[]> block(new (std::nothrow) CCuePoint[n]);
+  if (!block) return false;
+  blocks_.push_back(std::move(block));
+  blockSize_ = n;
+  blockUsed_ = 0;
+  allocated_ += n;
+  return true;
+}
+
+CCuePoint* CCueList::NewRecord() {
+  if (free_) {
+    CCuePoint* r = free_;
+    free_ = r->next;
+    r->next = nullptr;
+    return r;
+  }
+  if (blockUsed_ == blockSize_) {
+    // Blocks grow with the list, so a few cues take little room and many
+    // take few blocks.
+    size_t n = std::clamp<size_t>(allocated_, 8, 4096);
+    std::unique_ptr<CCuePoint[]> block(new (std::nothrow) CCuePoint[n]);
+    if (!block) return nullptr;
+    blocks_.push_back(std::move(block));
+    blockSize_ = n;
+    blockUsed_ = 0;
+    allocated_ += n;
+  }
+  return &blocks_.back()[blockUsed_++];
+}
+
+void CCueList::FreeRecord(CCuePoint* r) {
+  r->position = r->length = 0;
+  r->language = r->country = r->dialect = r->codePage = 0;
+  r->note = Bstr();
+  r->label = Bstr();
+  r->text = Bstr();
+  r->previous = nullptr;
+  r->next = free_;
+  free_ = r;
+}
+
+CCuePoint* CCueList::MakeRecord(const CueValues& v) {
+  CCuePoint* r = NewRecord();
   if (!r) return nullptr;
   r->position = v.position;
   r->length = v.length;
@@ -64,7 +109,7 @@ static CCuePoint* MakeRecord(const CueValues& v) {
   r->codePage = v.codePage;
   if (!CopyString(v.label, v.labelLength, r->label.out()) || !CopyString(v.note, v.noteLength, r->note.out()) ||
       !CopyString(v.text, v.textLength, r->text.out())) {
-    delete r;
+    FreeRecord(r);
     return nullptr;
   }
   return r;
@@ -119,7 +164,7 @@ void CCueList::DeleteCurrent() {
   if (gone->next) gone->next->previous = gone->previous;
   current_ = gone->next ? gone->next : gone->previous;
   if (head_ == gone) head_ = gone->next;
-  delete gone;
+  FreeRecord(gone);
   if (current_ && !current_->previous) head_ = current_;
   if (!current_) head_ = nullptr;
   --count_;
@@ -127,8 +172,9 @@ void CCueList::DeleteCurrent() {
 }
 
 void CCueList::Clear() {
-  while (current_) DeleteCurrent();
-  head_ = nullptr;
+  blocks_.clear();
+  blockSize_ = blockUsed_ = allocated_ = 0;
+  free_ = current_ = head_ = nullptr;
   count_ = 0;
   index_ = 0;
 }
@@ -145,46 +191,84 @@ void CCueList::SwapContents(CCuePoint* a, CCuePoint* b) {
   std::swap(a->text, b->text);
 }
 
-void CCueList::SortByPosition() {
-  if (count_ < 1) return;
-  // The same order as exchanging neighbours until none is out of place (a
-  // stable sort of the contents; the links stay), without its quadratic cost
-  // on files with many cues.
-  std::vector<CCuePoint*> nodes;
-  nodes.reserve((size_t)count_);
-  bool sorted = true;
-  for (CCuePoint* p = head_; p; p = p->next) {
-    if (!nodes.empty() && nodes.back()->position > p->position) sorted = false;
-    nodes.push_back(p);
-  }
-  if (!sorted) {
-    // Record i receives the contents of record from[i]; each cycle of that
-    // permutation moves through one spare record.
-    std::vector<uint32_t> from(nodes.size());
-    for (uint32_t i = 0; i < from.size(); ++i) from[i] = i;
-    std::stable_sort(from.begin(), from.end(),
-                     [&](uint32_t a, uint32_t b) { return nodes[a]->position < nodes[b]->position; });
-    std::vector<bool> placed(nodes.size(), false);
-    CCuePoint spare;
-    for (uint32_t start = 0; start < from.size(); ++start) {
-      if (placed[start] || from[start] == start) continue;
-      SwapContents(&spare, nodes[start]);
-      uint32_t j = start;
-      for (;;) {
-        placed[j] = true;
-        uint32_t k = from[j];
-        if (k == start) {
-          SwapContents(nodes[j], &spare);
-          break;
-        }
-        SwapContents(nodes[j], nodes[k]);
-        j = k;
-      }
+namespace {
+
+bool ByPosition(const CCuePoint* a, const CCuePoint* b) { return a->position < b->position; }
+
+// The list from `head` sorted by position, stably, through its links: runs
+// of kRun records sorted in an array of their pointers (512 KiB at most),
+// then merged in pairs of runs doubling in length. A pointer per record
+// would cost more than a tenth of the list again; this way a million cues
+// take four passes over the list.
+CCuePoint* SortedLinks(CCuePoint* head) {
+  constexpr size_t kRun = 1 << 16;
+  std::vector<CCuePoint*> run;
+  run.reserve(kRun);
+  CCuePoint* list = nullptr;
+  CCuePoint* tail = nullptr;
+  for (CCuePoint* p = head; p;) {
+    run.clear();
+    for (; p && run.size() < kRun; p = p->next) run.push_back(p);
+    std::stable_sort(run.begin(), run.end(), ByPosition);
+    for (CCuePoint* e : run) {
+      (tail ? tail->next : list) = e;
+      e->previous = tail;
+      tail = e;
     }
   }
-  int32_t place = 1;
-  for (CCuePoint* p = head_; p && p != current_; p = p->next) ++place;
-  index_ = current_ ? place : 0;
+  tail->next = nullptr;
+  for (size_t length = kRun;; length *= 2) {
+    CCuePoint* p = list;
+    tail = nullptr;
+    list = nullptr;
+    size_t merges = 0;
+    while (p) {
+      ++merges;
+      CCuePoint* q = p;
+      size_t pLeft = 0;
+      while (pLeft < length && q) {
+        ++pLeft;
+        q = q->next;
+      }
+      size_t qLeft = length;
+      while (pLeft > 0 || (qLeft > 0 && q)) {
+        CCuePoint* e;
+        // Equal positions keep their order: the earlier run goes first.
+        if (pLeft > 0 && (qLeft == 0 || !q || p->position <= q->position)) {
+          e = p;
+          p = p->next;
+          --pLeft;
+        } else {
+          e = q;
+          q = q->next;
+          --qLeft;
+        }
+        (tail ? tail->next : list) = e;
+        e->previous = tail;
+        tail = e;
+      }
+      p = q;
+    }
+    tail->next = nullptr;
+    if (merges <= 1) return list;
+  }
+}
+
+}  // namespace
+
+void CCueList::SortByPosition() {
+  if (count_ < 1) return;
+  bool sorted = true;
+  for (CCuePoint* p = head_; p->next && sorted; p = p->next) sorted = p->position <= p->next->position;
+  if (!sorted) head_ = SortedLinks(head_);
+  // The cursor keeps its place in the list; the cue it pointed at may have moved.
+  if (!current_) {
+    index_ = 0;
+    return;
+  }
+  int32_t keep = index_;
+  current_ = nullptr;
+  SetCurrent(keep);
 }
 
 }  // namespace vlm

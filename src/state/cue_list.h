@@ -1,6 +1,10 @@
 // The cue points of a RIFF WAVE file: a doubly linked list with a cursor.
 // A cue's number is its 1-based place in the list.
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "vlm/bstr.h"
 
 namespace vlm {
@@ -8,7 +12,7 @@ namespace vlm {
 class CCuePoint {
  public:
   CCuePoint() = default;
-  virtual ~CCuePoint();
+  ~CCuePoint();
   CCuePoint(const CCuePoint&) = delete;
   CCuePoint& operator=(const CCuePoint&) = delete;
 
@@ -52,6 +56,10 @@ class CCueList {
   // false when a record or one of its strings cannot be allocated; the
   // list is then unchanged.
   bool InsertAfterCurrent(const CueValues& v);
+  // Room for n more cues in one piece, so that a reader that knows how many
+  // it inserts allocates once and no more than it needs. False when it
+  // cannot be had (the inserts may still succeed one by one).
+  bool Reserve(size_t n);
   bool InsertSorted(const CueValues& v);
   void DeleteCurrent();
   void Clear();
@@ -67,6 +75,18 @@ class CCueList {
   uint64_t Fingerprint() const;
 
  private:
+  CCuePoint* NewRecord();
+  CCuePoint* MakeRecord(const CueValues& v);
+  void FreeRecord(CCuePoint* r);
+
+  // Records live in blocks the list owns (a record of its own per cue would
+  // cost the allocator's overhead on each); deleted ones wait in a free
+  // list, linked by `next`, for the next insert.
+  std::vector<std::unique_ptr<CCuePoint[]>> blocks_;
+  size_t blockSize_ = 0;  // of the last block
+  size_t blockUsed_ = 0;  // records of it handed out
+  size_t allocated_ = 0;  // records in all blocks
+  CCuePoint* free_ = nullptr;
   CCuePoint* current_ = nullptr;
   CCuePoint* head_ = nullptr;
   int32_t count_ = 0;

@@ -2,6 +2,7 @@
 // cue points with their labels, notes and texts.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "vlm/acm.h"
@@ -14,6 +15,7 @@
 #include "common/riff_info.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_format.h"
+#include "wave/wave_id3_chunk.h"
 
 namespace vlm {
 namespace {
@@ -34,15 +36,24 @@ class WaveReader {
   bool ReadAdtlList(const ChunkInfo& list);
   bool ReadAdtlEntry(const ChunkInfo& entry);
   bool ReadCueText(const ChunkInfo& entry, Bstr* field);
+  // The cue at a 1-based place among those read.
+  CCuePoint* CueAt(size_t place) const;
 
   AudioState& state_;
   RiffFile& f_;
   uint8_t format_[kWaveFormatBlockSize] = {};
   uint32_t dataSize_ = 0;
   InfoTags tags_;
+  bool sawId3_ = false;
+  std::optional<Id3ChunkTag> id3_;
   std::vector<ChunkInfo> adtlLists_;
-  // The cues in the order of their chunks: adtl entries name them by place.
-  std::vector<CCuePoint*> placed_;
+  // Adtl entries name cues by their place in the cue chunks. The cues read
+  // follow one another in the list until it is sorted; every 16th is kept
+  // to reach any of them in a few steps (a pointer per cue would cost more
+  // than a tenth of the list again).
+  static constexpr size_t kStride = 16;
+  std::vector<CCuePoint*> everyStride_;
+  size_t cuesRead_ = 0;
   int32_t namedLast_ = 0;
 };
 
@@ -70,6 +81,10 @@ bool WaveReader::ReadChunks() {
       ok = ReadDisp(f_, ck, &tags_);
     } else if (ck.id == kListId && ck.type == kInfo) {
       ok = ReadInfoList(f_, ck, &tags_);
+    } else if (IsId3ChunkId(ck.id) && !sawId3_) {
+      // The first such chunk counts, as it does for the writer.
+      sawId3_ = true;
+      id3_ = ReadId3Chunk(f_, ck);
     } else if (ck.id == kListId && ck.type == kAdtl) {
       // Read once all cues are known: an adtl list may stand before its cue chunk.
       adtlLists_.push_back(ck);
@@ -78,7 +93,8 @@ bool WaveReader::ReadChunks() {
   }
   for (const ChunkInfo& list : adtlLists_)
     if (!ReadAdtlList(list)) return false;
-  return SUCCEEDED(AssignTags(tags_, IsDispLayout(tags_), state_));
+  if (FAILED(AssignTags(tags_, IsDispLayout(tags_), state_))) return false;
+  return !id3_ || SUCCEEDED(FillFromId3Chunk(*id3_, state_));
 }
 
 bool WaveReader::ReadFmt(const ChunkInfo& ck) {
@@ -111,6 +127,7 @@ bool WaveReader::ReadCue(const ChunkInfo& ck) {
   uint64_t present = (inFile + kCueRecordSize - 1) / kCueRecordSize;
   uint64_t records = std::min<uint64_t>({count, held, present});
   // Read in blocks, so memory follows the cues, not the chunk's size field.
+  state_.cues.Reserve((size_t)records);
   std::vector<uint8_t> block(4096 * kCueRecordSize);
   for (uint64_t done = 0; done < records;) {
     size_t n = (size_t)std::min<uint64_t>(records - done, 4096);
@@ -120,7 +137,8 @@ bool WaveReader::ReadCue(const ChunkInfo& ck) {
       CueValues v;
       v.position = LoadLE32(block.data() + i * kCueRecordSize + 4);
       if (!state_.cues.InsertAfterCurrent(v)) return false;
-      placed_.push_back(state_.cues.current());
+      if (cuesRead_ % kStride == 0) everyStride_.push_back(state_.cues.current());
+      ++cuesRead_;
     }
     done += n;
   }
@@ -129,7 +147,7 @@ bool WaveReader::ReadCue(const ChunkInfo& ck) {
 
 bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
   // Labels, notes and texts name cues of a cue chunk.
-  if (placed_.empty()) return true;
+  if (cuesRead_ == 0) return true;
   f_.Seek(list.dataOffset + 4);
   ChunkInfo sub;
   while (f_.Descend(&sub, &list)) {
@@ -141,6 +159,12 @@ bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
     if (!ReadAdtlEntry(sub) || !f_.Ascend(&sub)) return false;
   }
   return true;
+}
+
+CCuePoint* WaveReader::CueAt(size_t place) const {
+  CCuePoint* c = everyStride_[(place - 1) / kStride];
+  for (size_t i = (place - 1) % kStride; i > 0; --i) c = c->next;
+  return c;
 }
 
 bool WaveReader::ReadCueText(const ChunkInfo& entry, Bstr* field) {
@@ -162,10 +186,10 @@ bool WaveReader::ReadAdtlEntry(const ChunkInfo& entry) {
   // Entries name a cue by its place in the cue chunks; out of range they
   // name the first or the last.
   uint32_t id = LoadLE32(head);
-  size_t count = placed_.size();
+  size_t count = cuesRead_;
   size_t place = id < 1 ? 1 : id > count ? count : id;
   namedLast_ = (int32_t)place;
-  CCuePoint* cue = placed_[place - 1];
+  CCuePoint* cue = CueAt(place);
   if (labelOrNote) return ReadCueText(entry, entry.id == kLabl ? &cue->label : &cue->note);
   cue->length = LoadLE32(head + 4);
   cue->country = LoadLE16(head + 12);
@@ -179,12 +203,10 @@ bool WaveReader::Finish(uint64_t fileLength) {
   // The cursor stays on the cue named last, or else the one inserted last.
   if (namedLast_ > 0) state_.cues.SetCurrent(namedLast_);
   // A cue without a text reads as the empty text, as one written without it
-  // does after a round trip.
-  for (CCuePoint* c : placed_) {
-    if (c->text.get()) continue;
-    c->text = Bstr(std::u16string_view());
-    if (!c->text.get()) return false;
-  }
+  // does after a round trip; they share one string.
+  CCuePoint* c = everyStride_.empty() ? nullptr : everyStride_.front();
+  for (size_t i = 0; i < cuesRead_; ++i, c = c->next)
+    if (!c->text.get()) c->text = Bstr::SharedEmpty();
   state_.cues.SortByPosition();
   WAVEFORMATEX source = ReadWaveFormatHeader(format_);
   size_t formatSize = kWaveFormatHeaderSize + source.cbSize;

@@ -1,6 +1,12 @@
 // The cue list through the interface members, as hosts use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "state/cue_list.h"
+
 #include "support/test_support.h"
 
 using vlmtest::B;
@@ -178,6 +184,66 @@ TEST_F(Cues, ManyCuesSortQuickly) {
   o->put_cueNum(20000);
   o->get_cuePosition(&p);
   EXPECT_EQ(p, 30000);
+}
+
+TEST(CueListSort, StableAcrossManyRunsAndTheCursorKeepsItsPlace) {
+  // More cues than one sorted run holds, positions with many ties: equal
+  // positions keep their order, as exchanging neighbours would leave them.
+  for (uint32_t count : {1u, 2u, 1000u, 70000u, 200003u}) {
+    vlm::CCueList list;
+    std::vector<std::pair<uint32_t, uint32_t>> expected;  // position, insertion number
+    uint32_t x = 12345;
+    for (uint32_t i = 0; i < count; ++i) {
+      x = x * 1103515245u + 12345u;
+      vlm::CueValues v;
+      v.position = (x >> 8) % 5000;
+      v.length = i;
+      ASSERT_TRUE(list.InsertAfterCurrent(v));
+      expected.push_back({v.position, i});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t place = (int32_t)(count / 3 + 1);
+    list.SetCurrent(place);
+    list.SortByPosition();
+    EXPECT_EQ(list.index(), place);
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    const vlm::CCuePoint* previous = nullptr;
+    int32_t at = 0;
+    const vlm::CCuePoint* atCursor = nullptr;
+    for (const vlm::CCuePoint* c = list.head(); c; c = c->next) {
+      EXPECT_EQ(c->previous, previous);
+      previous = c;
+      if (++at == place) atCursor = c;
+      got.push_back({c->position, c->length});
+    }
+    EXPECT_EQ(got, expected) << count;
+    EXPECT_EQ(list.current(), atCursor);
+    EXPECT_EQ(list.count(), (int32_t)count);
+  }
+}
+
+TEST(CueListSort, DeletedRecordsAreUsedAgain) {
+  vlm::CCueList list;
+  for (int round = 0; round < 3; ++round) {
+    for (uint32_t i = 0; i < 100; ++i) {
+      vlm::CueValues v;
+      v.position = 100 - i;
+      static const OLECHAR kLabel[] = u"label";
+      v.label = kLabel;
+      v.labelLength = 5;
+      ASSERT_TRUE(list.InsertSorted(v));
+    }
+    EXPECT_EQ(list.count(), 100);
+    EXPECT_EQ(list.head()->position, 1u);
+    while (list.count() > 0) list.DeleteCurrent();
+    EXPECT_EQ(list.head(), nullptr);
+  }
+  vlm::CueValues v;
+  ASSERT_TRUE(list.InsertAfterCurrent(v));
+  // A record handed out again starts empty.
+  EXPECT_EQ(list.head()->label.get(), nullptr);
+  EXPECT_EQ(list.head()->next, nullptr);
 }
 
 }  // namespace

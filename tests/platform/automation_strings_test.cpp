@@ -32,6 +32,23 @@ TEST(AutomationStrings, AllocLenWithoutTextIsZeroFilled) {
   SysFreeString(s);
 }
 
+TEST(AutomationStrings, SharedEmptyStringIsNeverFreedAndReleasesACopy) {
+  vlm::Bstr a = vlm::Bstr::SharedEmpty(), b = vlm::Bstr::SharedEmpty();
+  EXPECT_EQ(a.get(), b.get());
+  ASSERT_NE(a.get(), nullptr);
+  EXPECT_EQ(SysStringLen(a.get()), 0u);
+  EXPECT_EQ(a.get()[0], 0);
+  SysFreeString(a.get());  // left alone
+  a = vlm::Bstr(std::u16string_view(u"x"));
+  EXPECT_EQ(SysStringLen(b.get()), 0u);
+  // What a caller takes is its own, to free as any other string.
+  BSTR own = b.release();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, vlm::SharedEmptyBstr());
+  EXPECT_EQ(SysStringLen(own), 0u);
+  SysFreeString(own);
+}
+
 TEST(Guids, TextFormRoundTrip) {
   GUID g = {0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
   std::string text = vlm::GuidToString(g);

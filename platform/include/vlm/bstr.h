@@ -13,6 +13,10 @@ VLM_EXPORT UINT SysStringByteLen(BSTR text);
 
 namespace vlm {
 
+// One empty string that any number of holders share: it is never allocated
+// nor freed (SysFreeString leaves it alone), and writing into it faults.
+BSTR SharedEmptyBstr();
+
 inline std::u16string_view BstrView(BSTR s) {
   return s ? std::u16string_view(s, SysStringLen(s)) : std::u16string_view();
 }
@@ -21,6 +25,10 @@ inline std::u16string_view BstrView(BSTR s) {
 class Bstr {
  public:
   Bstr() = default;
+  // The empty (non-null) string without an allocation of its own, for
+  // holders of many texts that are mostly empty. release() still hands out
+  // a string of the caller's own.
+  static Bstr SharedEmpty() { return Bstr(SharedEmptyBstr()); }
   explicit Bstr(BSTR adopt) : s_(adopt) {}
   explicit Bstr(std::u16string_view text) : s_(SysAllocStringLen(text.data(), (UINT)text.size())) {}
   Bstr(const Bstr&) = delete;
@@ -44,7 +52,7 @@ class Bstr {
   BSTR release() {
     BSTR r = s_;
     s_ = nullptr;
-    return r;
+    return r == SharedEmptyBstr() ? SysAllocStringLen(nullptr, 0) : r;
   }
   std::u16string_view view() const { return BstrView(s_); }
 
