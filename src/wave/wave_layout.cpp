@@ -4,6 +4,7 @@
 
 #include "vlm/endian.h"
 #include "wave/wave_chunk_ids.h"
+#include "wave/wave_id3_chunk.h"
 
 namespace vlm::wave {
 namespace {
@@ -85,6 +86,7 @@ std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
       if (IsOwned(f, ck)) {
         if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";
       } else {
+        if (IsId3ChunkId(ck.id) && layout->id3Chunk.dataOffset == 0) layout->id3Chunk = ck;
         layout->carriedChunks.push_back(ck);
       }
     }
@@ -119,6 +121,10 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
     if (ck.id == kData) break;
     if (ck.dataEnd() > bound) return "a chunk before the data reaches past the RIFF chunk";
     sawFmt |= ck.id == kFmt && ck.size >= 16;
+    if (IsId3ChunkId(ck.id) && layout->id3Chunk.dataOffset == 0) {
+      layout->id3Chunk = ck;
+      layout->id3BeforeData = true;
+    }
     if (IsOwned(f, ck)) {
       layout->ownedBeforeData.push_back(ck.headerOffset());
       if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";

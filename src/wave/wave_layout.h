@@ -47,6 +47,10 @@ struct WaveLayout {
   bool riffSizeWrong = false;
   // Chunks of other kinds in the area, in file order.
   std::vector<ChunkInfo> carriedChunks;
+  // The first "id3 " or "ID3 " chunk the reader sees (size and offset 0:
+  // none), before the data chunk or among the carried ones.
+  ChunkInfo id3Chunk;
+  bool id3BeforeData = false;
   // Entries of the old LIST INFO and LIST adtl chunks the component does not know.
   std::vector<ChunkInfo> carriedInfo;
   std::vector<ChunkInfo> carriedAdtl;

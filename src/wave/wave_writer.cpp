@@ -28,6 +28,7 @@
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_chunk_writers.h"
 #include "wave/wave_format.h"
+#include "wave/wave_id3_chunk.h"
 #include "wave/wave_layout.h"
 
 namespace vlm {
@@ -233,10 +234,33 @@ WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
   std::string why = ScanWaveLayout(file, &layout);
   if (!why.empty()) return WriteOutcome::Refuse(why);
 
+  // A file with an ID3v2 tag in a chunk gets a changed field there too.
+  std::optional<std::vector<uint8_t>> newId3;
+  if (layout.id3Chunk.dataOffset != 0) {
+    if (std::optional<Id3ChunkTag> id3 = ReadId3Chunk(file, layout.id3Chunk)) {
+      Id3ChunkWrite plan = PlanId3ChunkWrite(*id3, layout.tags, state);
+      if (!plan.ok) return WriteOutcome::Refuse("the ID3v2 tag of the id3 chunk cannot be written");
+      newId3 = std::move(plan.tag);
+    }
+  }
+  auto renderId3 = [&](ChunkRender& out) {
+    out.Begin(layout.id3Chunk.id);
+    out.Append(newId3->data(), newId3->size());
+    return out.End();
+  };
+  // One before the data becomes JUNK, and the new one goes behind the data.
+  if (newId3 && layout.id3BeforeData) layout.ownedBeforeData.push_back(layout.id3Chunk.headerOffset());
+
   ChunkRender content;
   if (!WriteInfoList(content, state, layout) || !WriteCueChunks(content, state.cues, layout))
     return WriteOutcome::Refuse("the tags do not fit a RIFF chunk");
-  for (const ChunkInfo& c : layout.carriedChunks) content.AppendChunk(c);
+  bool fits = true;
+  for (const ChunkInfo& c : layout.carriedChunks) {
+    if (newId3 && c.dataOffset == layout.id3Chunk.dataOffset) fits = fits && renderId3(content);
+    else content.AppendChunk(c);
+  }
+  if (newId3 && layout.id3BeforeData) fits = fits && renderId3(content);
+  if (!fits) return WriteOutcome::Refuse("the tags do not fit a RIFF chunk");
   // The writer leaves the cursor on the last cue.
   state.cues.SetCurrent(state.cues.count());
 

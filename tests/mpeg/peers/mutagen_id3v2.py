@@ -2,6 +2,7 @@
 
 usage: mutagen_id3v2.py frames FILE   every frame, by its key, with its value
        mutagen_id3v2.py fields FILE   the twelve fields as a tag reader shows them
+A ".wav" FILE is read as RIFF WAVE, its tag from the "id3 " chunk.
 """
 import hashlib
 import sys
@@ -42,5 +43,9 @@ def fields(tag):
 
 
 if __name__ == "__main__":
-    tag = ID3(sys.argv[2], translate=False)
+    if sys.argv[2].lower().endswith(".wav"):
+        from mutagen.wave import WAVE
+        tag = WAVE(sys.argv[2], translate=False).tags
+    else:
+        tag = ID3(sys.argv[2], translate=False)
     {"frames": frames, "fields": fields}[sys.argv[1]](tag)

@@ -1,18 +1,24 @@
 // What TagLib sees in a file's ID3v2 tag: its version and every frame, one
-// line each, pictures by their bytes' checksum.
+// line each, pictures by their bytes' checksum. A ".wav" file is read as
+// RIFF WAVE, whose tag lies in an "ID3 " or "id3 " chunk.
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  TagLib::MPEG::File file(argv[1], false);
-  TagLib::ID3v2::Tag* tag = file.ID3v2Tag(false);
+  std::string path = argv[1];
+  bool wave = path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
+  std::unique_ptr<TagLib::MPEG::File> mpeg(wave ? nullptr : new TagLib::MPEG::File(argv[1], false));
+  std::unique_ptr<TagLib::RIFF::WAV::File> wav(wave ? new TagLib::RIFF::WAV::File(argv[1], false) : nullptr);
+  TagLib::ID3v2::Tag* tag = wave ? (wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr) : mpeg->ID3v2Tag(false);
   if (!tag) {
     std::printf("no tag\n");
     return 0;
