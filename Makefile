@@ -18,6 +18,8 @@ DEMO_TARGETS := sonometa2 VlmSonometa2 VlmWmaMetadata
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 TSAN_BUILD ?= build-tsan
+# ON turns every compiler warning into an error (CI builds so: .ci/run).
+WERROR ?= OFF
 
 .PHONY: all deps test-deps peer-deps build build-demo build-asan build-fuzz tsan register register-demo demo \
   test test-fast fuzz clean install
@@ -44,20 +46,20 @@ peer-deps:
 	$(call install_missing,$(PEER_PACKAGES))
 
 build: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=ON -DVLM_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-demo: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_BUILD_TESTS=OFF -DVLM_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 
 build-asan: test-deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON -DVLM_BUILD_TESTS=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON -DVLM_BUILD_TESTS=ON -DVLM_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # libFuzzer targets under ASan and UBSan; `make fuzz FUZZ_SECONDS=600` for a long run.
 build-fuzz: test-deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=OFF \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=OFF -DVLM_WERROR=$(WERROR) \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
@@ -66,7 +68,7 @@ fuzz: build-fuzz
 
 # The thread and registry tests under ThreadSanitizer.
 tsan: test-deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON -DVLM_BUILD_TESTS=ON
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON -DVLM_BUILD_TESTS=ON -DVLM_WERROR=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent|OrderedRunner'
 
