@@ -1,6 +1,7 @@
 // Builds RIFF files in a few lines for tests: chunks with their pad bytes,
 // LIST and RIFF chunks around them, and the common WAVE chunks.
 #pragma once
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -15,10 +16,11 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-// The text and its zero byte.
+// The text and its zero byte. Sized once: GCC 12 under the thread sanitizer
+// takes a push_back onto a copy of an empty text for an overflow.
 inline Bytes ZText(const std::string& s) {
-  Bytes b = Text(s);
-  b.push_back(0);
+  Bytes b(s.size() + 1, 0);
+  std::copy(s.begin(), s.end(), b.begin());
   return b;
 }
 inline Bytes LE32(uint32_t v) {
