@@ -42,61 +42,29 @@ SHORT GenreNumber(std::string_view text) {
   return number < kGenreCount ? (SHORT)number : kGenreOther;
 }
 
-MpcFieldValues FieldsFromApe(const apev2::Tag& tag) {
+void ReadApeFields(AudioState& s, const apev2::Tag& tag) {
   using namespace ape_keys;
-  MpcFieldValues v;
-  v.title = TextOf(tag, kTitle);
-  v.artist = TextOf(tag, kArtist);
-  v.album = TextOf(tag, kAlbum);
-  v.comments = TextOf(tag, kComment);
-  v.copyright = TextOf(tag, kCopyright);
-  v.genreText = TextOf(tag, kGenre);
-  v.year = LeadingDecimal(RawTextOf(tag, kYear));
+  s.infoTitle.AssignWide(TextOf(tag, kTitle));
+  s.infoArtist.AssignWide(TextOf(tag, kArtist));
+  s.infoAlbum.AssignWide(TextOf(tag, kAlbum));
+  s.infoComments.AssignWide(TextOf(tag, kComment));
+  s.infoCopyright.AssignWide(TextOf(tag, kCopyright));
+  s.infoGenreS.AssignWide(TextOf(tag, kGenre));
+  s.infoYear = LeadingDecimal(RawTextOf(tag, kYear));
   // "3/12": the number before the slash.
   const int32_t track = LeadingDecimal(RawTextOf(tag, kTrack));
-  v.track = track > 32767 ? 32767 : track < -32768 ? -32768 : (SHORT)track;
-  v.genre = GenreNumber(RawTextOf(tag, kGenre));
-  return v;
+  s.infoTrack = track > 32767 ? 32767 : track < -32768 ? -32768 : (SHORT)track;
+  s.infoGenre = GenreNumber(RawTextOf(tag, kGenre));
 }
 
-MpcFieldValues FieldsFromId3v1(const MpcTag& tag) {
-  MpcFieldValues v;
-  v.title = AnsiToWide(tag.title);
-  v.artist = AnsiToWide(tag.artist);
-  v.album = AnsiToWide(tag.album);
-  v.comments = AnsiToWide(tag.comment);
-  v.year = (LONG)std::strtol(tag.year, nullptr, 10);
-  v.genre = tag.genre < (uint32_t)kGenreCount ? (SHORT)tag.genre : kGenreOther;
-  v.track = (SHORT)tag.track;
-  return v;
-}
-
-MpcFieldValues FieldsOf(const AudioState& s) {
-  MpcFieldValues v;
-  v.title = s.infoTitle.view();
-  v.artist = s.infoArtist.view();
-  v.album = s.infoAlbum.view();
-  v.comments = s.infoComments.view();
-  v.copyright = s.infoCopyright.view();
-  v.genreText = s.infoGenreS.view();
-  v.year = s.infoYear;
-  v.track = s.infoTrack;
-  v.genre = s.infoGenre;
-  return v;
-}
-
-void PutFields(AudioState& s, const MpcFieldValues& v, bool fromApe) {
-  s.infoTitle.AssignWide(v.title);
-  s.infoArtist.AssignWide(v.artist);
-  s.infoAlbum.AssignWide(v.album);
-  s.infoComments.AssignWide(v.comments);
-  s.infoYear = v.year;
-  s.infoGenre = v.genre;
-  s.infoTrack = v.track;
-  if (fromApe) {
-    s.infoCopyright.AssignWide(v.copyright);
-    s.infoGenreS.AssignWide(v.genreText);
-  }
+void ReadMpcId3v1Fields(AudioState& s, const MpcTag& tag) {
+  s.infoTitle.AssignWide(AnsiToWide(tag.title));
+  s.infoArtist.AssignWide(AnsiToWide(tag.artist));
+  s.infoAlbum.AssignWide(AnsiToWide(tag.album));
+  s.infoComments.AssignWide(AnsiToWide(tag.comment));
+  s.infoYear = (LONG)std::strtol(tag.year, nullptr, 10);
+  s.infoGenre = tag.genre < (uint32_t)kGenreCount ? (SHORT)tag.genre : kGenreOther;
+  s.infoTrack = (SHORT)tag.track;
 }
 
 }  // namespace vlm

@@ -1,21 +1,15 @@
-// The component's tag fields as a Musepack file gives them: from its APE tag
-// when it has one, else from its ID3v1 tag. The writer compares the host's
-// fields with these to tell which ones the host changed.
+// How the component's tag fields meet a Musepack file's tags: its APE tag
+// when it has one, else its ID3v1 tag. The writer reads the old tag into
+// fields of its own and compares them with the host's to tell which ones
+// the host changed.
 #pragma once
-#include <string>
+#include <string_view>
 
 #include "apev2/apev2_tag.h"
 #include "state/audio_state.h"
 #include "musepack/mpc_tag.h"
 
 namespace vlm {
-
-struct MpcFieldValues {
-  std::u16string title, artist, album, comments, copyright, genreText;
-  LONG year = 0;
-  SHORT track = 0;
-  SHORT genre = 12;
-};
 
 // The keys of the APE items the fields map onto.
 namespace ape_keys {
@@ -33,13 +27,11 @@ inline constexpr const char* kCopyright = "Copyright";
 // names, or its own number ("17", "(17)"); 12 for any other text.
 SHORT GenreNumber(std::string_view text);
 
-MpcFieldValues FieldsFromApe(const apev2::Tag& tag);
-MpcFieldValues FieldsFromId3v1(const MpcTag& tag);
-// What the host holds now.
-MpcFieldValues FieldsOf(const AudioState& s);
-
-// Fills the state's tag fields; the genre text and the copyright only come
-// from an APE tag.
-void PutFields(AudioState& s, const MpcFieldValues& v, bool fromApe);
+// The texts, the year, the track and the genre (as text and as number) of
+// the APE tag, the copyright included.
+void ReadApeFields(AudioState& fields, const apev2::Tag& tag);
+// The four texts, the year, the track and the genre number of the ID3v1
+// tag; the genre text and the copyright are left as they were.
+void ReadMpcId3v1Fields(AudioState& fields, const MpcTag& tag);
 
 }  // namespace vlm

@@ -25,53 +25,57 @@ class PatchAccess final : public RandomAccess {
   const InPlacePatch& patch_;
 };
 
-MpcTagChanges ChangesBetween(const MpcFieldValues& read, const MpcFieldValues& host) {
+bool Differs(const TagText& a, const TagText& b) { return a.view() != b.view(); }
+
+// `genre` is the number the host's fields give the ID3v1 tag.
+MpcTagChanges ChangesBetween(const AudioState& read, const AudioState& host, SHORT genre) {
   MpcTagChanges c;
-  c.title = host.title != read.title;
-  c.artist = host.artist != read.artist;
-  c.album = host.album != read.album;
-  c.year = host.year != read.year;
-  c.comment = host.comments != read.comments;
-  c.track = host.track != read.track;
-  c.genre = host.genre != read.genre;
+  c.title = Differs(host.infoTitle, read.infoTitle);
+  c.artist = Differs(host.infoArtist, read.infoArtist);
+  c.album = Differs(host.infoAlbum, read.infoAlbum);
+  c.year = host.infoYear != read.infoYear;
+  c.comment = Differs(host.infoComments, read.infoComments);
+  c.track = host.infoTrack != read.infoTrack;
+  c.genre = genre != read.infoGenre;
   return c;
 }
 
 // The ID3v1 block of the host's fields, as the format has always written it.
-MpcTagBlock RenderHostTag(const MpcFieldValues& host) {
+MpcTagBlock RenderHostTag(const AudioState& host, SHORT genre) {
   MpcTag tag;
-  SetMpcTagText(tag.title, WideToAnsi(host.title));
-  SetMpcTagText(tag.artist, WideToAnsi(host.artist));
-  SetMpcTagText(tag.album, WideToAnsi(host.album));
-  SetMpcTagText(tag.comment, WideToAnsi(host.comments));
-  SetMpcTagYear(tag, host.year);
-  tag.genre = (uint32_t)(int32_t)host.genre;
-  tag.track = (uint32_t)(int32_t)host.track;
+  SetMpcTagText(tag.title, WideToAnsi(host.infoTitle.view()));
+  SetMpcTagText(tag.artist, WideToAnsi(host.infoArtist.view()));
+  SetMpcTagText(tag.album, WideToAnsi(host.infoAlbum.view()));
+  SetMpcTagText(tag.comment, WideToAnsi(host.infoComments.view()));
+  SetMpcTagYear(tag, host.infoYear);
+  tag.genre = (uint32_t)(int32_t)genre;
+  tag.track = (uint32_t)(int32_t)host.infoTrack;
   return RenderMpcTag(tag);
 }
 
 std::string Decimal(long n) { return n == 0 ? std::string() : std::to_string(n); }
 
 // The APE tag with the fields the host changed, every other item as it was.
-apev2::Tag EditApeTag(apev2::Tag tag, const MpcFieldValues& read, const MpcFieldValues& host) {
+apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& host) {
   using namespace ape_keys;
-  const std::pair<const char*, const std::u16string MpcFieldValues::*> texts[] = {
-      {kTitle, &MpcFieldValues::title},        {kArtist, &MpcFieldValues::artist},
-      {kAlbum, &MpcFieldValues::album},        {kComment, &MpcFieldValues::comments},
-      {kCopyright, &MpcFieldValues::copyright},
+  const std::pair<const char*, TagText AudioState::*> texts[] = {
+      {kTitle, &AudioState::infoTitle},        {kArtist, &AudioState::infoArtist},
+      {kAlbum, &AudioState::infoAlbum},        {kComment, &AudioState::infoComments},
+      {kCopyright, &AudioState::infoCopyright},
   };
   for (const auto& [key, field] : texts)
-    if (host.*field != read.*field) apev2::SetText(tag, key, WideToUtf8(host.*field));
-  if (host.year != read.year) apev2::SetText(tag, kYear, Decimal(host.year));
-  if (host.track != read.track) apev2::SetText(tag, kTrack, Decimal(host.track));
+    if (Differs(host.*field, read.*field)) apev2::SetText(tag, key, WideToUtf8((host.*field).view()));
+  if (host.infoYear != read.infoYear) apev2::SetText(tag, kYear, Decimal(host.infoYear));
+  if (host.infoTrack != read.infoTrack) apev2::SetText(tag, kTrack, Decimal(host.infoTrack));
   // The genre is a text here. A host that set only the number (as the ID3v1
   // formats let it) gets that genre's name; 12, the component's "no genre",
   // and numbers outside the list remove it.
-  if (host.genreText != read.genreText) {
-    apev2::SetText(tag, kGenre, WideToUtf8(host.genreText));
-  } else if (host.genre != read.genre) {
-    const bool named = host.genre >= 0 && host.genre < kGenreCount && host.genre != kGenreOther;
-    apev2::SetText(tag, kGenre, named ? GenreName(host.genre) : "");
+  if (Differs(host.infoGenreS, read.infoGenreS)) {
+    apev2::SetText(tag, kGenre, WideToUtf8(host.infoGenreS.view()));
+  } else if (host.infoGenre != read.infoGenre) {
+    const SHORT genre = host.infoGenre;
+    const bool named = genre >= 0 && genre < kGenreCount && genre != kGenreOther;
+    apev2::SetText(tag, kGenre, named ? GenreName(genre) : "");
   }
   return tag;
 }
@@ -80,7 +84,7 @@ std::vector<uint8_t> Bytes(const MpcTagBlock& b) { return std::vector<uint8_t>(b
 
 }  // namespace
 
-WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const MpcFieldValues& host) {
+WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const AudioState& host) {
   errno = 0;
   InPlacePatch patch(path);
   if (!patch.ok()) return WriteOutcome::FromErrno(errno ? errno : EIO, "opening the file for writing");
@@ -96,15 +100,16 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const MpcFieldVal
   std::vector<uint8_t> bytes;
   if (ape) {
     if (!ape->complete) return WriteOutcome::Refuse("its APE tag is damaged");
-    const MpcFieldValues read = FieldsFromApe(*ape);
+    AudioState read;
+    ReadApeFields(read, *ape);
     bytes = apev2::Render(EditApeTag(*ape, read, host));
     // An ID3v1 tag behind the APE tag changes with it.
     if (hadId3 && ape->end == length - kMpcTagSize) {
       // A genre the host gave as text alone reaches the ID3v1 tag as its number.
-      MpcFieldValues id3 = host;
-      if (host.genreText != read.genreText && host.genre == read.genre)
-        id3.genre = GenreNumber(WideToUtf8(host.genreText));
-      const MpcTagBlock merged = MergeMpcTag(oldId3, RenderHostTag(id3), ChangesBetween(read, id3));
+      SHORT genre = host.infoGenre;
+      if (Differs(host.infoGenreS, read.infoGenreS) && host.infoGenre == read.infoGenre)
+        genre = GenreNumber(WideToUtf8(host.infoGenreS.view()));
+      const MpcTagBlock merged = MergeMpcTag(oldId3, RenderHostTag(host, genre), ChangesBetween(read, host, genre));
       bytes.insert(bytes.end(), merged.begin(), merged.end());
     }
     at = ape->start;
@@ -115,7 +120,10 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const MpcFieldVal
     const MpcTagBlock base = hadId3 ? oldId3 : RenderMpcTag(none);
     MpcTag parsed = none;
     ParseMpcTag(base, parsed);
-    bytes = Bytes(MergeMpcTag(base, RenderHostTag(host), ChangesBetween(FieldsFromId3v1(parsed), host)));
+    AudioState read;
+    ReadMpcId3v1Fields(read, parsed);
+    const SHORT genre = host.infoGenre;
+    bytes = Bytes(MergeMpcTag(base, RenderHostTag(host, genre), ChangesBetween(read, host, genre)));
     at = hadId3 ? length - kMpcTagSize : length;
   }
 

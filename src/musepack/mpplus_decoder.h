@@ -10,7 +10,7 @@
 #include "musepack/mpc_sv8_stream.h"
 #include "state/write_outcome.h"
 #include "musepack/mpc_tag.h"
-#include "musepack/mpc_tag_fields.h"
+#include "state/audio_state.h"
 #include "vlm/opened_file.h"
 
 namespace vlm {
@@ -30,7 +30,7 @@ class CMpPlusDecoder {
   // ID3v1 tag beside it, or into its ID3v1 tag when it has no APE tag. Only
   // fields that differ from what the file holds change; the file is left
   // as it was when the write fails or its APE tag is damaged.
-  WriteOutcome WriteTag(const std::string& path, const MpcFieldValues& host);
+  WriteOutcome WriteTag(const std::string& path, const AudioState& host);
 
   MpcTag tag;                 // the trailing ID3v1 tag, empty when none
   bool hasId3v1 = false;

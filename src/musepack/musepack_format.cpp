@@ -5,6 +5,7 @@
 
 #include "state/genres.h"
 #include "musepack/mpc_format_description.h"
+#include "musepack/mpc_tag_fields.h"
 #include "musepack/mpplus_decoder.h"
 
 namespace vlm {
@@ -42,15 +43,15 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   }
   // An APE tag, when there is one, is the file's tag; the ID3v1 tag is read
   // only without it.
-  if (d.ape) PutFields(s, FieldsFromApe(*d.ape), true);
-  else PutFields(s, FieldsFromId3v1(d.tag), false);
+  if (d.ape) ReadApeFields(s, *d.ape);
+  else ReadMpcId3v1Fields(s, d.tag);
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 
 WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name) {
   CMpPlusDecoder d;
   if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
-  return d.WriteTag(name.path, FieldsOf(s));
+  return d.WriteTag(name.path, s);
 }
 
 int ProbeMPCFile(const std::string& path) {
