@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/comment_tags_oracle.h"
 #include "support/peer_tools.h"
 #include "support/reported_fields.h"
 #include "support/test_support.h"
@@ -55,18 +56,7 @@ void ExpectAsPeersSee(const std::string& path, const vlmtest::Reported& r) {
   EXPECT_EQ(r.bitsPerSample, Number(info["bits"]));
   EXPECT_EQ(r.channels, Number(info["channels"]));
 
-  auto tags = vlmtest::MutagenTags(path);
-  auto first = [&](const std::string& key) {
-    std::string v = tags[key];
-    return v.substr(0, v.find('\n'));
-  };
-  EXPECT_EQ(r.title, first("title"));
-  EXPECT_EQ(r.artist, first("artist"));
-  EXPECT_EQ(r.album, first("album"));
-  EXPECT_EQ(r.genreS, first("genre"));
-  EXPECT_EQ(r.comments, first("comment"));
-  EXPECT_EQ(r.year, tags.count("date") ? std::atol(first("date").c_str()) : 0);
-  EXPECT_EQ(r.track, tags.count("tracknumber") ? std::atoi(first("tracknumber").c_str()) : 0);
+  vlmtest::ExpectTagsAsMutagenReads(r, path);
 }
 
 class FlacPeerFiles : public ::testing::TestWithParam<Case> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "opus/opus_oracle.h"
+#include "support/comment_tags_oracle.h"
 #include "support/peer_tools.h"
 #include "support/reported_fields.h"
 #include "support/test_support.h"
@@ -65,18 +66,7 @@ TEST_P(OpusPeerFiles, ReadAsPeersReportThem) {
   EXPECT_EQ(r.duration, (LONG)((oracle.samples * 1000 + 24000) / 48000));
   EXPECT_EQ(r.samples, (c.chained ? 2 : 1) * 65760);  // 1.37 s at 48 kHz
 
-  auto tags = vlmtest::MutagenTags(path);
-  auto first = [&](const std::string& key) {
-    std::string v = tags[key];
-    return v.substr(0, v.find('\n'));
-  };
-  EXPECT_EQ(r.title, first("title"));
-  EXPECT_EQ(r.artist, first("artist"));
-  EXPECT_EQ(r.album, first("album"));
-  EXPECT_EQ(r.comments, first("comment"));
-  EXPECT_EQ(r.genreS, first("genre"));
-  EXPECT_EQ(r.year, tags.count("date") ? std::atol(first("date").c_str()) : 0);
-  EXPECT_EQ(r.track, tags.count("tracknumber") ? std::atoi(first("tracknumber").c_str()) : 0);
+  vlmtest::ExpectTagsAsMutagenReads(r, path);
   if (!c.chained) {
     // mutagen and ffprobe see the first link only; ffprobe counts the pre-skip.
     auto length = vlmtest::Mutagen(path, "print(round(f.info.length * 48000))\n");
