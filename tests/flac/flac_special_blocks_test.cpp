@@ -1,4 +1,7 @@
-// FLAC files with a PICTURE block, a CUESHEET and an ID3v2 tag in front.
+// What other tools add to FLAC files besides the comments: a cover picture
+// (metaflac --import-picture-from), a CD cue sheet (metaflac
+// --import-cuesheet-from), and an ID3v2 tag that some taggers write before
+// the "fLaC" marker, which FLAC decoders pass over.
 #include <gtest/gtest.h>
 
 #include "flac/flac_test_files.h"
@@ -32,7 +35,7 @@ std::vector<Cue> CuesOf(ISonometa2* o) {
   return cues;
 }
 
-TEST(FlacPicture, IsPassedOverAndTheTagsRead) {
+TEST(FlacPicture, TheCommentsAndStreamBesideACoverStillRead) {
   vlmtest::TempDir dir;
   std::string path = vlmtest::MakeFlac(dir, "p.flac", "-T TITLE=Cover");
   Make("metaflac --import-picture-from=" + Quote("3||||" + vlmtest::MakePicture(dir)) + " " + Quote(path));
@@ -43,7 +46,7 @@ TEST(FlacPicture, IsPassedOverAndTheTagsRead) {
   EXPECT_EQ(r.samples, 132300);
 }
 
-TEST(FlacCueSheet, TrackIndexesReadAsCuePoints) {
+TEST(FlacCueSheet, EveryIndexBecomesACueAtItsSample) {
   vlmtest::TempDir dir;
   std::string path = vlmtest::MakeFlac(dir, "c.flac", "-T TITLE=Disc");
   Make("metaflac --import-cuesheet-from=" + Quote(vlmtest::MakeCueSheetText(dir)) + " " + Quote(path));
@@ -59,7 +62,7 @@ TEST(FlacCueSheet, TrackIndexesReadAsCuePoints) {
   EXPECT_EQ(seen, "0 Track 01\n44100 Track 02\n61740 Track 02\n");
 }
 
-TEST(FlacId3v2Prefix, IsSkippedNotRead) {
+TEST(FlacId3v2Prefix, TheCommentsBehindItWinOverItsFrames) {
   vlmtest::TempDir dir;
   std::string plain = vlmtest::MakeFlac(dir, "plain.flac", "-T TITLE=Vorbis -T ARTIST=Band");
   vlmtest::Bytes bytes = vlmtest::Id3v2Prefix("From ID3");
