@@ -18,7 +18,7 @@ class FileWindow;
 
 class CId3_2Tag : public Id3v2Rows {
  public:
-  // The Part's padding of a new tag, the least a rewrite leaves.
+  // The padding a new tag has always been given, the least a rewrite leaves.
   static constexpr int kPadding = 966;
 
   CId3_2Tag() = default;
