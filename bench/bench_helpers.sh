@@ -8,10 +8,13 @@ seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 # A time over its group's base; "-" without a base.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
 
-# The floors of a write, as commands that take the file: a copy to a name
-# that does not exist yet, and that copy flushed, as a rewrite flushes it
-# before it takes the original's place. The copies are $work/floor.*; remove
-# them after the group, outside the timing.
+# The floors of a write, as commands that take the file and a name that does
+# not exist yet: a plain copy, and that copy flushed, as a rewrite flushes it
+# before it takes the original's place. The copy is one `cp` process, with no
+# shell around it; the flushed one needs the shell that runs `cp` and `sync`.
+# Give them "$floor" as the name (a new one each run); the copies are
+# $work/floor.*: remove them after the group, outside the timing.
 export work
-floor_copy=(bash -c 'cp "$1" "$(mktemp -u "$work/floor.XXXXXX")"' _)
-floor_copy_sync=(bash -c 'c=$(mktemp -u "$work/floor.XXXXXX"); cp "$1" "$c" && sync "$c"' _)
+floor_copy=(cp)
+floor_copy_sync=(sh -c 'cp "$1" "$2" && sync "$2"' _)
+floor="$work/floor.@RUN@"

@@ -31,6 +31,9 @@ fi
 # Debian's own interpreter, which has python3-mutagen.
 py=/usr/bin/python3
 g++ -O2 -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
+g++ -O2 -o "$work/taglib_set_title" "$root/bench/taglib_set_title.cpp" $(pkg-config --cflags --libs taglib)
+# The least a C++ program costs to start and end, for the process floor.
+echo 'int main() { return 0; }' | g++ -O2 -x c++ -o "$work/empty_program" -
 
 # --- the corpus -----------------------------------------------------------
 small="$work/small500"
@@ -112,6 +115,13 @@ row() {
   prep=true
 }
 
+# What any process costs here before it does anything: the floor under every
+# row below, the writes of hour-long files included.
+g="start of a process, no file read"
+row "$g" "/bin/true" /bin/true
+row "$g" "an empty C++ program" "$work/empty_program"
+row "$g" "sonometa2 --version" "$cmd" --version
+
 # Reading the small corpus (TagLib is the base the goals name).
 g="read ${#files[@]} small mixed files"
 row "$g" "TagLib" "$work/taglib_reader" "${files[@]}"
@@ -138,10 +148,11 @@ for name in minute hour; do
   "$cmd" set --title "Made room" "$work/fit-$name.wma" > /dev/null
 done
 g="WMA tag change that fits, hour.wma"
-row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$long/hour.wma"
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$long/hour.wma" "$floor"
 rm -f "$work"/floor.*
 row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.wma"
 row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.wma"
+row "$g" "TagLib, 60-minute file" "$work/taglib_set_title" "$work/fit-hour.wma" "TagLib @RUN@"
 row "$g" "mutagen, 60-minute file" "$py" -c \
   'import sys, mutagen.asf as a; f = a.ASF(sys.argv[1]); f["Title"] = [sys.argv[2]]; f.save()' \
   "$work/fit-hour.wma" "Title @RUN@"
@@ -150,11 +161,12 @@ row "$g" "mutagen, 60-minute file" "$py" -c \
 # which has no room, and adds a long comment.
 comment=$(head -c 6000 /dev/zero | tr '\0' 'c')
 g="ID3v2 change that grows the tag, hour.mp3"
-row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.mp3"
+row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.mp3" "$floor"
 rm -f "$work"/floor.*
-prep="cp '$long/hour.mp3' '$work/grow.mp3'"
+# The fresh copy is flushed before the timing, so no write waits for its writeback.
+prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --comments "$comment @RUN@" "$work/grow.mp3"
-prep="cp '$long/hour.mp3' '$work/grow.mp3'"
+prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "mid3v2" mid3v2 --comment "$comment @RUN@" "$work/grow.mp3"
 rm -f "$work"/grow.* "$work"/fit-*
 
@@ -172,27 +184,31 @@ row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
 # rewrite does before it takes the original's place.
 [ -f "$long/minute.ogg" ] || ffmpeg -v error -f lavfi -i "anoisesrc=color=pink:amplitude=0.2" -t 60 -ac 2 \
   -ar 44100 -f wav - | oggenc -Q -q 3 -t "Minute" - -o "$long/minute.ogg"
-export cmd
-# A new title each run (fits the header pages once a first write left padding).
-next_title='n=$(( $(cat "$work/n" 2>/dev/null || echo 0) + 1 )); echo $n > "$work/n"; "$cmd" set --title "Title $n" "$1"'
-# Each run one more field of 100 KB: the header pages grow every time.
-grow_tags='n=$(( $(cat "$work/g" 2>/dev/null || echo 0) + 1 )); echo $n > "$work/g"; big=$(head -c 100000 /dev/zero | tr "\0" x)
-  args=(); for o in --title --artist --album --comments --composer --copyright --url; do
-  [ ${#args[@]} -lt $((2 * n)) ] && args+=("$o" "$big$n"); done; "$cmd" set "${args[@]}" "$1"'
+# A new title each run ("Title 1", "Title 2", ...), so that no write finds the
+# file already as wanted; it fits the header pages once a first write left padding.
 for f in "$long/minute.ogg" "$long/hour.ogg"; do
   cp "$f" "$work/fit.ogg" && "$cmd" set --title "padding for the next time" "$work/fit.ogg" > /dev/null
   g="Vorbis comment change that fits, $(basename "$f")"
-  row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$f"
-  row "$g" "sonometa2 set (in place)" bash -c "$next_title" _ "$work/fit.ogg"
-  row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title" "$work/fit.ogg"
-  row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = "mutagen"; f.save()' "$work/fit.ogg"
-  rm -f "$work"/floor.* "$work/n"
+  row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$f" "$floor"
+  row "$g" "sonometa2 set (in place)" "$cmd" set --title "Title @RUN@" "$work/fit.ogg"
+  row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title @RUN@" "$work/fit.ogg"
+  row "$g" "TagLib" "$work/taglib_set_title" "$work/fit.ogg" "TagLib @RUN@"
+  row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' "$work/fit.ogg" "mutagen @RUN@"
+  rm -f "$work"/floor.*
 done
-cp "$long/hour.ogg" "$work/grow.ogg"
+# A title of 100 KB on the encoder's file, which has no room: the header pages
+# grow in number every run, so every audio page is renumbered. Each run starts
+# from a fresh copy, flushed before the timing.
+big=$(head -c 100000 /dev/zero | tr '\0' x)
 g="Vorbis comment change that grows the header pages, hour.ogg"
-row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.ogg"
-row "$g" "sonometa2 set (audio pages renumbered)" bash -c "$grow_tags" _ "$work/grow.ogg"
-rm -f "$work"/floor.* "$work/g" "$work/fit.ogg" "$work/grow.ogg"
+row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.ogg" "$floor"
+prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
+row "$g" "sonometa2 set (audio pages renumbered)" "$cmd" set --title "$big @RUN@" "$work/grow.ogg"
+prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
+row "$g" "TagLib" "$work/taglib_set_title" "$work/grow.ogg" "$big @RUN@"
+prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
+row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' "$work/grow.ogg" "$big @RUN@"
+rm -f "$work"/floor.* "$work/fit.ogg" "$work/grow.ogg"
 
 # Where the small-file read spends its time.
 profile=""

@@ -35,13 +35,13 @@ done
 cp "$fo/hour.flac" "$work/rw.flac"
 cp "$fo/hour.opus" "$work/rw.opus"
 g="comment change that fits, hour.flac"
-row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.flac"
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.flac" "$floor"
 row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.flac"
 row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=metaflac @RUN@" "$work/rw.flac"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
   "$work/rw.flac" "mutagen @RUN@"
 g="comment change that fits, hour.opus"
-row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.opus"
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.opus" "$floor"
 row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.opus"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
   "$work/rw.opus" "mutagen @RUN@"

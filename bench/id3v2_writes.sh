@@ -25,12 +25,15 @@ tone() { ffmpeg -v error -f lavfi -i "sine=frequency=440" -t "$1" -ac 2 -ar 4410
 big=$(head -c 6000 /dev/zero | tr '\0' 'g')
 
 # Median seconds of a command over $runs runs; `$setup` runs untimed before each.
+# "@RUN@" in the command is the run's number (the floors' fresh names).
 measure() {
   local times=()
   for i in $(seq 1 "$runs"); do
     [ -n "${setup:-}" ] && eval "$setup"
+    local args=()
+    for a in "$@"; do args+=("${a//@RUN@/$i}"); done
     local start=$EPOCHREALTIME
-    RUN=$i "$@" > /dev/null 2>&1 || echo "failed: $*" >&2
+    RUN=$i "${args[@]}" > /dev/null 2>&1 || echo "failed: $*" >&2
     local end=$EPOCHREALTIME
     times+=("$(seconds_between "$start" "$end")")
   done
@@ -59,7 +62,7 @@ for f in hour minute; do
   done
 done
 g="ID3v2 title change that fits, hour.mp3 ($(( $(stat -c %s "$work/hour.mp3") / 1048576 )) MiB)"
-row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$work/hour.mp3"
+row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$work/hour.mp3" "$floor"
 row "$g" "sonometa2 set --tag-version 2" titled ours "$work/fit-ours-hour.mp3"
 row "$g" "sonometa2 set --tag-version 2, minute.mp3" titled ours "$work/fit-ours-minute.mp3"
 row "$g" "mid3v2" titled mid "$work/fit-mid-hour.mp3"
@@ -69,7 +72,7 @@ row "$g" "TagLib, minute.mp3" titled taglib "$work/fit-taglib-minute.mp3"
 
 # Grows: the lame-made tag, every time, with a title longer than its room.
 g="ID3v2 write that grows the tag, hour.mp3"
-row "$g" "cp + sync of the copy (the floor)" "${floor_copy_sync[@]}" "$work/hour.mp3"
+row "$g" "cp + sync of the copy (the floor)" "${floor_copy_sync[@]}" "$work/hour.mp3" "$floor"
 # A rewrite that renames its copy over the file also frees the old file's
 # blocks (tens of milliseconds for an hour of audio on ext4), which the
 # floor above never pays.
