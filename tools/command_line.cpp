@@ -130,9 +130,9 @@ struct Parser {
     return c;
   }
 
-  // Every subcommand is made, so that the words of the line are recognised
-  // as with all of them; only `only` (all when null) gets its options. Most
-  // of the parser's cost is making options.
+  // Every command with its options, or (`only` not null) just the command
+  // that `only` names, none for "": making commands and options is most of
+  // the parser's cost.
   explicit Parser(const char* only = nullptr) {
     app.set_version_flag("--version", std::string("sonometa2 ") + VLM_VERSION);
     app.require_subcommand(0, 1);
@@ -144,9 +144,9 @@ struct Parser {
         ->type_name("N");
     app.footer(std::string(kUnits) + "\n" + kExitStatus);
     for (const Help& h : kCommands) {
+      if (only && std::string_view(only) != h.name) continue;
       Command command = (Command)(&h - kCommands);
-      CLI::App* c = Sub(command);
-      if (!only || std::string_view(only) == h.name) AddOptions(command, c);
+      AddOptions(command, Sub(command));
     }
   }
 
@@ -362,38 +362,52 @@ const std::vector<std::string>& FieldNames() {
 
 namespace {
 
-// The first word of the line that names a command: the one a clean line runs.
-const char* FirstCommandWord(int argc, const char* const* argv) {
+// The command that the words of the line name: "" when none does, null
+// when two different ones do (one of them is then a file or a value, which
+// only the whole parser tells).
+const char* NamedCommand(int argc, const char* const* argv) {
+  const char* named = "";
   for (int i = 1; i < argc; ++i)
     for (const Help& h : kCommands)
-      if (std::string_view(argv[i]) == h.name) return h.name;
-  return nullptr;
+      if (std::string_view(argv[i]) == h.name) {
+        if (*named && named != h.name) return nullptr;
+        named = h.name;
+      }
+  return named;
 }
 
-// A line that runs one command with good options, parsed with the options
-// of that command only. Anything else (help, a mistake, a command word that
-// turns out to be an option's value) is left to the whole parser, so that
-// its output is the whole parser's.
-std::optional<Options> ParseCleanLine(int argc, const char* const* argv) {
-  const char* named = FirstCommandWord(argc, argv);
+// A line that runs the one command it names with good options, or asks for
+// the version, parsed with that command alone (no command for the version).
+// Anything else (help, a mistake, a second command word) is left to the
+// whole parser, so that its output is the whole parser's.
+std::optional<ParsedCommandLine> ParseCleanLine(int argc, const char* const* argv) {
+  const char* named = NamedCommand(argc, argv);
   if (!named) return std::nullopt;
   Parser p(named);
   try {
     p.app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& e) {
+    std::ostringstream out, err;
+    p.app.exit(e, out, err);
+    ParsedCommandLine result;
+    result.out = out.str();
+    return result;
   } catch (const CLI::Error&) {
     return std::nullopt;
   }
   if (p.manPage || p.app.get_subcommands().size() != 1) return std::nullopt;
   const CLI::App* sub = p.app.get_subcommands().front();
-  if (sub->get_name() != named || !p.Finish(p.commandOf[sub->get_name()], sub).empty()) return std::nullopt;
-  return std::move(p.o);
+  if (!p.Finish(p.commandOf[sub->get_name()], sub).empty()) return std::nullopt;
+  ParsedCommandLine result;
+  result.options = std::move(p.o);
+  return result;
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  if (std::optional<ParsedCommandLine> clean = ParseCleanLine(argc, argv)) return std::move(*clean);
   ParsedCommandLine result;
-  if ((result.options = ParseCleanLine(argc, argv))) return result;
   Parser p;
   std::ostringstream out, err;
   std::string commandName;

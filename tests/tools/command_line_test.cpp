@@ -42,6 +42,7 @@ TEST(CommandLine, FormsThatParse) {
       // Command words after the command are its files; before it, an option's value.
       {{"info", "set", "query"}, Command::Info, {"set", "query"}, 1},
       {{"--codepage", "1250", "cues", "info"}, Command::Cues, {"info"}, 1},
+      {{"set", "--title", "info", "-j", "2", "cues"}, Command::Set, {"cues"}, 2},
   };
   for (const Case& c : cases) {
     tool::ParsedCommandLine p = Parse(c.words);
@@ -108,7 +109,8 @@ TEST(CommandLine, HelpAndVersionExitZero) {
     EXPECT_EQ(p.exitCode, 0) << words[0];
     EXPECT_FALSE(p.out.empty()) << words[0];
   }
-  EXPECT_EQ(Parse({"--version"}).out, "sonometa2 " VLM_TEST_VERSION "\n");
+  for (std::vector<std::string> words : {std::vector<std::string>{"--version"}, {"-q", "--version"}, {"info", "--version"}})
+    EXPECT_EQ(Parse(words).out, "sonometa2 " VLM_TEST_VERSION "\n") << words[0];
 }
 
 TEST(CommandLine, MistakesExitTwoWithAMessage) {
