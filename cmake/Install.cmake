@@ -11,16 +11,29 @@ install(TARGETS vlmplatform EXPORT VlmSonometa2Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS sonometa2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules are loaded into a host that has the platform library already:
+# no run path, in the build tree as installed (the command's below says why).
 foreach(module VlmSonometa2 VlmWmaMetadata)
   if(TARGET ${module})
     install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${module} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
   endif()
 endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vlmsonometa2 ${PROJECT_SOURCE_DIR}/platform/include/vlm
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# Installed programs find the platform library beside the modules.
-set_target_properties(sonometa2 PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+# Installed programs find the platform library beside the modules. What is
+# installed is linked with its installed run path from the start: for a
+# rewrite at install, CMake pads the build tree's run path with a trailing
+# ':', an empty entry that the loader reads as the working directory, so a
+# library lying where the command is run would be loaded. The build tree's
+# lib folder is the installed one when the install puts libraries in "lib";
+# otherwise the command also looks there, still beside itself.
+set(VLM_COMMAND_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+  list(APPEND VLM_COMMAND_RPATH "$ORIGIN/../lib")
+endif()
+set_target_properties(sonometa2 PROPERTIES INSTALL_RPATH "${VLM_COMMAND_RPATH}" BUILD_WITH_INSTALL_RPATH ON)
 
 file(RELATIVE_PATH VLM_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vlmsonometa2.pc.in ${PROJECT_BINARY_DIR}/vlmsonometa2.pc @ONLY)
