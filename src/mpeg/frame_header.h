@@ -55,34 +55,51 @@ inline constexpr int32_t kFrequencies[4][3] = {
     {44100, 48000, 32000},
 };
 
+// Every bit rate above is a multiple of 8 kbit/s, up to 448: a tally can
+// count them in 57 bins.
+inline constexpr int kRateGrain = 8;
+inline constexpr int kHighestRate = 448;
+constexpr bool RatesFitTheGrain() {
+  for (const auto& row : kMpeg1Rates)
+    for (int16_t rate : row)
+      if (rate % kRateGrain != 0 || rate > kHighestRate) return false;
+  for (const auto& row : kMpeg2Rates)
+    for (int16_t rate : row)
+      if (rate % kRateGrain != 0 || rate > kHighestRate) return false;
+  return true;
+}
+static_assert(RatesFitTheGrain());
+
 }  // namespace frame_tables
 
 // Bytes of a nominal frame: 144000 * kbit/s / Hz, halved for MPEG-2 and 2.5
 // (layer II included, so that counts of such frames times the samples per
 // frame, 1152 or 576, give the right duration). Padding is not part of it;
 // 0 when frequency is 0.
-inline int NominalFrameLength(int bitrate, int frequency, int version) {
+constexpr int NominalFrameLength(int bitrate, int frequency, int version) {
   if (frequency <= 0) return 0;
   int length = 144000 * bitrate / frequency;
   if (version == 2 || version == 3) length /= 2;
   return length;
 }
 
-inline void CFrameHeader::SetHeader(const uint8_t* bytes) { word_ = LoadBE32(bytes); }
+// The fields of a header word, first byte most significant. Usable at
+// compile time, so that tables of frame steps are made from these same rules.
+namespace header_word {
 
-inline int CFrameHeader::IsValid() const {
-  if ((word_ & 0xFFE00000u) != 0xFFE00000u) return 0;
-  if (((word_ >> 19) & 3) == 1) return 0;
-  if (((word_ >> 17) & 3) == 0) return 0;
-  uint32_t rateIndex = (word_ >> 12) & 15;
-  if (rateIndex == 0 || rateIndex == 15) return 0;
-  if (((word_ >> 10) & 3) == 3) return 0;
-  if ((word_ & 3) == 2) return 0;
-  return 1;
+constexpr bool IsValid(uint32_t word) {
+  if ((word & 0xFFE00000u) != 0xFFE00000u) return false;
+  if (((word >> 19) & 3) == 1) return false;
+  if (((word >> 17) & 3) == 0) return false;
+  uint32_t rateIndex = (word >> 12) & 15;
+  if (rateIndex == 0 || rateIndex == 15) return false;
+  if (((word >> 10) & 3) == 3) return false;
+  if ((word & 3) == 2) return false;
+  return true;
 }
 
-inline int CFrameHeader::GetVersion() const {
-  switch ((word_ >> 19) & 3) {
+constexpr int Version(uint32_t word) {
+  switch ((word >> 19) & 3) {
     case 3: return 1;
     case 2: return 2;
     case 0: return 3;
@@ -90,30 +107,41 @@ inline int CFrameHeader::GetVersion() const {
   }
 }
 
-inline int CFrameHeader::GetLayer() const { return 4 - (int)((word_ >> 17) & 3); }
+constexpr int Layer(uint32_t word) { return 4 - (int)((word >> 17) & 3); }
 
-inline int CFrameHeader::GetBitrate() const {
-  int layer = GetLayer();
+constexpr int Bitrate(uint32_t word) {
+  int layer = Layer(word);
   if (layer < 1 || layer > 3) return 0;
-  uint32_t rateIndex = (word_ >> 12) & 15;
-  if (word_ & (1u << 19)) return frame_tables::kMpeg1Rates[layer - 1][rateIndex];
+  uint32_t rateIndex = (word >> 12) & 15;
+  if (word & (1u << 19)) return frame_tables::kMpeg1Rates[layer - 1][rateIndex];
   return frame_tables::kMpeg2Rates[layer == 1 ? 0 : 1][rateIndex];
 }
 
-inline int CFrameHeader::GetFrequency() const {
-  uint32_t index = (word_ >> 10) & 3;
+constexpr int Frequency(uint32_t word) {
+  uint32_t index = (word >> 10) & 3;
   if (index == 3) return 0;
-  return frame_tables::kFrequencies[(word_ >> 19) & 3][index];
+  return frame_tables::kFrequencies[(word >> 19) & 3][index];
 }
 
-inline int CFrameHeader::GetChannelMode() const {
-  switch ((word_ >> 6) & 3) {
+constexpr int ChannelMode(uint32_t word) {
+  switch ((word >> 6) & 3) {
     case 3: return 1;
     case 1: return 3;
     default: return 2;
   }
 }
 
-inline int CFrameHeader::GetPadding() const { return (int)((word_ >> 9) & 1); }
+constexpr int Padding(uint32_t word) { return (int)((word >> 9) & 1); }
+
+}  // namespace header_word
+
+inline void CFrameHeader::SetHeader(const uint8_t* bytes) { word_ = LoadBE32(bytes); }
+inline int CFrameHeader::IsValid() const { return header_word::IsValid(word_) ? 1 : 0; }
+inline int CFrameHeader::GetVersion() const { return header_word::Version(word_); }
+inline int CFrameHeader::GetLayer() const { return header_word::Layer(word_); }
+inline int CFrameHeader::GetBitrate() const { return header_word::Bitrate(word_); }
+inline int CFrameHeader::GetFrequency() const { return header_word::Frequency(word_); }
+inline int CFrameHeader::GetChannelMode() const { return header_word::ChannelMode(word_); }
+inline int CFrameHeader::GetPadding() const { return header_word::Padding(word_); }
 
 }  // namespace vlm

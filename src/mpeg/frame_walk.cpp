@@ -1,10 +1,11 @@
 // The frame walk: from the first frame to the end of the audio, one frame
 // header at a time, for exact bit-rate statistics.
-#include <array>
 #include <cstring>
 
+#include "mpeg/bitrate_tally.h"
 #include "mpeg/file_window.h"
 #include "mpeg/frame_header.h"
+#include "mpeg/frame_steps.h"
 #include "mpeg/mp3_info.h"
 
 namespace vlm {
@@ -14,62 +15,60 @@ namespace {
 constexpr int kMaxFrameLength = 2048;
 constexpr int kMaxResyncSteps = 100000;
 
-// The step from a frame's header to the next header, by the header bits that
-// decide it (padding, frequency, bit rate, layer and version: bits 9 to 20),
-// so that the walk divides nothing per frame. Made from the same rules as
-// every other frame length.
-int FrameStep(uint32_t word) {
-  static const std::array<int16_t, 4096> kSteps = [] {
-    std::array<int16_t, 4096> steps{};
-    CFrameHeader h;
-    for (uint32_t i = 0; i < steps.size(); ++i) {
-      const uint32_t w = 0xFFE00000u | (i << 9);
-      const uint8_t bytes[4] = {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w};
-      h.SetHeader(bytes);
-      steps[i] = (int16_t)(NominalFrameLength(h.GetBitrate(), h.GetFrequency(), h.GetVersion()) + h.GetPadding());
+constexpr auto kSteps = MakeFrameSteps(kMaxFrameLength);
+
+// The header bits that the frames of a run share with its first: sync,
+// version, layer, frequency and emphasis. A frame that has them is of the
+// counted layer and frequency when the first is, and valid when its step
+// entry is in a run, so one mask and one table look-up decide it.
+constexpr uint32_t kRunBits = 0xFFE00000u | (3u << 19) | (3u << 17) | (3u << 10) | 3u;
+
+// What a run looks at in one view of the window: large enough that going on
+// to the next view is rare, small enough that the window, sliding on for it,
+// keeps little it has already passed.
+constexpr size_t kRunSpan = 8 << 10;
+
+// The common case, frame after counted frame inside the window: from `at`,
+// whose header is `header` and already tallied, tally every next frame that
+// follows at its step, is valid and shares the run's bits. Returns where the
+// last frame tallied starts, with `header` set to it, for the general step to
+// go on from (to another layer or frequency, a resync, a tag, the window's
+// end). Each frame taken here is exactly what the general step would have
+// done with it.
+int64_t TallyRun(FileWindow& file, int64_t at, CFrameHeader& header, int layer, int frequency,
+                 BitrateTally& tally) {
+  const FrameStep& first = kSteps[FrameStepIndex(header.word())];
+  if (!header.IsValid() || !first.inRun || header.GetLayer() != layer || header.GetFrequency() != frequency)
+    return at;
+  const uint32_t runBits = header.word() & kRunBits;
+  size_t length = first.length;
+  while (true) {
+    const uint8_t* bytes = nullptr;
+    const size_t held = file.View(at, kRunSpan, bytes);
+    if (held < 4) return at;
+    const size_t last = held - 4;  // the last offset that holds a whole header
+    size_t pos = 0, before = 0, next;
+    while ((next = pos + length) <= last) {
+      const uint32_t word = LoadBE32(bytes + next);
+      if ((word & kRunBits) != runBits) break;
+      const FrameStep& step = kSteps[FrameStepIndex(word)];
+      if (!step.inRun) break;
+      tally.Count(step.rateSlot);
+      before = pos;
+      pos = next;
+      length = step.length;
     }
-    return steps;
-  }();
-  return kSteps[(word >> 9) & 0xFFF];
+    if (pos == 0) return at;
+    // The two latest are the frames at `before` and `pos`: read back once
+    // here rather than carried through every frame.
+    auto slotAt = [&](size_t offset) { return kSteps[FrameStepIndex(LoadBE32(bytes + offset))].rateSlot; };
+    tally.SetLatest(slotAt(before), slotAt(pos));
+    header.SetHeader(bytes + pos);
+    at += (int64_t)pos;
+    // Only a run that reached the end of a whole view goes on in the next.
+    if (next <= last || held < kRunSpan) return at;
+  }
 }
-
-// Minimum, maximum and mean of the counted frames but the last two, which
-// may belong to a cut-off end or a trailing tag. Only the two latest rates
-// are held back, so memory does not grow with the file.
-class BitrateTally {
- public:
-  void Add(int rate) {
-    if (held_ == 2) Count(pending_[0]);
-    if (held_ == 2) pending_[0] = pending_[1];
-    else ++held_;
-    pending_[held_ - 1] = rate;
-  }
-  // Fills min, max and the mean rounded half up; false when nothing was counted.
-  bool Finish(int32_t& minimum, int32_t& maximum, int32_t& mean) {
-    // With at most two frames in all, they are all there is.
-    if (count_ == 0)
-      for (int i = 0; i < held_; ++i) Count(pending_[i]);
-    if (count_ == 0) return false;
-    minimum = min_;
-    maximum = max_;
-    mean = (int32_t)((2 * sum_ + count_) / (2 * count_));
-    return true;
-  }
-
- private:
-  void Count(int rate) {
-    if (count_ == 0 || rate < min_) min_ = rate;
-    if (count_ == 0 || rate > max_) max_ = rate;
-    sum_ += rate;
-    ++count_;
-  }
-
-  int pending_[2] = {};
-  int held_ = 0;
-  int64_t count_ = 0;
-  int64_t sum_ = 0;
-  int min_ = 0, max_ = 0;
-};
 
 }  // namespace
 
@@ -99,7 +98,8 @@ void CMp3Info::WalkFrames(FileWindow& file) {
   BitrateTally tally;
   while (true) {
     if (header.GetLayer() == layer && header.GetFrequency() == frequency) tally.Add(header.GetBitrate());
-    int e = FrameStep(header.word());
+    q = TallyRun(file, q, header, layer, frequency, tally);
+    int e = kSteps[FrameStepIndex(header.word())].length;
     q += e;
     got = file.View(q, 4, bytes);
     if (got < 4) break;
