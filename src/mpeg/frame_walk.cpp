@@ -20,7 +20,8 @@ constexpr auto kSteps = MakeFrameSteps(kMaxFrameLength);
 // The header bits that the frames of a run share with its first: sync,
 // version, layer, frequency and emphasis. A frame that has them is of the
 // counted layer and frequency when the first is, and valid when its step
-// entry is in a run, so one mask and one table look-up decide it.
+// entry is in a run, so one mask and one table look-up decide it. With its
+// sync bits set it is never the "TAG" of an ID3v1 tag either.
 constexpr uint32_t kRunBits = 0xFFE00000u | (3u << 19) | (3u << 17) | (3u << 10) | 3u;
 
 // What a run looks at in one view of the window: large enough that going on
