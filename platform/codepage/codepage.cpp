@@ -194,8 +194,8 @@ std::optional<std::string> WideToAnsiExact(std::u16string_view text) {
 std::u16string AnsiToWide(std::string_view text) {
   auto r = CodePageToWide(AnsiCodePage(), text);
   if (r) return *r;
-  std::u16string out;
-  for (unsigned char ch : text) out.push_back(ch < 0x80 ? (char16_t)ch : u'\uFFFD');
+  std::u16string out(text.size(), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) out[i] = (uint8_t)text[i] < 0x80 ? (char16_t)text[i] : u'\uFFFD';
   return out;
 }
 
@@ -217,17 +217,21 @@ std::optional<std::u16string> CodePageToWide(unsigned cp, std::string_view text)
 }
 
 std::optional<std::u16string> Utf8ToWide(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Never more code units than bytes; written by index and cut to size at the
+  // end, so a long text costs one allocation and a plain loop over its ASCII.
+  std::u16string out(s.size(), u'\0');
+  size_t o = 0;
   size_t i = 0;
   while (i < s.size()) {
     uint8_t b = (uint8_t)s[i];
+    if (b < 0x80) {
+      out[o++] = b;
+      ++i;
+      continue;
+    }
     uint32_t cp;
     size_t n;
-    if (b < 0x80) {
-      cp = b;
-      n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
+    if ((b & 0xE0) == 0xC0) {
       cp = b & 0x1F;
       n = 2;
     } else if ((b & 0xF0) == 0xE0) {
@@ -249,43 +253,51 @@ std::optional<std::u16string> Utf8ToWide(std::string_view s) {
     if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back((char16_t)(0xD800 + (cp >> 10)));
-      out.push_back((char16_t)(0xDC00 + (cp & 0x3FF)));
+      out[o++] = (char16_t)(0xD800 + (cp >> 10));
+      out[o++] = (char16_t)(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back((char16_t)cp);
+      out[o++] = (char16_t)cp;
     }
     i += n;
   }
+  out.resize(o);
+  if (out.capacity() - o > 4096) out.shrink_to_fit();
   return out;
 }
 
 std::string WideToUtf8(std::u16string_view w) {
-  std::string out;
-  out.reserve(w.size());
+  // At most three bytes per code unit (a pair of surrogates takes four);
+  // written by index and cut to size at the end.
+  std::string out(w.size() * 3, '\0');
+  size_t o = 0;
   for (size_t i = 0; i < w.size(); ++i) {
     uint32_t cp = w[i];
+    if (cp < 0x80) {
+      out[o++] = (char)cp;
+      continue;
+    }
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
-    if (cp < 0x80) {
-      out.push_back((char)cp);
-    } else if (cp < 0x800) {
-      out.push_back((char)(0xC0 | (cp >> 6)));
-      out.push_back((char)(0x80 | (cp & 0x3F)));
+    if (cp < 0x800) {
+      out[o++] = (char)(0xC0 | (cp >> 6));
+      out[o++] = (char)(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out.push_back((char)(0xE0 | (cp >> 12)));
-      out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back((char)(0x80 | (cp & 0x3F)));
+      out[o++] = (char)(0xE0 | (cp >> 12));
+      out[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      out[o++] = (char)(0x80 | (cp & 0x3F));
     } else {
-      out.push_back((char)(0xF0 | (cp >> 18)));
-      out.push_back((char)(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back((char)(0x80 | (cp & 0x3F)));
+      out[o++] = (char)(0xF0 | (cp >> 18));
+      out[o++] = (char)(0x80 | ((cp >> 12) & 0x3F));
+      out[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      out[o++] = (char)(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(o);
+  if (out.capacity() - o > 4096) out.shrink_to_fit();
   return out;
 }
 

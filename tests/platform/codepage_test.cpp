@@ -58,4 +58,18 @@ TEST(Utf8, StrictDecodingAndSurrogates) {
   EXPECT_EQ(vlm::WideToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, LongMixedTextRoundTrips) {
+  // Runs of ASCII between sequences of every length, long enough that the
+  // output sizes differ far from the input's.
+  std::string utf8;
+  std::u16string wide;
+  for (int i = 0; i < 5000; ++i) {
+    utf8 += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z";
+    wide += u"ab\u00e9\u20ac\U0001F3B5z";
+  }
+  EXPECT_EQ(vlm::Utf8ToWide(utf8).value(), wide);
+  EXPECT_EQ(vlm::WideToUtf8(wide), utf8);
+  EXPECT_FALSE(vlm::Utf8ToWide(utf8 + "\xE2\x82").has_value());
+}
+
 }  // namespace
