@@ -24,13 +24,33 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
-// a·b modulo the polynomial, both as polynomials over GF(2) of degree < 32.
-constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
-  uint32_t product = 0;
-  for (int bit = 31; bit >= 0; --bit) {
-    product = (product & 0x80000000u) ? (product << 1) ^ kPolynomial : product << 1;
-    if ((b >> bit) & 1) product ^= a;
+// t·x^32 modulo the polynomial for the 4-bit t: what a nibble shifted out
+// of the top of a 32-bit product leaves in it.
+constexpr std::array<uint32_t, 16> MakeNibbleReductions() {
+  std::array<uint32_t, 16> r{};
+  for (uint32_t t = 0; t < 16; ++t) {
+    uint32_t v = t << 28;
+    for (int b = 0; b < 4; ++b) v = (v & 0x80000000u) ? (v << 1) ^ kPolynomial : v << 1;
+    r[t] = v;
   }
+  return r;
+}
+
+constexpr std::array<uint32_t, 16> kNibbleReductions = MakeNibbleReductions();
+
+// a·b modulo the polynomial, both as polynomials over GF(2) of degree < 32,
+// four bits of b at a time.
+constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
+  std::array<uint32_t, 16> multiples{};  // a·t for every 4-bit t
+  multiples[1] = a;
+  for (uint32_t t = 2; t < 16; t += 2) {
+    uint32_t half = multiples[t / 2];
+    multiples[t] = (half & 0x80000000u) ? (half << 1) ^ kPolynomial : half << 1;
+    multiples[t + 1] = multiples[t] ^ a;
+  }
+  uint32_t product = 0;
+  for (int shift = 28; shift >= 0; shift -= 4)
+    product = (product << 4) ^ kNibbleReductions[product >> 28] ^ multiples[(b >> shift) & 15];
   return product;
 }
 
@@ -44,8 +64,23 @@ constexpr std::array<uint32_t, 64> MakeZeroPowers() {
 
 constexpr std::array<uint32_t, 64> kZeroPowers = MakeZeroPowers();
 
+// x^(8·n·step) modulo the polynomial for n = 0..255, where x^(8·step) is given.
+constexpr std::array<uint32_t, 256> MakeZeroRun(uint32_t stepPower) {
+  std::array<uint32_t, 256> p{};
+  p[0] = 1;
+  for (size_t n = 1; n < 256; ++n) p[n] = MultiplyModP(p[n - 1], stepPower);
+  return p;
+}
+
+// Every count below 65536 (any Ogg page) in two look-ups: its low byte and
+// its high byte (in steps of 256 zero bytes, x^2048 = kZeroPowers[8]).
+constexpr std::array<uint32_t, 256> kZeroRunLow = MakeZeroRun(0x100);
+constexpr std::array<uint32_t, 256> kZeroRunHigh = MakeZeroRun(kZeroPowers[8]);
+
 // The checksum state after count more zero bytes.
 uint32_t AppendZeros(uint32_t crc, uint64_t count) {
+  if (count < 65536)
+    return MultiplyModP(MultiplyModP(crc, kZeroRunLow[count & 255]), kZeroRunHigh[count >> 8]);
   for (int k = 0; count; ++k, count >>= 1)
     if (count & 1) crc = MultiplyModP(crc, kZeroPowers[(size_t)k]);
   return crc;

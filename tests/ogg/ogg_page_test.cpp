@@ -32,6 +32,19 @@ TEST(OggCrc, MatchesLibOggAndFollowsASequenceChange) {
   }
 }
 
+TEST(OggCrc, FollowsAFieldChangeFarFromTheEnd) {
+  // Up to a page's largest size and past it, where the change is carried through more zeros.
+  for (size_t size : {30u, 65557u, 65558u, 300000u}) {  // 65535 and 65536 bytes after the field
+    OggBytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = (uint8_t)(i * 167 + 3);
+    uint32_t before = OggCrc(bytes.data(), size);
+    uint32_t old = ReadLE32(&bytes[kOggSequenceOffset]);
+    WriteLE32(&bytes[kOggSequenceOffset], 0xCAFEF00Du);
+    EXPECT_EQ(OggCrcAfterFieldChange(before, size, kOggSequenceOffset, old, 0xCAFEF00Du), OggCrc(bytes.data(), size))
+        << size;
+  }
+}
+
 TEST(OggPageHeader, ReadsTheFieldsAndRefusesWhatIsNoPage) {
   OggBytes page = LibOggPage(600, 9);
   std::optional<OggPageHeader> h = ParseOggPageHeader(page);
