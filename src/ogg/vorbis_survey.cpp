@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "ogg/comment_block.h"
 #include "ogg/ogg_page_scanner.h"
 #include "ogg/vorbis_setup_cache.h"
 
@@ -35,10 +36,10 @@ class LinkHeaders {
  public:
   LinkHeaders() {
     vorbis_info_init(&info);
-    vorbis_comment_init(&comments);
+    vorbis_comment_init(&noComments);
   }
   ~LinkHeaders() {
-    vorbis_comment_clear(&comments);
+    vorbis_comment_clear(&noComments);
     vorbis_info_clear(&info);
   }
   LinkHeaders(const LinkHeaders&) = delete;
@@ -47,18 +48,39 @@ class LinkHeaders {
   vorbis_info& modes() { return setup ? *setup->modes() : info; }
 
   vorbis_info info;  // the identification header's fields
-  vorbis_comment comments;
+  vorbis_comment noComments;  // what libvorbis is handed with the identification header
+  CommentList comments;
   std::vector<uint8_t> idPacket;
   std::shared_ptr<const ParsedSetup> setup;
 };
 
 std::span<const uint8_t> Bytes(const ogg_packet& p) { return {p.packet, (size_t)p.bytes}; }
 
+// What libvorbis says of a header packet that cannot come where it stands
+// (one that is not the comment packet in its place, or any but a setup packet
+// after the comments): not Vorbis without the magic, else a bad header.
+int MisplacedHeader(std::span<const uint8_t> packet) {
+  static constexpr uint8_t kMagic[] = {'v', 'o', 'r', 'b', 'i', 's'};
+  if (packet.size() < 7 || !std::equal(kMagic, kMagic + 6, packet.begin() + 1)) return OV_ENOTVORBIS;
+  return OV_EBADHEADER;
+}
+
+// The packet after the identification header, by the rules libvorbis takes
+// a comment packet by, without its bit reader, which makes a call for every
+// byte of a long comment.
+int TakeComments(LinkHeaders& headers, const ogg_packet& packet) {
+  std::span<const uint8_t> bytes = Bytes(packet);
+  if (bytes.empty() || bytes[0] != 3) return MisplacedHeader(bytes);
+  std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(bytes, kVorbisCommentPacket);
+  if (!parsed) return MisplacedHeader(bytes);
+  headers.comments = std::move(parsed->block.entries);
+  return 0;
+}
+
 // The packet that follows the comment packet: taken through the parse of
 // the same setup after the same identification header, if there was one.
 int TakeSetup(LinkHeaders& headers, const ogg_packet& packet) {
-  if (packet.bytes < 1 || packet.packet[0] != 5)
-    return vorbis_synthesis_headerin(&headers.info, &headers.comments, const_cast<ogg_packet*>(&packet));
+  if (packet.bytes < 1 || packet.packet[0] != 5) return MisplacedHeader(Bytes(packet));
   headers.setup = ParseVorbisSetup(headers.idPacket, Bytes(packet));
   return headers.setup->result();
 }
@@ -125,7 +147,7 @@ int Survey::FetchHeaders(LinkHeaders& headers, SerialList* serials) {
       ogg_stream_pagein(&os_, &page);
       if (ogg_stream_packetout(&os_, &packet) > 0 && vorbis_synthesis_idheader(&packet)) {
         streamSet = true;
-        if (vorbis_synthesis_headerin(&headers.info, &headers.comments, &packet)) return (int)kBadHeader;
+        if (vorbis_synthesis_headerin(&headers.info, &headers.noComments, &packet)) return (int)kBadHeader;
         headers.idPacket.assign(packet.packet, packet.packet + packet.bytes);
       }
     }
@@ -145,8 +167,7 @@ int Survey::FetchHeaders(LinkHeaders& headers, SerialList* serials) {
       int result = ogg_stream_packetout(&os_, &packet);
       if (result == 0) break;
       if (result == -1) return (int)kBadHeader;
-      int bad = taken == 1 ? TakeSetup(headers, packet)
-                           : vorbis_synthesis_headerin(&headers.info, &headers.comments, &packet);
+      int bad = taken == 1 ? TakeSetup(headers, packet) : TakeComments(headers, packet);
       if (bad) return bad;
       ++taken;
     }
@@ -324,8 +345,7 @@ std::optional<VorbisSurvey> Survey::Run() {
   out.rate = first.info.rate;
   out.channels = first.info.channels;
   out.bitrateNominal = first.info.bitrate_nominal;
-  for (int i = 0; i < first.comments.comments; ++i)
-    out.comments.emplace_back(first.comments.user_comments[i], (size_t)first.comments.comment_lengths[i]);
+  out.comments = std::move(first.comments);
   for (size_t i = 0; i < endGranules.size(); ++i) {
     int64_t length = Minus(endGranules[i], startOffsets[i]);
     out.totalSamples = Plus(out.totalSamples, length < 0 ? 0 : length);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ogg/ogg_test_util.h"
 #include "ogg/vorbis_survey.h"
@@ -117,6 +118,61 @@ Bytes WithBadSetup(uint32_t serial) {
   return vlmtest::PackVorbis(p, serial);
 }
 
+// A stream whose header packets the edit changed (the comment packet as
+// libvorbis wrote it: magic, vendor, count, entries, framing byte).
+Bytes WithHeaders(uint32_t serial, const std::function<void(Bytes& comment, Bytes& setup)>& edit) {
+  StreamOptions o;
+  o.serial = serial;
+  o.samples = 5000;
+  o.comments = {"TITLE=edited", "ARTIST=someone"};
+  vlmtest::VorbisPackets p = vlmtest::EncodeVorbis(o);
+  edit(p.comment.bytes, p.setup.bytes);
+  return vlmtest::PackVorbis(p, serial);
+}
+
+void PutLE32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
+}
+
+uint32_t LE32(const Bytes& b, size_t at) {
+  return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+
+// Comment packets damaged where each length or flag is checked, and packets
+// out of their places.
+std::vector<std::pair<std::string, Bytes>> CommentPacketCases() {
+  using Edit = std::function<void(Bytes&, Bytes&)>;
+  auto countAt = [](const Bytes& c) { return 11 + (size_t)LE32(c, 7); };
+  const std::pair<const char*, Edit> edits[] = {
+      {"vendor length to the packet's end less 3", [](Bytes& c, Bytes&) { PutLE32(c, 7, (uint32_t)c.size() - 8); }},
+      {"vendor length to the packet's end", [](Bytes& c, Bytes&) { PutLE32(c, 7, (uint32_t)c.size() - 11); }},
+      {"vendor length negative", [](Bytes& c, Bytes&) { PutLE32(c, 7, 0xFFFFFFF0u); }},
+      {"count one more than fits", [&](Bytes& c, Bytes&) {
+         PutLE32(c, countAt(c), (uint32_t)((c.size() - countAt(c) - 4) / 4 + 1));
+       }},
+      {"count negative", [&](Bytes& c, Bytes&) { PutLE32(c, countAt(c), 0x80000000u); }},
+      {"entry longer than the packet", [&](Bytes& c, Bytes&) {
+         PutLE32(c, countAt(c) + 4, (uint32_t)(c.size() - countAt(c) - 7));
+       }},
+      {"no framing bit", [](Bytes& c, Bytes&) { c.back() = 2; }},
+      {"framing byte with other bits", [](Bytes& c, Bytes&) { c.back() = 0x81; }},
+      {"no framing byte", [](Bytes& c, Bytes&) { c.pop_back(); }},
+      {"padding after the framing byte", [](Bytes& c, Bytes&) { c.resize(c.size() + 5000, 0); }},
+      {"comment magic wrong", [](Bytes& c, Bytes&) { c[3] = 'X'; }},
+      {"comment packet only its magic", [](Bytes& c, Bytes&) { c.resize(7); }},
+      {"comment packet empty", [](Bytes& c, Bytes&) { c.clear(); }},
+      {"setup in the comment's place", [](Bytes& c, Bytes& s) { c = s; }},
+      {"identification type in the comment's place", [](Bytes& c, Bytes&) { c[0] = 1; }},
+      {"comment packet twice", [](Bytes& c, Bytes& s) { s = c; }},
+      {"comment type in the setup's place", [](Bytes&, Bytes& s) { s[0] = 3; }},
+  };
+  std::vector<std::pair<std::string, Bytes>> files;
+  uint32_t serial = 100;
+  for (const auto& [name, edit] : edits) files.emplace_back(name, WithHeaders(serial++, edit));
+  files.emplace_back("a long comment", Stream(serial++, 44100, 5000, {"TITLE=long", "COMMENT=" + std::string(300000, 'c')}));
+  return files;
+}
+
 Bytes WithoutLastFlag(Bytes b) {
   std::vector<vlmtest::OggPageInfo> pages = vlmtest::SplitPages(b);
   Bytes out;
@@ -156,6 +212,10 @@ std::vector<std::pair<std::string, Bytes>> Files() {
   files.emplace_back("not ogg", Bytes(5000, 'x'));
   for (size_t cut : {58u, 200u, 4000u, 10000u}) files.emplace_back("cut at " + std::to_string(cut), Cut(a, cut));
   files.emplace_back("second link cut", Cut(vlmtest::Cat(a, b), a.size() + 3000));
+  for (auto& [name, bytes] : CommentPacketCases()) {
+    files.emplace_back(name, bytes);
+    files.emplace_back(name + ", in the second link", vlmtest::Cat(a, bytes));
+  }
   return files;
 }
 
