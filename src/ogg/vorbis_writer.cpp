@@ -8,7 +8,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_header_rewrite.h"
 #include "ogg/tag_comments.h"
-#include "ogg/vorbis_headers.h"
+#include "ogg/vorbis_setup_cache.h"
 
 namespace vlm {
 namespace {
@@ -29,9 +29,12 @@ struct OpenFile {
 std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, const CommentList& tags) {
   std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(fd, 3);
   if (!region) return std::nullopt;
-  VorbisHeaders headers;
-  for (const OggPacketBytes& packet : region->packets)
-    if (!headers.Take(packet.data(), packet.size())) return WriteOutcome::Refuse("not an Ogg Vorbis stream");
+  // The identification and setup packets as libvorbis takes them (the read
+  // before a write parsed the same pair, so this is mostly a look-up); the
+  // comment packet by the same rules as libvorbis's, without its bit reader,
+  // which costs a call per byte of a long comment.
+  if (ParseVorbisSetup(region->packets[0], region->packets[2])->result() != 0)
+    return WriteOutcome::Refuse("not an Ogg Vorbis stream");
   std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(region->packets[kCommentPacket], kVorbisCommentPacket);
   if (!parsed) return WriteOutcome::Refuse("not a Vorbis comment header");
   CommentBlock block = parsed->block;
