@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -218,14 +219,24 @@ std::optional<std::u16string> CodePageToWide(unsigned cp, std::string_view text)
 
 std::optional<std::u16string> Utf8ToWide(std::string_view s) {
   // Never more code units than bytes; written by index and cut to size at the
-  // end, so a long text costs one allocation and a plain loop over its ASCII.
+  // end, so a long text costs one allocation, and its ASCII goes eight bytes
+  // at a time.
   std::u16string out(s.size(), u'\0');
+  char16_t* to = out.data();
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(s.data());
   size_t o = 0;
   size_t i = 0;
   while (i < s.size()) {
-    uint8_t b = (uint8_t)s[i];
+    uint64_t eight;
+    if (i + 8 <= s.size() && (std::memcpy(&eight, from + i, 8), !(eight & 0x8080808080808080ull))) {
+      for (size_t k = 0; k < 8; ++k) to[o + k] = from[i + k];
+      o += 8;
+      i += 8;
+      continue;
+    }
+    uint8_t b = from[i];
     if (b < 0x80) {
-      out[o++] = b;
+      to[o++] = b;
       ++i;
       continue;
     }
@@ -245,7 +256,7 @@ std::optional<std::u16string> Utf8ToWide(std::string_view s) {
     }
     if (i + n > s.size()) return std::nullopt;
     for (size_t k = 1; k < n; ++k) {
-      uint8_t c = (uint8_t)s[i + k];
+      uint8_t c = from[i + k];
       if ((c & 0xC0) != 0x80) return std::nullopt;
       cp = (cp << 6) | (c & 0x3F);
     }
@@ -253,10 +264,10 @@ std::optional<std::u16string> Utf8ToWide(std::string_view s) {
     if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out[o++] = (char16_t)(0xD800 + (cp >> 10));
-      out[o++] = (char16_t)(0xDC00 + (cp & 0x3FF));
+      to[o++] = (char16_t)(0xD800 + (cp >> 10));
+      to[o++] = (char16_t)(0xDC00 + (cp & 0x3FF));
     } else {
-      out[o++] = (char16_t)cp;
+      to[o++] = (char16_t)cp;
     }
     i += n;
   }
@@ -267,13 +278,21 @@ std::optional<std::u16string> Utf8ToWide(std::string_view s) {
 
 std::string WideToUtf8(std::u16string_view w) {
   // At most three bytes per code unit (a pair of surrogates takes four);
-  // written by index and cut to size at the end.
+  // written by index and cut to size at the end, ASCII four units at a time.
   std::string out(w.size() * 3, '\0');
+  char* to = out.data();
   size_t o = 0;
   for (size_t i = 0; i < w.size(); ++i) {
+    uint64_t four;
+    if (i + 4 <= w.size() && (std::memcpy(&four, w.data() + i, 8), !(four & 0xFF80FF80FF80FF80ull))) {
+      for (size_t k = 0; k < 4; ++k) to[o + k] = (char)w[i + k];
+      o += 4;
+      i += 3;
+      continue;
+    }
     uint32_t cp = w[i];
     if (cp < 0x80) {
-      out[o++] = (char)cp;
+      to[o++] = (char)cp;
       continue;
     }
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
@@ -283,17 +302,17 @@ std::string WideToUtf8(std::u16string_view w) {
       cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
     if (cp < 0x800) {
-      out[o++] = (char)(0xC0 | (cp >> 6));
-      out[o++] = (char)(0x80 | (cp & 0x3F));
+      to[o++] = (char)(0xC0 | (cp >> 6));
+      to[o++] = (char)(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out[o++] = (char)(0xE0 | (cp >> 12));
-      out[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
-      out[o++] = (char)(0x80 | (cp & 0x3F));
+      to[o++] = (char)(0xE0 | (cp >> 12));
+      to[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      to[o++] = (char)(0x80 | (cp & 0x3F));
     } else {
-      out[o++] = (char)(0xF0 | (cp >> 18));
-      out[o++] = (char)(0x80 | ((cp >> 12) & 0x3F));
-      out[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
-      out[o++] = (char)(0x80 | (cp & 0x3F));
+      to[o++] = (char)(0xF0 | (cp >> 18));
+      to[o++] = (char)(0x80 | ((cp >> 12) & 0x3F));
+      to[o++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      to[o++] = (char)(0x80 | (cp & 0x3F));
     }
   }
   out.resize(o);

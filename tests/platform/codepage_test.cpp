@@ -59,17 +59,19 @@ TEST(Utf8, StrictDecodingAndSurrogates) {
 }
 
 TEST(Utf8, LongMixedTextRoundTrips) {
-  // Runs of ASCII between sequences of every length, long enough that the
-  // output sizes differ far from the input's.
+  // Runs of ASCII of every length up to a few words between sequences of
+  // every length, long enough that the output sizes differ far from the input's.
   std::string utf8;
   std::u16string wide;
-  for (int i = 0; i < 5000; ++i) {
-    utf8 += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z";
-    wide += u"ab\u00e9\u20ac\U0001F3B5z";
+  for (int i = 0; i < 3000; ++i) {
+    std::string run((size_t)(i % 37), (char)('a' + i % 26));
+    utf8 += run + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5";
+    wide += std::u16string(run.begin(), run.end()) + u"\u00e9\u20ac\U0001F3B5";
   }
   EXPECT_EQ(vlm::Utf8ToWide(utf8).value(), wide);
   EXPECT_EQ(vlm::WideToUtf8(wide), utf8);
   EXPECT_FALSE(vlm::Utf8ToWide(utf8 + "\xE2\x82").has_value());
+  EXPECT_FALSE(vlm::Utf8ToWide(std::string(20, 'a') + "\x80" + std::string(20, 'a')).has_value());
 }
 
 }  // namespace
