@@ -76,7 +76,7 @@ std::u16string DecodeText(std::string_view text) {
     while (cut > 0 && ((uint8_t)text[cut] & 0xC0) == 0x80) --cut;  // not inside a UTF-8 sequence
     text = text.substr(0, cut);
   }
-  if (auto wide = Utf8ToWide(text)) return *wide;
+  if (std::optional<std::u16string> wide = Utf8ToWide(text)) return std::move(*wide);
   return AnsiToWide(text);
 }
 
