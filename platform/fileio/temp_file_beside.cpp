@@ -100,7 +100,7 @@ bool TempFileBeside::CopyFrom(int srcFd, int64_t offset, int64_t size) {
 void TempFileBeside::StartWriteback() {
   // Hands what is written so far to the disk in the background, so the flush
   // before the rename waits only for the last stretch.
-  if (written_ - writebackFrom_ >= (int64_t)kCopyStep) {
+  if (written_ - writebackFrom_ >= (int64_t)kWritebackStep) {
     ::sync_file_range(file_.fd, writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
     writebackFrom_ = written_;
   }

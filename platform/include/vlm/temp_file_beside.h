@@ -55,6 +55,9 @@ class TempFileBeside {
   bool ReplaceByRename();
   bool CopyIntoOriginal();
   static constexpr size_t kCopyStep = 8u << 20;
+  // Writeback starts after every this much written: the disk works while the
+  // copy goes on, and the flush before the rename waits for the last stretch.
+  static constexpr size_t kWritebackStep = 2u << 20;
 
   WriteLockScope lock_;
   std::string original_;
