@@ -364,15 +364,19 @@ namespace {
 
 // The command that the words of the line name: "" when none does, null
 // when two different ones do (one of them is then a file or a value, which
-// only the whole parser tells).
+// only the whole parser tells), or when the line asks for help (which the
+// whole parser gives).
 const char* NamedCommand(int argc, const char* const* argv) {
   const char* named = "";
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word(argv[i]);
+    if (word == "-h" || word == "--help") return nullptr;
     for (const Help& h : kCommands)
-      if (std::string_view(argv[i]) == h.name) {
+      if (word == h.name) {
         if (*named && named != h.name) return nullptr;
         named = h.name;
       }
+  }
   return named;
 }
 
