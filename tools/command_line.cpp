@@ -2,6 +2,7 @@
 // and option, from which --help, the usage errors and the manual page come.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <optional>
@@ -72,35 +73,76 @@ const Help kCommands[] = {
     {"unregister", "remove their registration again", "Uses the registry that 'register' would use."},
 };
 
+// Which options to make: all of them, or those that the words of one line
+// may name. An option that no word names changes nothing in how CLI11 reads
+// the line, and making options is most of the parser's cost.
+class NamedOptions {
+ public:
+  NamedOptions() = default;
+  NamedOptions(int argc, const char* const* argv) : all_(false), words_(argv + 1, argv + argc) {}
+
+  // names as CLI11 takes them ("-r,--recursive"); a positional's have no dash.
+  bool operator()(std::string_view names) const {
+    if (all_) return true;
+    for (size_t start = 0; start <= names.size();) {
+      size_t comma = std::min(names.find(',', start), names.size());
+      if (Named(names.substr(start, comma - start))) return true;
+      start = comma + 1;
+    }
+    return false;
+  }
+
+ private:
+  // "--name" as a word or before '='; "-x" in any word of short options
+  // ("-x", "-xVALUE", "-rx"); a positional always.
+  bool Named(std::string_view name) const {
+    if (name.size() < 2 || name[0] != '-') return true;
+    for (std::string_view w : words_) {
+      if (name[1] == '-' ? w.substr(0, name.size()) == name && (w.size() == name.size() || w[name.size()] == '=')
+                         : w.size() > 1 && w[0] == '-' && w[1] != '-' && w.find(name[1], 1) != std::string_view::npos)
+        return true;
+    }
+    return false;
+  }
+
+  bool all_ = true;
+  std::vector<std::string_view> words_;
+};
+
 // Adds -r, -j, --files-from and the FILE list.
-void AddFileOptions(CLI::App* c, Options& o) {
-  c->add_flag("-r,--recursive", o.recursive, "read every file below the directories given");
-  c->add_option("-j,--jobs", o.jobs, "work on N files at a time (output stays in input order)")
-      ->check(CLI::Range(1, 256).description(""))
-      ->type_name("N");
-  c->add_option("--files-from", o.filesFrom, "read file names from FILE, NUL- or newline-separated")
-      ->type_name("FILE");
+void AddFileOptions(CLI::App* c, Options& o, const NamedOptions& on) {
+  if (const char* n = "-r,--recursive"; on(n)) c->add_flag(n, o.recursive, "read every file below the directories given");
+  if (const char* n = "-j,--jobs"; on(n))
+    c->add_option(n, o.jobs, "work on N files at a time (output stays in input order)")
+        ->check(CLI::Range(1, 256).description(""))
+        ->type_name("N");
+  if (const char* n = "--files-from"; on(n))
+    c->add_option(n, o.filesFrom, "read file names from FILE, NUL- or newline-separated")->type_name("FILE");
   c->add_option("files", o.files, "files and directories; '-' reads a list of names from standard input")
       ->type_name("FILE");
 }
 
-void AddReadOptions(CLI::App* c, Options& o, bool tagVersion) {
-  c->add_flag("--fast", o.fast, "skip the MPEG frame walk (bit rates estimated)");
-  c->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
-  c->add_flag("--trace", o.trace, "say on standard error which reader ran and what it found (as VLM_TRACE=1)");
-  if (tagVersion)
+void AddReadOptions(CLI::App* c, Options& o, bool tagVersion, const NamedOptions& on) {
+  if (const char* n = "--fast"; on(n)) c->add_flag(n, o.fast, "skip the MPEG frame walk (bit rates estimated)");
+  if (const char* n = "--no-wma"; on(n)) c->add_flag(n, o.noWma, "switch the WMA metadata module off");
+  if (const char* n = "--trace"; on(n))
+    c->add_flag(n, o.trace, "say on standard error which reader ran and what it found (as VLM_TRACE=1)");
+  if (const char* n = "--tag-version"; tagVersion && on(n))
     c->add_option_function<std::string>(
-         "--tag-version",
+         n,
          [&o](const std::string& v) { o.tagVersion = v == "1" ? TagVersion::Id3v1 : v == "2" ? TagVersion::Id3v2 : TagVersion::Auto; },
          "MPEG tag: auto (default), 1 = ID3v1, 2 = ID3v2")
         ->check(CLI::IsMember({"auto", "1", "2"}).description(""))
         ->type_name("auto|1|2");
 }
 
-void AddOutputOptions(CLI::App* c, Options& o, std::string& fields) {
-  c->add_flag_callback("--json", [&o] { o.format = OutputFormat::Json; }, "one JSON object per file, one per line");
-  c->add_flag_callback("--csv", [&o] { o.format = OutputFormat::Csv; }, "a header line, then one line per file");
-  c->add_option("--fields", fields, "print only these fields, comma-separated (see FIELDS)")->type_name("LIST");
+void AddOutputOptions(CLI::App* c, Options& o, std::string& fields, const NamedOptions& on) {
+  if (const char* n = "--json"; on(n))
+    c->add_flag_callback(n, [&o] { o.format = OutputFormat::Json; }, "one JSON object per file, one per line");
+  if (const char* n = "--csv"; on(n))
+    c->add_flag_callback(n, [&o] { o.format = OutputFormat::Csv; }, "a header line, then one line per file");
+  if (const char* n = "--fields"; on(n))
+    c->add_option(n, fields, "print only these fields, comma-separated (see FIELDS)")->type_name("LIST");
 }
 
 struct Parser {
@@ -115,7 +157,10 @@ struct Parser {
   std::vector<int> deletes, sets;
   std::vector<int> moves;  // two values a --move: N, then POS
   CLI::App* cues = nullptr;
-  CLI::Option *addOpt, *deleteOpt, *moveOpt, *setOpt, *labelOpt, *noteOpt, *textOpt;
+  // Null when the line names none.
+  CLI::Option *addOpt = nullptr, *deleteOpt = nullptr, *moveOpt = nullptr, *setOpt = nullptr, *labelOpt = nullptr,
+              *noteOpt = nullptr, *textOpt = nullptr;
+  NamedOptions on;
   int genre = 0;
   std::string callMember;
   std::string codePageText;
@@ -131,17 +176,19 @@ struct Parser {
   }
 
   // Every command with its options, or (`only` not null) just the command
-  // that `only` names, none for "": making commands and options is most of
-  // the parser's cost.
-  explicit Parser(const char* only = nullptr) {
+  // that `only` names, none for "", with the options that `named` lets
+  // through: making commands and options is most of the parser's cost.
+  explicit Parser(const char* only = nullptr, NamedOptions named = {}) : on(std::move(named)) {
     app.set_version_flag("--version", std::string("sonometa2 ") + VLM_VERSION);
     app.require_subcommand(0, 1);
-    app.add_flag("--man-page", manPage, "print the manual page (roff)")->group("");
-    app.add_flag_callback("-q,--quiet,--no-progress", [this] { o.progress = false; }, "no progress bar");
-    app.add_option("--codepage", codePageText,
-                   "Windows code page of the 8-bit texts inside files (ID3v1, INFO, ...); default 1252, "
-                   "whatever the locale; 65001 is UTF-8")
-        ->type_name("N");
+    if (const char* n = "--man-page"; on(n)) app.add_flag(n, manPage, "print the manual page (roff)")->group("");
+    if (const char* n = "-q,--quiet,--no-progress"; on(n))
+      app.add_flag_callback(n, [this] { o.progress = false; }, "no progress bar");
+    if (const char* n = "--codepage"; on(n))
+      app.add_option(n, codePageText,
+                     "Windows code page of the 8-bit texts inside files (ID3v1, INFO, ...); default 1252, "
+                     "whatever the locale; 65001 is UTF-8")
+          ->type_name("N");
     app.footer(std::string(kUnits) + "\n" + kExitStatus);
     for (const Help& h : kCommands) {
       if (only && std::string_view(only) != h.name) continue;
@@ -169,19 +216,21 @@ struct Parser {
     for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
     info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + kUnits +
                  "\n" + kExitStatus);
-    AddReadOptions(info, o, true);
-    AddOutputOptions(info, o, fields);
-    AddFileOptions(info, o);
+    AddReadOptions(info, o, true, on);
+    AddOutputOptions(info, o, fields, on);
+    AddFileOptions(info, o, on);
   }
 
   void AddSetOptions(CLI::App* set) {
-    set->add_flag("--clear", o.edits.clear, "empty every tag first");
-    set->add_flag("--strict", o.strict, "a value that will not read back as given is an error; nothing is written");
-    AddReadOptions(set, o, true);
+    if (const char* n = "--clear"; on(n)) set->add_flag(n, o.edits.clear, "empty every tag first");
+    if (const char* n = "--strict"; on(n))
+      set->add_flag(n, o.strict, "a value that will not read back as given is an error; nothing is written");
+    AddReadOptions(set, o, true, on);
     auto props = TagProperties();
     for (size_t i = 0; i < props.size(); ++i) {
       const TagProperty& p = props[i];
       std::string names = std::string("--") + p.option + ",--" + p.property;
+      if (!on(names)) continue;
       CLI::Option* opt = set->add_option_function<std::string>(
           names, [this, i](const std::string& v) { o.edits.values[i] = v; }, p.help);
       if (p.kind == TagProperty::Short)
@@ -192,28 +241,36 @@ struct Parser {
         opt->type_name("TEXT");
       opt->group("Tags");
     }
-    AddFileOptions(set, o);
+    AddFileOptions(set, o, on);
   }
 
   void AddCuesOptions(CLI::App* c) {
     cues = c;
-    cues->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "the cue list as JSON");
-    addOpt = cues->add_option("--add", adds, "add a cue: POS[:LEN[:LABEL[:NOTE[:TEXT]]]]")->type_name("SPEC");
-    deleteOpt = cues->add_option("--delete", deletes, "delete cue N")->type_name("N");
-    moveOpt = cues->add_option("--move", moves, "give cue N the position POS")->type_size(2)->type_name("N POS");
-    setOpt = cues->add_option("--set", sets, "change the texts of cue N (--label, --note, --text follow)")->type_name("N");
-    labelOpt = cues->add_option("--label", labels, "the label of the cue of --set")->type_name("TEXT");
-    noteOpt = cues->add_option("--note", notes, "the note of the cue of --set")->type_name("TEXT");
-    textOpt = cues->add_option("--text", texts, "the text of the cue of --set")->type_name("TEXT");
+    if (const char* n = "--json"; on(n))
+      cues->add_flag_callback(n, [this] { o.format = OutputFormat::Json; }, "the cue list as JSON");
+    if (const char* n = "--add"; on(n))
+      addOpt = cues->add_option(n, adds, "add a cue: POS[:LEN[:LABEL[:NOTE[:TEXT]]]]")->type_name("SPEC");
+    if (const char* n = "--delete"; on(n)) deleteOpt = cues->add_option(n, deletes, "delete cue N")->type_name("N");
+    if (const char* n = "--move"; on(n))
+      moveOpt = cues->add_option(n, moves, "give cue N the position POS")->type_size(2)->type_name("N POS");
+    if (const char* n = "--set"; on(n))
+      setOpt = cues->add_option(n, sets, "change the texts of cue N (--label, --note, --text follow)")->type_name("N");
+    if (const char* n = "--label"; on(n))
+      labelOpt = cues->add_option(n, labels, "the label of the cue of --set")->type_name("TEXT");
+    if (const char* n = "--note"; on(n))
+      noteOpt = cues->add_option(n, notes, "the note of the cue of --set")->type_name("TEXT");
+    if (const char* n = "--text"; on(n))
+      textOpt = cues->add_option(n, texts, "the text of the cue of --set")->type_name("TEXT");
     for (CLI::Option* opt : {addOpt, deleteOpt, moveOpt, setOpt, labelOpt, noteOpt, textOpt})
-      opt->take_all()->allow_extra_args(false)->group("Edits");
-    AddFileOptions(cues, o);
+      if (opt) opt->take_all()->allow_extra_args(false)->group("Edits");
+    AddFileOptions(cues, o, on);
   }
 
   void AddQueryOptions(CLI::App* query) {
-    query->add_flag_callback("--json", [this] { o.format = OutputFormat::Json; }, "one JSON object per file");
-    query->add_flag("--no-wma", o.noWma, "switch the WMA metadata module off");
-    AddFileOptions(query, o);
+    if (const char* n = "--json"; on(n))
+      query->add_flag_callback(n, [this] { o.format = OutputFormat::Json; }, "one JSON object per file");
+    if (const char* n = "--no-wma"; on(n)) query->add_flag(n, o.noWma, "switch the WMA metadata module off");
+    AddFileOptions(query, o, on);
   }
 
   void AddGenreOptions(CLI::App* genreCmd) {
@@ -221,17 +278,18 @@ struct Parser {
   }
 
   void AddCallOptions(CLI::App* call) {
-    call->add_option_function<std::string>("--read", [this](const std::string& f) { o.readFile = f; },
-                                           "read FILE first")
-        ->type_name("FILE");
+    if (const char* n = "--read"; on(n))
+      call->add_option_function<std::string>(n, [this](const std::string& f) { o.readFile = f; }, "read FILE first")
+          ->type_name("FILE");
     call->add_option("member", callMember, "the member's name, then its arguments")->type_name("MEMBER [ARG...]");
     call->prefix_command()->fallthrough(false);
   }
 
   void AddRegistryOptions(CLI::App* r) {
-    r->add_flag_callback("--system", [this] { o.scope = RegistryScope::System; },
-                         "the system registry of the installation");
-    r->add_flag_callback("--user", [this] { o.scope = RegistryScope::User; }, "the per-user registry");
+    if (const char* n = "--system"; on(n))
+      r->add_flag_callback(n, [this] { o.scope = RegistryScope::System; }, "the system registry of the installation");
+    if (const char* n = "--user"; on(n))
+      r->add_flag_callback(n, [this] { o.scope = RegistryScope::User; }, "the per-user registry");
   }
 
   // Puts the cue edits back into the order they were given.
@@ -381,13 +439,14 @@ const char* NamedCommand(int argc, const char* const* argv) {
 }
 
 // A line that runs the one command it names with good options, or asks for
-// the version, parsed with that command alone (no command for the version).
+// the version, parsed with that command alone (no command for the version)
+// and the options that its words name.
 // Anything else (help, a mistake, a second command word) is left to the
 // whole parser, so that its output is the whole parser's.
 std::optional<ParsedCommandLine> ParseCleanLine(int argc, const char* const* argv) {
   const char* named = NamedCommand(argc, argv);
   if (!named) return std::nullopt;
-  Parser p(named);
+  Parser p(named, NamedOptions(argc, argv));
   try {
     p.app.parse(argc, argv);
   } catch (const CLI::CallForVersion& e) {

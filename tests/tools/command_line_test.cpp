@@ -43,6 +43,9 @@ TEST(CommandLine, FormsThatParse) {
       {{"info", "set", "query"}, Command::Info, {"set", "query"}, 1},
       {{"--codepage", "1250", "cues", "info"}, Command::Cues, {"info"}, 1},
       {{"set", "--title", "info", "-j", "2", "cues"}, Command::Set, {"cues"}, 2},
+      // Short options together, and an option's name inside another's value.
+      {{"info", "-rj2", "a.wav"}, Command::Info, {"a.wav"}, 2},
+      {{"set", "--title=-j3", "a.mp3", "--artist", "--jobs=2"}, Command::Set, {"a.mp3"}, 1},
   };
   for (const Case& c : cases) {
     tool::ParsedCommandLine p = Parse(c.words);
