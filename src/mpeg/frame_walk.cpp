@@ -17,6 +17,14 @@ constexpr int kMaxResyncSteps = 100000;
 
 constexpr auto kSteps = MakeFrameSteps(kMaxFrameLength);
 
+// A run ends on any input because each of its steps moves on.
+constexpr bool EveryRunStepMovesOn() {
+  for (const FrameStep& step : kSteps)
+    if (step.inRun && step.length == 0) return false;
+  return true;
+}
+static_assert(EveryRunStepMovesOn());
+
 // The header bits that the frames of a run share with its first: sync,
 // version, layer, frequency and emphasis. A frame that has them is of the
 // counted layer and frequency when the first is, and valid when its step
