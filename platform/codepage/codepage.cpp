@@ -276,10 +276,35 @@ std::optional<std::u16string> Utf8ToWide(std::string_view s) {
   return out;
 }
 
+namespace {
+
+bool PairAt(std::u16string_view w, size_t i) {
+  return w[i] >= 0xD800 && w[i] <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF;
+}
+
+// The UTF-8 length of the text, a lone surrogate taking U+FFFD's three bytes.
+size_t Utf8Size(std::u16string_view w) {
+  size_t n = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (w[i] < 0x80) {
+      n += 1;
+    } else if (w[i] < 0x800) {
+      n += 2;
+    } else if (PairAt(w, i)) {
+      n += 4;
+      ++i;
+    } else {
+      n += 3;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string WideToUtf8(std::u16string_view w) {
-  // At most three bytes per code unit (a pair of surrogates takes four);
-  // written by index and cut to size at the end, ASCII four units at a time.
-  std::string out(w.size() * 3, '\0');
+  // Sized once and written by index, ASCII four units at a time.
+  std::string out(Utf8Size(w), '\0');
   char* to = out.data();
   size_t o = 0;
   for (size_t i = 0; i < w.size(); ++i) {
@@ -295,7 +320,7 @@ std::string WideToUtf8(std::u16string_view w) {
       to[o++] = (char)cp;
       continue;
     }
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+    if (PairAt(w, i)) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -315,8 +340,6 @@ std::string WideToUtf8(std::u16string_view w) {
       to[o++] = (char)(0x80 | (cp & 0x3F));
     }
   }
-  out.resize(o);
-  if (out.capacity() - o > 4096) out.shrink_to_fit();
   return out;
 }
 

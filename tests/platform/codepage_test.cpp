@@ -72,6 +72,8 @@ TEST(Utf8, LongMixedTextRoundTrips) {
   EXPECT_EQ(vlm::WideToUtf8(wide), utf8);
   EXPECT_FALSE(vlm::Utf8ToWide(utf8 + "\xE2\x82").has_value());
   EXPECT_FALSE(vlm::Utf8ToWide(std::string(20, 'a') + "\x80" + std::string(20, 'a')).has_value());
+  // Lone surrogates among runs of ASCII, one at the very end.
+  EXPECT_EQ(vlm::WideToUtf8(u"ab\xDC00" u"cdefghij\xD800"), "ab\xEF\xBF\xBD" "cdefghij\xEF\xBF\xBD");
 }
 
 }  // namespace
