@@ -17,7 +17,9 @@ namespace {
 
 thread_local FileWriteLock* tInnermost = nullptr;
 
-FileSnapshot FromStat(const struct stat& st) {
+}  // namespace
+
+FileSnapshot SnapshotOf(const struct stat& st) {
   FileSnapshot s;
   if (!S_ISREG(st.st_mode)) return s;
   s.dev = (uint64_t)st.st_dev;
@@ -27,18 +29,16 @@ FileSnapshot FromStat(const struct stat& st) {
   return s;
 }
 
-}  // namespace
-
 FileSnapshot SnapshotOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
-  return FromStat(st);
+  return SnapshotOf(st);
 }
 
 FileSnapshot SnapshotOf(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return {};
-  return FromStat(st);
+  return SnapshotOf(st);
 }
 
 FileWriteLock::FileWriteLock(const std::string& path) : path_(ResolvedTarget(path)) {

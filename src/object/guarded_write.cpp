@@ -4,16 +4,19 @@
 
 #include "vlm/fileutil.h"
 #include "vlm/interrupted_write.h"
-#include "vlm/path_parts.h"
+#include "vlm/read_target.h"
 
 namespace vlm {
 
-void PrepareRead(AudioState& state, const std::string& path) {
+int64_t PrepareRead(AudioState& state, const std::string& path) {
   // Noted before the read, so a change during the read shows too; taken
   // again when an interrupted write was put right first.
-  state.readPath = ResolvedTarget(path);
+  ReadTarget target = ExamineForRead(path);
+  state.readPath = std::move(target.path);
+  state.readSnapshot = target.snapshot;
+  if (!RecoverInterruptedWriteAt(state.readPath, state.readSnapshot)) return target.length;
   state.readSnapshot = SnapshotOf(state.readPath);
-  if (RecoverInterruptedWriteAt(state.readPath, state.readSnapshot)) state.readSnapshot = SnapshotOf(state.readPath);
+  return FileLength(path);
 }
 
 namespace {

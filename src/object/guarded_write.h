@@ -2,6 +2,7 @@
 // interrupted write was put right, only on the file the host read (or one it
 // did not read), and with an outcome that says what really happened.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "state/audio_state.h"
@@ -10,8 +11,9 @@
 namespace vlm {
 
 // Notes the state of the file a read is about to see, once a write that
-// was cut off there is completed or undone.
-void PrepareRead(AudioState& state, const std::string& path);
+// was cut off there is completed or undone; returns its length as
+// FileLength gives it (-1: not a regular file that can be opened).
+int64_t PrepareRead(AudioState& state, const std::string& path);
 
 // Runs the format's writer on the file and returns its true outcome.
 WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatDescriptor& format);

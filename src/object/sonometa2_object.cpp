@@ -96,8 +96,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   if (FAILED(hr)) return hr;
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
-  PrepareRead(state_, name.path);
-  int64_t length = FileLength(name.path);
+  const int64_t length = PrepareRead(state_, name.path);
   if (length < 0) {
     VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
     return ReportFailure(Failure::FileAccess);

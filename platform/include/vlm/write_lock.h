@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace vlm {
 
 // What identifies a file's state: which file, how long, when last changed.
@@ -27,6 +29,7 @@ struct FileSnapshot {
 // The state of the regular file a path leads to (links followed).
 FileSnapshot SnapshotOf(const std::string& path);
 FileSnapshot SnapshotOf(int fd);
+FileSnapshot SnapshotOf(const struct stat& st);
 
 class FileWriteLock {
  public:
