@@ -24,7 +24,8 @@ FileWindow::FileWindow(const std::string& path, size_t window) {
   if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = (int64_t)st.st_size;
   if (size_ > (int64_t)window) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   // Never more memory than the file could fill.
-  capacity_ = std::max<size_t>(1, (size_t)std::min<int64_t>((int64_t)window, std::max<int64_t>(size_, 1)));
+  largest_ = std::max<size_t>(1, (size_t)std::min<int64_t>((int64_t)window, std::max<int64_t>(size_, 1)));
+  capacity_ = std::min(largest_, kFirstWindow);
 }
 
 FileWindow::~FileWindow() {
@@ -44,24 +45,37 @@ size_t FileWindow::HeldFrom(int64_t offset, size_t n) const {
   return std::min(n, filled_ - (size_t)(offset - start_));
 }
 
+void FileWindow::Widen(size_t n) {
+  size_t wider = capacity_;
+  do wider = std::min(wider * 2, largest_);
+  while (wider < n && wider < largest_);
+  capacity_ = wider;
+}
+
 size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
   if (fd_ < 0 || offset < 0 || offset >= size_ || n == 0) return 0;
-  n = std::min(n, capacity_);
-  if (!buffer_) buffer_.reset(new uint8_t[capacity_]);
+  n = std::min(n, largest_);
+  // Room for the largest window at once: a window that widens then moves
+  // nothing, and the pages beyond what it reads are never touched.
+  buffer_.Reserve(largest_);
   const int64_t end = start_ + (int64_t)filled_;
   if (filled_ > 0 && offset >= start_ && end >= size_) {
     // The window holds the file up to its end: there is nothing to read on.
-    data = buffer_.get() + (offset - start_);
+    data = buffer_.data() + (offset - start_);
     return HeldFrom(offset, n);
   }
-  const int64_t behind = (int64_t)std::min(kKeepBehind, capacity_ - n);
+  const int64_t behind = (int64_t)std::min(kKeepBehind, largest_ - n);
   if (filled_ > 0 && offset >= start_ && offset <= end + behind) {
     // Forward over the window's end (or a little beyond it, as from one frame
-    // to the next): keep its last bytes and read on from where it ends, so
-    // that a pass reads each byte once.
-    const int64_t keepFrom = std::clamp(offset - behind, start_, end);
+    // to the next): read on from where it ends, so that a pass reads each
+    // byte once. A window that may still widen does so and keeps all it
+    // holds (a walk after the search starts again near the head); at its
+    // largest it keeps only its last bytes.
+    const size_t span = (size_t)(offset - start_) + n;
+    if (capacity_ < largest_) Widen(span);
+    const int64_t keepFrom = span <= capacity_ ? start_ : std::clamp(offset - behind, start_, end);
     const size_t kept = (size_t)(end - keepFrom);
-    std::memmove(buffer_.get(), buffer_.get() + (keepFrom - start_), kept);
+    if (keepFrom != start_) std::memmove(buffer_.data(), buffer_.data() + (keepFrom - start_), kept);
     start_ = keepFrom;
     filled_ = kept;
     // Up to a page boundary when that still holds the view, so that the
@@ -69,18 +83,20 @@ size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
     int64_t want = (int64_t)(capacity_ - kept);
     const int64_t aligned = (end + want) / kPage * kPage - end;
     if (aligned >= offset + (int64_t)n - end) want = aligned;
-    filled_ += ReadDirect(end, buffer_.get() + kept, (size_t)want);
+    filled_ += ReadDirect(end, buffer_.data() + kept, (size_t)want);
   } else {
+    // Elsewhere: a window of at least n bytes from there.
+    if (n > capacity_) Widen(n);
     start_ = offset;
-    filled_ = ReadDirect(offset, buffer_.get(), capacity_);
+    filled_ = ReadDirect(offset, buffer_.data(), capacity_);
   }
   const size_t held = HeldFrom(offset, n);
-  if (held) data = buffer_.get() + (offset - start_);
+  if (held) data = buffer_.data() + (offset - start_);
   return held;
 }
 
 size_t FileWindow::ReadAt(int64_t offset, void* out, size_t n) {
-  if (n > capacity_) return ReadAside(offset, out, n);
+  if (n > largest_) return ReadAside(offset, out, n);
   const uint8_t* data = nullptr;
   const size_t got = View(offset, n, data);
   if (got) std::memcpy(out, data, got);
@@ -89,7 +105,7 @@ size_t FileWindow::ReadAt(int64_t offset, void* out, size_t n) {
 
 size_t FileWindow::ReadAside(int64_t offset, void* out, size_t n) {
   const size_t held = HeldFrom(offset, n);
-  if (held) std::memcpy(out, buffer_.get() + (offset - start_), held);
+  if (held) std::memcpy(out, buffer_.data() + (offset - start_), held);
   if (held == n) return n;
   return held + ReadDirect(offset + (int64_t)held, static_cast<uint8_t*>(out) + held, n - held);
 }

@@ -108,9 +108,10 @@ TEST(FileWindow, ReadsEndAtTheLengthSeenAtOpenOrWhereATruncationLeftTheFile) {
 }
 
 // An analysis as a read makes it (the search, the tags, the walk) through one
-// reader: a file that fits the window is read in one go (even when the
+// reader: a file that fits the first window is read in one go (even when the
 // search reaches its end first), a longer one once through, with only the
-// ID3v1 tag at its end looked at twice.
+// ID3v1 tag at its end looked at twice. Without the walk (the fast
+// analysis), a long file is read little further than the search looks.
 TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
   for (size_t audio : {size_t{30000}, size_t{200000}, size_t{3} << 20}) {
     SCOPED_TRACE(audio);
@@ -127,8 +128,16 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     info.WalkFrames(file);
     EXPECT_TRUE(info.hasId3v1 && info.hasId3v2);
     EXPECT_EQ(info.avgBitrate, 128);
-    const uint64_t tail = bytes.size() <= vlm::FileWindow::kDefaultWindow ? 0 : 128;
+    const uint64_t tail = bytes.size() <= vlm::FileWindow::kFirstWindow ? 0 : 128;
     EXPECT_EQ(file.bytesRead(), bytes.size() + tail);
+
+    vlm::FileWindow head(path);
+    vlm::CMp3Info fast;
+    fast.SearchFrames(head);
+    ASSERT_EQ(fast.ReadTags(head, 2, fields), 0);
+    EXPECT_EQ(fast.avgBitrate, 128);
+    // The search looks at about 200 frames (some 84 KB at 128 kbit/s).
+    EXPECT_LE(head.bytesRead(), std::min<uint64_t>(bytes.size() + tail, 3 * vlm::FileWindow::kFirstWindow + 128));
   }
 }
 
