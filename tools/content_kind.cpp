@@ -16,6 +16,7 @@ namespace {
 struct Edges {
   bool opened = false;
   off_t size = 0;
+  struct stat st = {};
   std::string head;  // up to the bytes asked for
   std::string tail;  // the last 128 bytes (fewer in a short file)
 };
@@ -32,6 +33,7 @@ Edges ReadEdges(const std::string& path, size_t headSize) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     e.opened = true;
     e.size = st.st_size;
+    e.st = st;
     char buf[kKindHead];
     ssize_t n = ::pread(fd, buf, std::min(headSize, sizeof buf), 0);
     if (n > 0) e.head.assign(buf, (size_t)n);
@@ -124,13 +126,37 @@ std::string ContentKind(const std::string& path) {
   return KindOf(head);
 }
 
+namespace {
+
+int64_t Nanoseconds(const struct timespec& t) { return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec; }
+
+void NoteIdentity(const struct stat& st, MpegTags& t) {
+  t.dev = (uint64_t)st.st_dev;
+  t.ino = (uint64_t)st.st_ino;
+  t.size = (int64_t)st.st_size;
+  t.mtimeNs = Nanoseconds(st.st_mtim);
+  t.ctimeNs = Nanoseconds(st.st_ctim);
+}
+
+}  // namespace
+
 MpegTags MpegTagsIn(const std::string& path) {
   // Only the tags' headers: this runs before every read.
   Edges e = ReadEdges(path, kId3v2Header);
   MpegTags t;
   t.id3v2 = Id3v2Length(e.head) > 0;
   t.id3v1 = e.size >= 128 && At(e.tail, 0, "TAG");
+  if (e.opened) NoteIdentity(e.st, t);
   return t;
+}
+
+bool StillAsSeen(const MpegTags& tags, const std::string& path) {
+  struct stat st;
+  if (tags.size < 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  MpegTags now;
+  NoteIdentity(st, now);
+  return now.dev == tags.dev && now.ino == tags.ino && now.size == tags.size && now.mtimeNs == tags.mtimeNs &&
+         now.ctimeNs == tags.ctimeNs;
 }
 
 }  // namespace tool

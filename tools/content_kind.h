@@ -3,6 +3,7 @@
 // file (the content is plain text)". The decision itself is made by what the
 // reader produced, never by this.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tool {
@@ -15,7 +16,13 @@ std::string ContentKind(const std::string& path);
 struct MpegTags {
   bool id3v2 = false;
   bool id3v1 = false;
+  // The file as it was looked at: which one, its length and change times.
+  uint64_t dev = 0, ino = 0;
+  int64_t size = -1, mtimeNs = 0, ctimeNs = 0;
 };
 MpegTags MpegTagsIn(const std::string& path);
+// Whether the file is still the one the tags were read from and nothing
+// changed it since (one stat), so that they need no second look.
+bool StillAsSeen(const MpegTags& tags, const std::string& path);
 
 }  // namespace tool

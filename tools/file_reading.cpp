@@ -69,12 +69,24 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
   // The tag version only matters to files read as MPEG audio. Their tags are
   // looked at before the read when the name says MPEG; another file that
   // reads as MPEG is read again when its tags ask for the other version.
+  // The tags are looked at once; a later look only checks that the file
+  // is as it was (a read may first put right a write cut off there).
+  std::optional<MpegTags> seen;
+  auto tags = [&]() -> const MpegTags& {
+    if (!seen || !StillAsSeen(*seen, file)) seen = MpegTagsIn(file);
+    return *seen;
+  };
   const bool choose = !tagVersion && o.tagVersion == TagVersion::Auto;
   const bool chosenFirst = choose && NamedAsMpeg(file);
-  versionUsed_ = tagVersion ? tagVersion : choose && !chosenFirst ? 2 : ChooseTagVersion(o.tagVersion, file);
+  if (tagVersion)
+    versionUsed_ = tagVersion;
+  else if (!choose)
+    versionUsed_ = (int)o.tagVersion;
+  else
+    versionUsed_ = chosenFirst ? VersionFor(tags()) : 2;
   Read(file);
   if (choose && !chosenFirst && SUCCEEDED(status_) && type_ == TYPE_MPEG) {
-    int wanted = ChooseTagVersion(TagVersion::Auto, file);
+    int wanted = VersionFor(tags());
     if (wanted != versionUsed_) {
       versionUsed_ = wanted;
       Read(file);
@@ -92,8 +104,7 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
     return;
   }
   if (type_ == TYPE_MPEG) {
-    MpegTags tags = MpegTagsIn(file);
-    if (o.tagVersion != TagVersion::Auto || (versionUsed_ == 2 ? tags.id3v2 : tags.id3v1))
+    if (o.tagVersion != TagVersion::Auto || (versionUsed_ == 2 ? tags().id3v2 : tags().id3v1))
       tagVersion_ = versionUsed_;
   }
 }

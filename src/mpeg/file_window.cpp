@@ -71,7 +71,8 @@ size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
     // byte once. A window that may still widen does so and keeps all it
     // holds (a walk after the search starts again near the head); at its
     // largest it keeps only its last bytes.
-    const size_t span = (size_t)(offset - start_) + n;
+    // What the window must span: up to the view's end, or the file's.
+    const size_t span = (size_t)(std::min<int64_t>(offset + (int64_t)n, size_) - start_);
     if (capacity_ < largest_) Widen(span);
     const int64_t keepFrom = span <= capacity_ ? start_ : std::clamp(offset - behind, start_, end);
     const size_t kept = (size_t)(end - keepFrom);

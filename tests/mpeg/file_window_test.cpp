@@ -107,13 +107,39 @@ TEST(FileWindow, ReadsEndAtTheLengthSeenAtOpenOrWhereATruncationLeftTheFile) {
   EXPECT_EQ(reader.ReadAside(49000, out, sizeof out), 1000u);
 }
 
+// A file that fits the largest window is read once however a pass reaches
+// its end: a view cut short by the end widens the window as far as the
+// file goes and keeps the head that a later look goes back to.
+TEST(FileWindow, AFileThatFitsTheLargestWindowIsReadOnce) {
+  vlmtest::TempDir dir;
+  const std::string path = dir.File("p.bin");
+  const Bytes file = Pattern(100000);
+  vlmtest::WriteFile(path, file);
+  vlm::FileWindow reader(path);
+  const uint8_t* data = nullptr;
+  for (int64_t at : {0, 60000, 95000, 99990}) {
+    const size_t n = reader.View(at, 10000, data);
+    ASSERT_EQ(Bytes(data, data + n), Expected(file, at, 10000)) << "view at " << at;
+  }
+  uint8_t head[10];
+  ASSERT_EQ(reader.ReadAside(0, head, sizeof head), sizeof head);
+  EXPECT_EQ(Bytes(head, head + sizeof head), Expected(file, 0, sizeof head));
+  EXPECT_EQ(reader.bytesRead(), file.size());
+}
+
 // An analysis as a read makes it (the search, the tags, the walk) through one
 // reader: a file that fits the first window is read in one go (even when the
 // search reaches its end first), a longer one once through, with only the
 // ID3v1 tag at its end looked at twice. Without the walk (the fast
 // analysis), a long file is read little further than the search looks.
 TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
-  for (size_t audio : {size_t{30000}, size_t{200000}, size_t{3} << 20}) {
+  // The bytes of audio, and what is read twice: nothing when the file fits
+  // the first window, else the ID3v1 tag.
+  const struct {
+    size_t audio;
+    uint64_t twice;
+  } cases[] = {{30000, 0}, {200000, 128}, {size_t{3} << 20, 128}};
+  for (const auto& [audio, twice] : cases) {
     SCOPED_TRACE(audio);
     const Bytes bytes = Join({Id3v2Tag(Id3v2Frame("TIT2", Join({Bytes{0}, Latin("Title")})), 300),
                               FramesFilling(kMpeg1L3_128, audio), Id3v1("Title", "", "", "", "", 1, 2)});
@@ -128,8 +154,7 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     info.WalkFrames(file);
     EXPECT_TRUE(info.hasId3v1 && info.hasId3v2);
     EXPECT_EQ(info.avgBitrate, 128);
-    const uint64_t tail = bytes.size() <= vlm::FileWindow::kFirstWindow ? 0 : 128;
-    EXPECT_EQ(file.bytesRead(), bytes.size() + tail);
+    EXPECT_EQ(file.bytesRead(), bytes.size() + twice);
 
     vlm::FileWindow head(path);
     vlm::CMp3Info fast;
@@ -137,7 +162,7 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     ASSERT_EQ(fast.ReadTags(head, 2, fields), 0);
     EXPECT_EQ(fast.avgBitrate, 128);
     // The search looks at about 200 frames (some 84 KB at 128 kbit/s).
-    EXPECT_LE(head.bytesRead(), std::min<uint64_t>(bytes.size() + tail, 3 * vlm::FileWindow::kFirstWindow + 128));
+    EXPECT_LE(head.bytesRead(), std::min<uint64_t>(bytes.size() + twice, 3 * vlm::FileWindow::kFirstWindow + 128));
   }
 }
 
