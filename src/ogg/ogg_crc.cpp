@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace vlm {
 namespace {
 
@@ -86,9 +90,8 @@ uint32_t AppendZeros(uint32_t crc, uint64_t count) {
   return crc;
 }
 
-}  // namespace
-
-uint32_t OggCrc(const uint8_t* p, size_t size, uint32_t crc) {
+// Eight bytes a step through the tables.
+uint32_t CrcByTables(const uint8_t* p, size_t size, uint32_t crc) {
   while (size >= 8) {
     uint32_t high = crc ^ ((uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]);
     crc = kTables[7][high >> 24] ^ kTables[6][(high >> 16) & 0xff] ^ kTables[5][(high >> 8) & 0xff] ^
@@ -98,6 +101,79 @@ uint32_t OggCrc(const uint8_t* p, size_t size, uint32_t crc) {
   }
   while (size--) crc = (crc << 8) ^ kTables[0][(crc >> 24) ^ *p++];
   return crc;
+}
+
+// x^n modulo the polynomial, the lowest bit the constant term.
+constexpr uint64_t XPowerModP(int n) {
+  uint64_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & (1ull << 32)) r ^= (1ull << 32) | kPolynomial;
+  }
+  return r;
+}
+
+#if defined(__x86_64__)
+// Carry-less multiplication folds 16-byte blocks (the standard technique
+// for generic CRC polynomials): a block read most significant byte first is
+// a polynomial of degree < 128, and V·x^128 = H·x^192 + L·x^128 is congruent
+// modulo the polynomial to H·(x^192 mod P) + L·(x^128 mod P), which has
+// degree < 96. Four blocks are folded side by side (by x^512), joined at the
+// end, and the last 128 bits and the tail go through the tables, since the
+// checksum of those bytes is that of the whole message.
+constexpr size_t kFoldedAtLeast = 64;
+
+#define VLM_FOLDING __attribute__((target("pclmul,ssse3")))
+
+// 16 bytes as a polynomial, the first byte the most significant.
+VLM_FOLDING inline __m128i Reversed(__m128i v) {
+  return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+// The high half of v times the high half of k, plus the low halves' product.
+VLM_FOLDING inline __m128i Fold(__m128i v, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(v, k, 0x11), _mm_clmulepi64_si128(v, k, 0x00));
+}
+
+VLM_FOLDING uint32_t CrcByFolding(const uint8_t* p, size_t size, uint32_t crc) {
+  auto load = [p](size_t at) { return _mm_loadu_si128((const __m128i*)(p + at)); };
+  const __m128i by128 = _mm_set_epi64x((long long)XPowerModP(192), (long long)XPowerModP(128));
+  const __m128i by512 = _mm_set_epi64x((long long)XPowerModP(576), (long long)XPowerModP(512));
+  // The running checksum stands in front of the data: it is added to its
+  // first four bytes.
+  __m128i a0 = _mm_xor_si128(Reversed(load(0)), _mm_set_epi32((int)crc, 0, 0, 0));
+  __m128i a1 = Reversed(load(16)), a2 = Reversed(load(32)), a3 = Reversed(load(48));
+  size_t at = 64;
+  for (; at + 64 <= size; at += 64) {
+    a0 = _mm_xor_si128(Fold(a0, by512), Reversed(load(at)));
+    a1 = _mm_xor_si128(Fold(a1, by512), Reversed(load(at + 16)));
+    a2 = _mm_xor_si128(Fold(a2, by512), Reversed(load(at + 32)));
+    a3 = _mm_xor_si128(Fold(a3, by512), Reversed(load(at + 48)));
+  }
+  __m128i v = _mm_xor_si128(Fold(a0, by128), a1);
+  v = _mm_xor_si128(Fold(v, by128), a2);
+  v = _mm_xor_si128(Fold(v, by128), a3);
+  for (; at + 16 <= size; at += 16) v = _mm_xor_si128(Fold(v, by128), Reversed(load(at)));
+  alignas(16) uint8_t last[16];
+  _mm_store_si128((__m128i*)last, Reversed(v));
+  return CrcByTables(p + at, size - at, CrcByTables(last, sizeof last, 0));
+}
+
+#undef VLM_FOLDING
+
+bool CanFold() {
+  static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return can;
+}
+#endif
+
+}  // namespace
+
+uint32_t OggCrc(const uint8_t* p, size_t size, uint32_t crc) {
+#if defined(__x86_64__)
+  if (size >= kFoldedAtLeast && CanFold()) return CrcByFolding(p, size, crc);
+#endif
+  return CrcByTables(p, size, crc);
 }
 
 uint32_t OggCrcAfterFieldChange(uint32_t oldCrc, size_t pageSize, size_t fieldOffset, uint32_t oldValue,

@@ -6,8 +6,9 @@
 
 namespace vlm {
 
-// The checksum of the bytes, continuing from crc (0 for a fresh one).
-// Eight bytes per step through eight tables, several times libogg's speed.
+// The checksum of the bytes, continuing from crc (0 for a fresh one). By
+// carry-less multiplication where the processor has it, else eight bytes a
+// step through eight tables: either is several times libogg's speed.
 uint32_t OggCrc(const uint8_t* data, size_t size, uint32_t crc = 0);
 
 // The checksum of a page of pageSize bytes after the 32-bit little-endian

@@ -1,6 +1,8 @@
 // Page checksums and header pages built without libogg, checked by libogg.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ogg/ogg_crc.h"
 #include "ogg/ogg_page.h"
 #include "ogg/ogg_test_util.h"
@@ -43,6 +45,30 @@ TEST(OggCrc, FollowsAFieldChangeFarFromTheEnd) {
     EXPECT_EQ(OggCrcAfterFieldChange(before, size, kOggSequenceOffset, old, 0xCAFEF00Du), OggCrc(bytes.data(), size))
         << size;
   }
+}
+
+// The checksum by its definition, a bit at a time.
+uint32_t CrcBitByBit(const uint8_t* p, size_t size, uint32_t crc) {
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= (uint32_t)p[i] << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// Every length around the block sizes of the fast paths, from every
+// alignment, and continued from a running value, as a page is checked in
+// pieces.
+TEST(OggCrc, GivesTheDefinedChecksumForEveryLengthAndAlignment) {
+  std::vector<uint8_t> bytes(1000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : bytes) b = (uint8_t)((seed = seed * 1103515245u + 12345u) >> 16);
+  for (size_t from = 0; from < 16; ++from)
+    for (size_t size = 0; from + size <= 400; ++size)
+      for (uint32_t running : {0u, 0xFFFFFFFFu, 0x8000001Du})
+        ASSERT_EQ(OggCrc(bytes.data() + from, size, running), CrcBitByBit(bytes.data() + from, size, running))
+            << from << " " << size << " " << running;
+  EXPECT_EQ(OggCrc(bytes.data(), bytes.size()), CrcBitByBit(bytes.data(), bytes.size(), 0));
 }
 
 TEST(OggPageHeader, ReadsTheFieldsAndRefusesWhatIsNoPage) {
