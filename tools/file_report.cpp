@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "audio_object.h"
 #include "json_writer.h"
@@ -107,48 +108,53 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
   r.file = file;
   r.status = status;
   r.error = std::move(error);
-  auto& p = r.properties;
-  p = {
-      {"Type", Get(o, &ISonometa2::get_Type)},
-      {"Frequency", Get(o, &ISonometa2::get_Frequency)},
-      {"Bitrate", Get(o, &ISonometa2::get_Bitrate)},
-      {"Duration", Get(o, &ISonometa2::get_Duration)},
-      {"Size", Get(o, &ISonometa2::get_Size)},
-      {"Samples", Get(o, &ISonometa2::get_Samples)},
-      {"Channels", Get(o, &ISonometa2::get_Channels)},
-      {"BitsPerSample", Get(o, &ISonometa2::get_BitsPerSample)},
-      {"FormatTag", Get(o, &ISonometa2::get_FormatTag)},
-      {"FormatString", GetS(o, &ISonometa2::get_FormatString)},
-      {"infoAlbum", GetS(o, &ISonometa2::get_infoAlbum)},
-      {"infoArtist", GetS(o, &ISonometa2::get_infoArtist)},
-      {"infoComments", GetS(o, &ISonometa2::get_infoComments)},
-      {"infoCopyright", GetS(o, &ISonometa2::get_infoCopyright)},
-      {"infoGenre", Get(o, &ISonometa2::get_infoGenre)},
-      {"infoTitle", GetS(o, &ISonometa2::get_infoTitle)},
-      {"infoYear", Get(o, &ISonometa2::get_infoYear)},
-      {"infoURL", GetS(o, &ISonometa2::get_infoURL)},
-      {"infoTrack", Get(o, &ISonometa2::get_infoTrack)},
-      {"infoEncodedBy", GetS(o, &ISonometa2::get_infoEncodedBy)},
-      {"infoComposer", GetS(o, &ISonometa2::get_infoComposer)},
-      {"infoGenreS", GetS(o, &ISonometa2::get_infoGenreS)},
-      {"infoOriginalArtist", GetS(o, &ISonometa2::get_infoOriginalArtist)},
+  // Each value is made in its place: an initializer list would copy them all.
+  using Getter = Value (*)(ISonometa2*);
+  static const std::pair<const char*, Getter> kProperties[] = {
+      {"Type", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Type); }},
+      {"Frequency", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Frequency); }},
+      {"Bitrate", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Bitrate); }},
+      {"Duration", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Duration); }},
+      {"Size", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Size); }},
+      {"Samples", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Samples); }},
+      {"Channels", [](ISonometa2* o) { return Get(o, &ISonometa2::get_Channels); }},
+      {"BitsPerSample", [](ISonometa2* o) { return Get(o, &ISonometa2::get_BitsPerSample); }},
+      {"FormatTag", [](ISonometa2* o) { return Get(o, &ISonometa2::get_FormatTag); }},
+      {"FormatString", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_FormatString); }},
+      {"infoAlbum", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoAlbum); }},
+      {"infoArtist", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoArtist); }},
+      {"infoComments", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoComments); }},
+      {"infoCopyright", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoCopyright); }},
+      {"infoGenre", [](ISonometa2* o) { return Get(o, &ISonometa2::get_infoGenre); }},
+      {"infoTitle", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoTitle); }},
+      {"infoYear", [](ISonometa2* o) { return Get(o, &ISonometa2::get_infoYear); }},
+      {"infoURL", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoURL); }},
+      {"infoTrack", [](ISonometa2* o) { return Get(o, &ISonometa2::get_infoTrack); }},
+      {"infoEncodedBy", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoEncodedBy); }},
+      {"infoComposer", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoComposer); }},
+      {"infoGenreS", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoGenreS); }},
+      {"infoOriginalArtist", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_infoOriginalArtist); }},
   };
+  r.properties.reserve(std::size(kProperties));
+  for (const auto& [name, get] : kProperties) r.properties.emplace_back(name, get(o));
   LONG count = 0;
   o->get_cueCount(&count);
   for (LONG i = 1; i <= count; ++i) {
     o->put_cueNum(i);
     CueReport c;
-    c.fields = {
-        {"Position", Get(o, &ISonometa2::get_cuePosition)},
-        {"Length", Get(o, &ISonometa2::get_cueLength)},
-        {"Label", GetS(o, &ISonometa2::get_cueLabel)},
-        {"Note", GetS(o, &ISonometa2::get_cueNote)},
-        {"Text", GetS(o, &ISonometa2::get_cueText)},
-        {"Language", Get(o, &ISonometa2::get_cueLanguage)},
-        {"Country", Get(o, &ISonometa2::get_cueCountry)},
-        {"Dialect", Get(o, &ISonometa2::get_cueDialect)},
-        {"CodePage", Get(o, &ISonometa2::get_cueCodePage)},
+    static const std::pair<const char*, Getter> kCueFields[] = {
+        {"Position", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cuePosition); }},
+        {"Length", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueLength); }},
+        {"Label", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueLabel); }},
+        {"Note", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueNote); }},
+        {"Text", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueText); }},
+        {"Language", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueLanguage); }},
+        {"Country", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueCountry); }},
+        {"Dialect", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueDialect); }},
+        {"CodePage", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueCodePage); }},
     };
+    c.fields.reserve(std::size(kCueFields));
+    for (const auto& [name, get] : kCueFields) c.fields.emplace_back(name, get(o));
     r.cues.push_back(std::move(c));
   }
   return r;

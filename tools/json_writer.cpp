@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "utf8_scan.h"
 
 namespace tool {
@@ -13,18 +17,32 @@ void AppendEscape(std::string& out, unsigned unit) {
   out += buf;
 }
 
+bool Plain(unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; }
+
+// Where the run of plain ASCII from i ends: 16 bytes a step where SSE2 is
+// there (every x86-64), as most of what is written is plain.
+size_t PlainRunEnd(std::string_view s, size_t i) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    // As signed bytes, 0x80..0xFF are below 0 and so below the space too.
+    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, space),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+    if (const int mask = _mm_movemask_epi8(special)) return i + (size_t)__builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (i < s.size() && Plain((unsigned char)s[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
   for (size_t i = 0; i < s.size();) {
     // Plain ASCII goes out as it is, a run at a time.
-    size_t plain = i;
-    while (plain < s.size()) {
-      unsigned char b = (unsigned char)s[plain];
-      if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
-      ++plain;
-    }
+    const size_t plain = PlainRunEnd(s, i);
     out.append(s.data() + i, plain - i);
     i = plain;
     if (i == s.size()) break;
