@@ -1,5 +1,7 @@
 #include "file_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -66,7 +68,11 @@ bool ExpandFiles(const std::vector<std::string>& args, const std::string& listFi
   if (!listFile.empty() && !ReadList(listFile, in, &names, error)) return false;
   for (const std::string& a : names) {
     std::error_code ec;
-    if (!fs::is_directory(a, ec)) {
+    // A plain stat (links followed, as fs::is_directory does): this runs
+    // for every name before the first file is read, and a path object per
+    // name costs more than the call.
+    struct stat st;
+    if (::stat(a.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       files->push_back(a);
       continue;
     }
