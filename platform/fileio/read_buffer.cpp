@@ -10,10 +10,12 @@ namespace {
 // thread keeps no more than that, and nothing above the largest window, so
 // what it holds between files stays at a few MiB.
 constexpr size_t kLargestKept = 1 << 20;
-constexpr size_t kSmallest = 16 << 10;
+constexpr size_t kSmallest = 128 << 10;
 
 // Sizes from a few powers of two, so that the spares soon fit every file
-// and the reads of a batch stop allocating.
+// and the reads of a batch stop allocating. One buffer serves every file
+// up to the smallest size: its pages are touched once, by the largest of
+// them, however many files of different sizes the thread reads.
 size_t Rounded(size_t n) {
   if (n > kLargestKept) return n;
   size_t r = kSmallest;
