@@ -56,7 +56,10 @@ static bool CopyString(const OLECHAR* s, UINT len, BSTR* out) {
 bool CCueList::Reserve(size_t n) {
   size_t spare = blockSize_ - blockUsed_;
   for (CCuePoint* f = free_; f && spare < n; f = f->next) ++spare;
-  if (spare >= n) return true;
+  return spare >= n || AddBlock(n);
+}
+
+bool CCueList::AddBlock(size_t n) {
   std::unique_ptr<CCuePoint[]> block(new (std::nothrow) CCuePoint[n]);
   if (!block) return false;
   blocks_.push_back(std::move(block));
@@ -76,13 +79,7 @@ CCuePoint* CCueList::NewRecord() {
   if (blockUsed_ == blockSize_) {
     // Blocks grow with the list, so a few cues take little room and many
     // take few blocks.
-    size_t n = std::clamp<size_t>(allocated_, 8, 4096);
-    std::unique_ptr<CCuePoint[]> block(new (std::nothrow) CCuePoint[n]);
-    if (!block) return nullptr;
-    blocks_.push_back(std::move(block));
-    blockSize_ = n;
-    blockUsed_ = 0;
-    allocated_ += n;
+    if (!AddBlock(std::clamp<size_t>(allocated_, 8, 4096))) return nullptr;
   }
   return &blocks_.back()[blockUsed_++];
 }

@@ -76,6 +76,9 @@ class CCueList {
 
  private:
   CCuePoint* NewRecord();
+  // A new block of n records becomes the one records are taken from; false
+  // when there is no memory for it.
+  bool AddBlock(size_t n);
   CCuePoint* MakeRecord(const CueValues& v);
   void FreeRecord(CCuePoint* r);
 
