@@ -137,8 +137,11 @@ VLM_FOLDING inline __m128i Fold(__m128i v, __m128i k) {
 
 VLM_FOLDING uint32_t CrcByFolding(const uint8_t* p, size_t size, uint32_t crc) {
   auto load = [p](size_t at) { return _mm_loadu_si128((const __m128i*)(p + at)); };
-  const __m128i by128 = _mm_set_epi64x((long long)XPowerModP(192), (long long)XPowerModP(128));
-  const __m128i by512 = _mm_set_epi64x((long long)XPowerModP(576), (long long)XPowerModP(512));
+  // The folding constants, made when this is compiled, not at each call.
+  static constexpr uint64_t kX128 = XPowerModP(128), kX192 = XPowerModP(192);
+  static constexpr uint64_t kX512 = XPowerModP(512), kX576 = XPowerModP(576);
+  const __m128i by128 = _mm_set_epi64x((long long)kX192, (long long)kX128);
+  const __m128i by512 = _mm_set_epi64x((long long)kX576, (long long)kX512);
   // The running checksum stands in front of the data: it is added to its
   // first four bytes.
   __m128i a0 = _mm_xor_si128(Reversed(load(0)), _mm_set_epi32((int)crc, 0, 0, 0));
