@@ -74,21 +74,31 @@ TEST_P(ConcurrentWriters, TwoWritersLeaveOneWholeResult) {
 }
 
 TEST_P(ConcurrentWriters, DifferentFieldsAreBothKeptOrOneFailsClearly) {
-  int bothKept = 0;
-  for (int round = 0; round < 50; ++round) {
+  // The second writer starts a millisecond later each round, so the rounds run
+  // from fully overlapping to one after the other; the last round waits for
+  // the first writer outright, and there both changes must be kept.
+  const int rounds = 50;
+  for (int round = 0; round < rounds; ++round) {
     vlmtest::WriteFile(path_, original_);
     const std::string title = "title " + std::to_string(round), artist = "artist " + std::to_string(round);
-    vlmtest::CommandRun rt = Set("title", title), ra = Set("artist", artist);
+    const bool oneAfterTheOther = round == rounds - 1;
     std::string et, ea;
-    int ct = vlmtest::FinishCommand(rt, &et), ca = vlmtest::FinishCommand(ra, &ea);
+    int ct = -1;
+    vlmtest::CommandRun rt = Set("title", title);
+    if (oneAfterTheOther) ct = vlmtest::FinishCommand(rt, &et);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(round));
+    vlmtest::CommandRun ra = Set("artist", artist);
+    if (!oneAfterTheOther) ct = vlmtest::FinishCommand(rt, &et);
+    int ca = vlmtest::FinishCommand(ra, &ea);
     const std::string gotTitle = Field(&ISonometa2::get_infoTitle), gotArtist = Field(&ISonometa2::get_infoArtist);
     if (ct == 0) EXPECT_EQ(gotTitle, title) << round;
     else EXPECT_NE(et.find("changed"), std::string::npos) << round << ": " << et;
     if (ca == 0) EXPECT_EQ(gotArtist, artist) << round;
     else EXPECT_NE(ea.find("changed"), std::string::npos) << round << ": " << ea;
-    bothKept += ct == 0 && ca == 0;
+    if (oneAfterTheOther) {
+      EXPECT_TRUE(ct == 0 && ca == 0) << et << ea;
+    }
   }
-  EXPECT_GT(bothKept, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConcurrentWriters, ::testing::ValuesIn(vlmtest::OneFixturePerFormat()),
