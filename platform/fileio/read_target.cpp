@@ -59,8 +59,9 @@ std::optional<std::string> AbsoluteWithoutLinks(const std::string& path) {
 
 }  // namespace
 
-ReadTarget ExamineForRead(const std::string& path) {
+ReadTarget ExamineForRead(const std::string& path, int* kept) {
   ReadTarget t;
+  if (kept) *kept = -1;
   const int fd = OpenWithoutLinks(path);
   if (fd >= 0) {
     std::optional<std::string> absolute = AbsoluteWithoutLinks(path);
@@ -72,7 +73,8 @@ ReadTarget ExamineForRead(const std::string& path) {
       t.snapshot = SnapshotOf(st);
       t.length = t.snapshot.size;
     }
-    ::close(fd);
+    if (known && kept && t.length >= 0) *kept = fd;
+    else ::close(fd);
     if (known) return t;
   }
   // A link on the way, a name that does not open, or no openat2: each

@@ -9,15 +9,17 @@
 #include <cstring>
 
 #include "vlm/fileutil.h"
+#include "vlm/held_read_file.h"
 
 namespace vlm {
 namespace {
 
 class FileStore : public ByteStore {
  public:
-  FileStore(int fd, bool writable, uint64_t length) : fd_(fd), writable_(writable), length_(length) {}
+  FileStore(int fd, bool owned, bool writable, uint64_t length)
+      : fd_(fd), owned_(owned), writable_(writable), length_(length) {}
   ~FileStore() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && owned_) ::close(fd_);
   }
 
   int64_t ReadAt(uint64_t offset, void* data, size_t size) override {
@@ -77,7 +79,7 @@ class FileStore : public ByteStore {
 
   bool Close() override {
     bool ok = !writable_ || ::fsync(fd_) == 0;
-    if (::close(fd_) != 0) ok = false;
+    if (owned_ && ::close(fd_) != 0) ok = false;
     fd_ = -1;
     return ok;
   }
@@ -86,6 +88,7 @@ class FileStore : public ByteStore {
   static constexpr size_t kFirstWindow = 4 * 1024;
   static constexpr size_t kWindow = 64 * 1024;
   int fd_;
+  bool owned_;  // not the read's held file, which stays its holder's
   bool writable_;
   uint64_t length_;
   // Not zero-filled: only the bytes read are ever looked at.
@@ -122,15 +125,17 @@ class MemoryStore : public ByteStore {
 }  // namespace
 
 std::unique_ptr<ByteStore> OpenFileStore(const std::string& path, bool writable) {
+  // Reading inside a read that holds the file, the held descriptor.
+  const int held = writable ? -1 : HeldDescriptorFor(path);
   // Non-blocking, so that a named pipe given for a file cannot hang the open.
-  int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  int fd = held >= 0 ? held : ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+    if (held < 0) ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FileStore>(fd, writable, (uint64_t)st.st_size);
+  return std::make_unique<FileStore>(fd, held < 0, writable, (uint64_t)st.st_size);
 }
 
 std::unique_ptr<ByteStore> MakeMemoryStore(std::vector<uint8_t>* bytes) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vlm/fileutil.h"
+#include "vlm/held_read_file.h"
 
 namespace vlm {
 
@@ -18,7 +19,10 @@ constexpr int64_t kPage = 4096;
 FileWindow::FileWindow(const std::string& path, size_t window) {
   // Non-blocking, so that a named pipe cannot hold the open; only a regular
   // file has a length, and nothing is read from anything else.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // The file the read holds, when it holds this one; otherwise its own.
+  fd_ = HeldDescriptorFor(path);
+  ownsFd_ = fd_ < 0;
+  if (ownsFd_) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) return;
   struct stat st;
   if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = (int64_t)st.st_size;
@@ -29,7 +33,7 @@ FileWindow::FileWindow(const std::string& path, size_t window) {
 }
 
 FileWindow::~FileWindow() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && ownsFd_) ::close(fd_);
 }
 
 size_t FileWindow::ReadDirect(int64_t offset, void* out, size_t n) {

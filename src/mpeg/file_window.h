@@ -69,6 +69,7 @@ class FileWindow {
   void Widen(size_t n);
 
   int fd_ = -1;
+  bool ownsFd_ = false;  // not the read's held file
   int64_t size_ = 0;
   size_t largest_ = 0;   // the largest window for this file
   size_t capacity_ = 0;  // the window now

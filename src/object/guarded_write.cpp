@@ -1,6 +1,7 @@
 #include "object/guarded_write.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "vlm/fileutil.h"
 #include "vlm/interrupted_write.h"
@@ -8,13 +9,16 @@
 
 namespace vlm {
 
-int64_t PrepareRead(AudioState& state, const std::string& path) {
+int64_t PrepareRead(AudioState& state, const std::string& path, int* held) {
   // Noted before the read, so a change during the read shows too; taken
   // again when an interrupted write was put right first.
-  ReadTarget target = ExamineForRead(path);
+  ReadTarget target = ExamineForRead(path, held);
   state.readPath = std::move(target.path);
   state.readSnapshot = target.snapshot;
   if (!RecoverInterruptedWriteAt(state.readPath, state.readSnapshot)) return target.length;
+  // The file put right may be another one under the name: it is opened anew.
+  if (*held >= 0) ::close(*held);
+  *held = -1;
   state.readSnapshot = SnapshotOf(state.readPath);
   return FileLength(path);
 }

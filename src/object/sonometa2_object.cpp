@@ -12,6 +12,7 @@
 #include "vlm/interface_guard.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
+#include "vlm/held_read_file.h"
 #include "vlm/objects.h"
 #include "vlm/trace.h"
 #include "vlmsonometa2/wma_metadata.h"
@@ -96,7 +97,9 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   if (FAILED(hr)) return hr;
   SetTypeFromExtension(fileName);
   FileName name = MakeFileName(fileName);
-  const int64_t length = PrepareRead(state_, name.path);
+  int examined = -1;
+  const int64_t length = PrepareRead(state_, name.path, &examined);
+  HeldReadFile held(name.path, examined);
   if (length < 0) {
     VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
     return ReportFailure(Failure::FileAccess);

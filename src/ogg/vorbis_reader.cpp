@@ -6,6 +6,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/tag_comments.h"
 #include "ogg/vorbis_survey.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
@@ -24,16 +25,6 @@ LONG DurationOf(int64_t samples, int64_t rate) {
   return ms > INT32_MAX ? INT32_MAX : (LONG)ms;
 }
 
-struct OpenFile {
-  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd;
-};
-
 void FillInformation(AudioState& state, const VorbisSurvey& survey, int64_t size) {
   state.FormatTag = 1;
   state.Frequency = Saturated(survey.rate);
@@ -51,10 +42,10 @@ void FillInformation(AudioState& state, const VorbisSurvey& survey, int64_t size
 }
 
 std::optional<VorbisSurvey> Survey(const std::string& path, int64_t* size = nullptr) {
-  OpenFile file(path);
-  if (file.fd < 0) return std::nullopt;
-  if (size) *size = ::lseek(file.fd, 0, SEEK_END);
-  return SurveyVorbisFile(file.fd);
+  OpenedFile file(path, O_RDONLY | O_NONBLOCK);
+  if (!file.ok()) return std::nullopt;
+  if (size) *size = file.Length();
+  return SurveyVorbisFile(file.fd());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // executable, these definitions take precedence for the component and for
 // the platform library alike; the real functions are found with RTLD_NEXT.
 #include "support/failing_writes.h"
+#include "support/opens_of_file.h"
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -126,9 +127,11 @@ int mkostemp(char* tmpl, int flags) {
 }
 
 // An unnamed file (O_TMPFILE) is made by open; only those opens count.
+// Every open is told to the watch of opens (opens_of_file.h).
 using OpenFunction = int (*)(const char*, int, ...);
 static int OpenCounted(OpenFunction real, const char* path, int flags, va_list args) {
   mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+  vlmtest::NoteOpen(path);
   if ((flags & O_TMPFILE) == O_TMPFILE && ShouldFail(-1)) {
     errno = EACCES;
     return -1;

@@ -18,6 +18,9 @@ struct ReadTarget {
 // The same three answers as ResolvedTarget, SnapshotOf and FileLength, from
 // one open when no component of the name is a symbolic link (the common
 // case), instead of a readlink per component, a stat and a second open.
-ReadTarget ExamineForRead(const std::string& path);
+// With `kept`, a regular file opened that way stays open for the read and
+// its descriptor is handed over there (the caller closes it); otherwise, and
+// for anything else, *kept is -1.
+ReadTarget ExamineForRead(const std::string& path, int* kept = nullptr);
 
 }  // namespace vlm
