@@ -17,4 +17,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%
 export work
 floor_copy=(cp)
 floor_copy_sync=(sh -c 'cp "$1" "$2" && sync "$2"' _)
+# A rewrite by copy also puts its copy in the file's place, and the file
+# system frees the replaced one's blocks then: this floor copies the file
+# beside itself, flushes the copy and renames it over the file.
+floor_replace=(sh -c 'cp "$1" "$1.copy" && sync "$1.copy" && mv "$1.copy" "$1"' _)
 floor="$work/floor.@RUN@"

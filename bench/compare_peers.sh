@@ -128,6 +128,11 @@ row "$g" "TagLib" "$work/taglib_reader" "${files[@]}"
 row "$g" "sonometa2 info (full walk, one job)" "$cmd" info --json "${files[@]}"
 row "$g" "sonometa2 info --fast" "$cmd" info --json --fast "${files[@]}"
 row "$g" "sonometa2 info --jobs 8" "$cmd" info --json --jobs 8 "${files[@]}"
+# What 8 at once can give on this machine: 8 processes, an eighth of the files each.
+eighth=$(( (${#files[@]} + 7) / 8 ))
+at_once='printf "%s\0" "${@:2}" | xargs -0 -n '$eighth' -P 8 $1'
+row "$g" "sonometa2 info, 8 processes at once" bash -c "$at_once" _ "$cmd info --json" "${files[@]}"
+row "$g" "TagLib, 8 processes at once" bash -c "$at_once" _ "$work/taglib_reader" "${files[@]}"
 row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${files[@]}"
 
 # Exact duration of hour-long MP3 files: the frame walk against reading the file once.
@@ -164,6 +169,8 @@ g="ID3v2 change that grows the tag, hour.mp3"
 row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.mp3" "$floor"
 rm -f "$work"/floor.*
 # The fresh copy is flushed before the timing, so no write waits for its writeback.
+prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
+row "$g" "cp + sync + mv over the file (a replacing copy)" "${floor_replace[@]}" "$work/grow.mp3"
 prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --comments "$comment @RUN@" "$work/grow.mp3"
 prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
@@ -202,6 +209,8 @@ done
 big=$(head -c 100000 /dev/zero | tr '\0' x)
 g="Vorbis comment change that grows the header pages, hour.ogg"
 row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.ogg" "$floor"
+prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
+row "$g" "cp + sync + mv over the file (a replacing copy)" "${floor_replace[@]}" "$work/grow.ogg"
 prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
 row "$g" "sonometa2 set (audio pages renumbered)" "$cmd" set --title "$big @RUN@" "$work/grow.ogg"
 prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
