@@ -32,8 +32,10 @@ fi
 py=/usr/bin/python3
 g++ -O2 -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
 g++ -O2 -o "$work/taglib_set_title" "$root/bench/taglib_set_title.cpp" $(pkg-config --cflags --libs taglib)
-# The least a C++ program costs to start and end, for the process floor.
-echo 'int main() { return 0; }' | g++ -O2 -x c++ -o "$work/empty_program" -
+# The least a C++ program costs to start and end, for the process floor: one
+# that uses the C++ library, so that it is loaded and relocated as in any
+# C++ program (an empty main() would not even link it).
+printf '#include <iostream>\nint main() { std::cout.flush(); }\n' | g++ -O2 -x c++ -o "$work/empty_program" -
 
 # --- the corpus -----------------------------------------------------------
 small="$work/small500"
@@ -119,7 +121,7 @@ row() {
 # row below, the writes of hour-long files included.
 g="start of a process, no file read"
 row "$g" "/bin/true" /bin/true
-row "$g" "an empty C++ program" "$work/empty_program"
+row "$g" "an empty C++ program (its library loaded)" "$work/empty_program"
 row "$g" "sonometa2 --version" "$cmd" --version
 
 # Reading the small corpus (TagLib is the base the goals name).
