@@ -2,7 +2,8 @@
 # Speed against peers, side by side in one run: reading a corpus of 500 small
 # tagged files, the exact duration of hour-long MP3 files, tag changes of
 # hour-long Ogg and WMA files (in place and growing), peak memory from 1 MB to
-# 1 GB files, and a profile of the small-file read. Medians of several runs.
+# 1 GB files, and a profile of the small-file read. Medians of several rounds,
+# each of which runs every row of a group once, in turn.
 #
 #   bench/compare_peers.sh [BUILD_DIR] [RUNS]
 #
@@ -82,39 +83,54 @@ if [ ! -f "$long/1gb.mp3" ]; then
 fi
 
 # --- measuring ------------------------------------------------------------
-# median seconds and peak KiB over $runs runs of a command, after `prep`
-# (run before each, outside the timing). "@RUN@" in the command is the run's
-# number, so that each tag change changes something.
+# A group's rows are queued by `row` and timed together by `measure_group`,
+# round by round: each round runs every row of the group once, in turn, so
+# that a busy moment of a shared machine falls on a row and its floor alike.
+# A row's `prep` runs before each of its runs, outside the timing; "@RUN@"
+# in its command is the round's number, so that each tag change changes
+# something. Every run starts with nothing left to write back. A row's time
+# is the median over the rounds, its memory the median peak; the first row
+# of a group is its base.
 prep=true
-measure() {
-  local times=() mems=() stats="$work/time.out"
-  for r in $(seq 1 "$runs"); do
-    local args=()
-    for a in "$@"; do args+=("${a//@RUN@/$r}"); done
-    eval "$prep"
-    local start=$EPOCHREALTIME
-    /usr/bin/time -o "$stats" -f "%M" "${args[@]}" > /dev/null 2>&1 || true
-    local end=$EPOCHREALTIME
-    times+=("$(seconds_between "$start" "$end")")
-    mems+=("$(tail -1 "$stats")")
-  done
-  local t m
-  echo "$(median "${times[@]}") $(median "${mems[@]}")"
+rows=()
+queued_names=() queued_preps=() queued_starts=() queued_counts=() queued_args=()
+row() {
+  group=$1
+  queued_names+=("$2"); shift 2
+  queued_preps+=("$prep")
+  queued_starts+=("${#queued_args[@]}")
+  queued_counts+=("$#")
+  queued_args+=("$@")
+  prep=true
 }
 
-rows=()
-base=0
-# group, name, command...; the first row of a group is its base.
-row() {
-  local group=$1 name=$2; shift 2
-  read -r t m < <(measure "$@")
-  if [ "$group" != "${current_group:-}" ]; then
-    current_group=$group
-    base=$t
-  fi
-  rows+=("| $group | $name | $t | $(ratio "$t" "$base") | $m |")
-  echo "$group / $name: ${t}s, ${m} KiB" >&2
-  prep=true
+measure_group() {
+  local n=${#queued_names[@]} stats="$work/time.out" i r a
+  local -a times=() mems=()
+  for ((r = 1; r <= runs; r++)); do
+    for ((i = 0; i < n; i++)); do
+      local args=()
+      for a in "${queued_args[@]:${queued_starts[i]}:${queued_counts[i]}}"; do args+=("${a//@RUN@/$r}"); done
+      eval "${queued_preps[i]}"
+      # Nothing of another row is left to write back: on this file system a
+      # flush waits for every file's ordered data, and would pay for theirs.
+      sync
+      local start=$EPOCHREALTIME
+      /usr/bin/time -o "$stats" -f "%M" "${args[@]}" > /dev/null 2>&1 || true
+      local end=$EPOCHREALTIME
+      times[i]+="$(seconds_between "$start" "$end") "
+      mems[i]+="$(tail -1 "$stats") "
+    done
+  done
+  local base="" t m
+  for ((i = 0; i < n; i++)); do
+    # shellcheck disable=SC2086 # the lists are numbers, split on purpose
+    t=$(median ${times[i]}) m=$(median ${mems[i]})
+    [ -n "$base" ] || base=$t
+    rows+=("| $group | ${queued_names[i]} | $t | $(ratio "$t" "$base") | $m |")
+    echo "$group / ${queued_names[i]}: ${t}s, ${m} KiB" >&2
+  done
+  queued_names=() queued_preps=() queued_starts=() queued_counts=() queued_args=()
 }
 
 # What any process costs here before it does anything: the floor under every
@@ -123,6 +139,7 @@ g="start of a process, no file read"
 row "$g" "/bin/true" /bin/true
 row "$g" "an empty C++ program (its library loaded)" "$work/empty_program"
 row "$g" "sonometa2 --version" "$cmd" --version
+measure_group
 
 # Reading the small corpus (TagLib is the base the goals name).
 g="read ${#files[@]} small mixed files"
@@ -136,6 +153,7 @@ at_once='printf "%s\0" "${@:2}" | xargs -0 -n '$eighth' -P 8 $1'
 row "$g" "sonometa2 info, 8 processes at once" bash -c "$at_once" _ "$cmd info --json" "${files[@]}"
 row "$g" "TagLib, 8 processes at once" bash -c "$at_once" _ "$work/taglib_reader" "${files[@]}"
 row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${files[@]}"
+measure_group
 
 # Exact duration of hour-long MP3 files: the frame walk against reading the file once.
 for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
@@ -145,6 +163,7 @@ for f in "$long/hour.mp3" "$long/hour-vbr.mp3"; do
   row "$g" "sonometa2 info --fast" "$cmd" info --json --fast "$f"
   row "$g" "TagLib (accurate)" "$work/taglib_reader" --accurate "$f"
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
+  measure_group
 done
 
 # A WMA tag change that fits: every file was written once before, so it has room
@@ -154,22 +173,26 @@ for name in minute hour; do
   cp "$long/$name.wma" "$work/fit-$name.wma"
   "$cmd" set --title "Made room" "$work/fit-$name.wma" > /dev/null
 done
+# The rounds take turns: each writer has a copy of its own, so that none
+# meets a file another one laid out.
+cp "$work/fit-hour.wma" "$work/fit-hour-taglib.wma"
+cp "$work/fit-hour.wma" "$work/fit-hour-mutagen.wma"
 g="WMA tag change that fits, hour.wma"
 row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$long/hour.wma" "$floor"
-rm -f "$work"/floor.*
 row "$g" "sonometa2 set, 1-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-minute.wma"
 row "$g" "sonometa2 set, 60-minute file" "$cmd" set --title "Title @RUN@" "$work/fit-hour.wma"
-row "$g" "TagLib, 60-minute file" "$work/taglib_set_title" "$work/fit-hour.wma" "TagLib @RUN@"
+row "$g" "TagLib, 60-minute file" "$work/taglib_set_title" "$work/fit-hour-taglib.wma" "TagLib @RUN@"
 row "$g" "mutagen, 60-minute file" "$py" -c \
   'import sys, mutagen.asf as a; f = a.ASF(sys.argv[1]); f["Title"] = [sys.argv[2]]; f.save()' \
-  "$work/fit-hour.wma" "Title @RUN@"
+  "$work/fit-hour-mutagen.wma" "Title @RUN@"
+measure_group
+rm -f "$work"/floor.*
 
 # An ID3v2 change that grows the tag: each run starts from the encoder's file,
 # which has no room, and adds a long comment.
 comment=$(head -c 6000 /dev/zero | tr '\0' 'c')
 g="ID3v2 change that grows the tag, hour.mp3"
 row "$g" "cp + sync to a new name (the floor)" "${floor_copy_sync[@]}" "$long/hour.mp3" "$floor"
-rm -f "$work"/floor.*
 # The fresh copy is flushed before the timing, so no write waits for its writeback.
 prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "cp + sync + mv over the file (a replacing copy)" "${floor_replace[@]}" "$work/grow.mp3"
@@ -177,7 +200,8 @@ prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "sonometa2 set --tag-version 2" "$cmd" set --tag-version 2 --comments "$comment @RUN@" "$work/grow.mp3"
 prep="cp '$long/hour.mp3' '$work/grow.mp3' && sync '$work/grow.mp3'"
 row "$g" "mid3v2" mid3v2 --comment "$comment @RUN@" "$work/grow.mp3"
-rm -f "$work"/grow.* "$work"/fit-*
+measure_group
+rm -f "$work"/floor.* "$work"/grow.* "$work"/fit-*
 
 # Peak memory from 1 MB to 1 GB (full walk), and per job on the corpus.
 g="peak memory, full walk"
@@ -185,6 +209,7 @@ row "$g" "sonometa2 info, 1 MB MP3" "$cmd" info --json "$long/1mb.mp3"
 row "$g" "sonometa2 info, 1 GB MP3" "$cmd" info --json "$long/1gb.mp3"
 row "$g" "sonometa2 info, 60-minute Ogg" "$cmd" info --json "$long/hour.ogg"
 row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
+measure_group
 
 . "$root/bench/flac_opus_rows.sh"
 # Vorbis comment changes, each run another one so that no write finds the file
@@ -195,15 +220,18 @@ row "$g" "sonometa2 info, 60-minute WMA" "$cmd" info --json "$long/hour.wma"
   -ar 44100 -f wav - | oggenc -Q -q 3 -t "Minute" - -o "$long/minute.ogg"
 # A new title each run ("Title 1", "Title 2", ...), so that no write finds the
 # file already as wanted; it fits the header pages once a first write left padding.
+# Each writer has its own copy of the file with room, as for WMA.
 for f in "$long/minute.ogg" "$long/hour.ogg"; do
   cp "$f" "$work/fit.ogg" && "$cmd" set --title "padding for the next time" "$work/fit.ogg" > /dev/null
+  for peer in vorbiscomment taglib mutagen; do cp "$work/fit.ogg" "$work/fit-$peer.ogg"; done
   g="Vorbis comment change that fits, $(basename "$f")"
   row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$f" "$floor"
   row "$g" "sonometa2 set (in place)" "$cmd" set --title "Title @RUN@" "$work/fit.ogg"
-  row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title @RUN@" "$work/fit.ogg"
-  row "$g" "TagLib" "$work/taglib_set_title" "$work/fit.ogg" "TagLib @RUN@"
-  row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' "$work/fit.ogg" "mutagen @RUN@"
-  rm -f "$work"/floor.*
+  row "$g" "vorbiscomment -w" vorbiscomment -w -t "TITLE=Another title @RUN@" "$work/fit-vorbiscomment.ogg"
+  row "$g" "TagLib" "$work/taglib_set_title" "$work/fit-taglib.ogg" "TagLib @RUN@"
+  row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' "$work/fit-mutagen.ogg" "mutagen @RUN@"
+  measure_group
+  rm -f "$work"/floor.* "$work"/fit-*.ogg
 done
 # A title of 100 KB on the encoder's file, which has no room: the header pages
 # grow in number every run, so every audio page is renumbered. Each run starts
@@ -219,6 +247,7 @@ prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
 row "$g" "TagLib" "$work/taglib_set_title" "$work/grow.ogg" "$big @RUN@"
 prep="cp '$long/hour.ogg' '$work/grow.ogg' && sync '$work/grow.ogg'"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' "$work/grow.ogg" "$big @RUN@"
+measure_group
 rm -f "$work"/floor.* "$work/fit.ogg" "$work/grow.ogg"
 
 # Where the small-file read spends its time.
@@ -238,7 +267,8 @@ fi
   echo "# Speed against peers"
   echo
   echo "Made by \`bench/compare_peers.sh\` on $(date -u +%Y-%m-%d): $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo),"
-  echo "$(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) when it ended, medians of $runs runs."
+  echo "$(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) when it ended, medians of $runs rounds"
+  echo "(each round runs every row of a group once, in turn)."
   echo "Ratio: time over the first row of the group (TagLib for reading; \`cat\`, \`cp\` or \`cp\` + \`sync\`"
   echo "of the same file for the walk and the writes). The page cache is warm: every file was read before."
   echo

@@ -24,25 +24,30 @@ g="read ${#fo_small[@]} small FLAC and Opus files"
 row "$g" "TagLib" "$work/taglib_reader" "${fo_small[@]}"
 row "$g" "sonometa2 info" "$cmd" info --json "${fo_small[@]}"
 row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "${fo_small[@]}"
+measure_group
 for f in "$fo/hour.flac" "$fo/hour.opus"; do
   g="read $(basename "$f") ($(( $(stat -c %s "$f") / 1048576 )) MiB)"
   row "$g" "TagLib" "$work/taglib_reader" "$f"
   row "$g" "sonometa2 info" "$cmd" info --json "$f"
   row "$g" "mutagen" "$py" "$root/bench/mutagen_reader.py" "$f"
+  measure_group
 done
 # Each run sets another title, so that every run writes; the floor copies to
-# a name that does not exist yet.
-cp "$fo/hour.flac" "$work/rw.flac"
-cp "$fo/hour.opus" "$work/rw.opus"
+# a name that does not exist yet. Each writer has its own copy of the file.
+for writer in sonometa2 metaflac mutagen; do cp "$fo/hour.flac" "$work/rw-$writer.flac"; done
+for writer in sonometa2 mutagen; do cp "$fo/hour.opus" "$work/rw-$writer.opus"; done
 g="comment change that fits, hour.flac"
 row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.flac" "$floor"
-row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.flac"
-row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=metaflac @RUN@" "$work/rw.flac"
+row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw-sonometa2.flac"
+row "$g" "metaflac --set-tag" metaflac --remove-tag=TITLE --set-tag="TITLE=metaflac @RUN@" "$work/rw-metaflac.flac"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
-  "$work/rw.flac" "mutagen @RUN@"
+  "$work/rw-mutagen.flac" "mutagen @RUN@"
+measure_group
+rm -f "$work"/floor.*
 g="comment change that fits, hour.opus"
 row "$g" "cp to a new name (the floor)" "${floor_copy[@]}" "$fo/hour.opus" "$floor"
-row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw.opus"
+row "$g" "sonometa2 set" "$cmd" set --title "A new title @RUN@" "$work/rw-sonometa2.opus"
 row "$g" "mutagen" "$py" -c 'import sys, mutagen; f = mutagen.File(sys.argv[1]); f["title"] = sys.argv[2]; f.save()' \
-  "$work/rw.opus" "mutagen @RUN@"
-rm -f "$work"/floor.* "$work/rw.flac" "$work/rw.opus"
+  "$work/rw-mutagen.opus" "mutagen @RUN@"
+measure_group
+rm -f "$work"/floor.* "$work"/rw-*
