@@ -15,7 +15,7 @@ struct Slot {
   char path[PATH_MAX];
 };
 constexpr int kSlots = 32;
-Slot gSlots[kSlots];
+constinit Slot gSlots[kSlots];
 
 }  // namespace
 
