@@ -7,9 +7,10 @@
 #
 #   bench/compare_peers.sh [BUILD_DIR] [RUNS]
 #
-# Floors are timed honestly: `cp` writes a name that does not exist yet (it
-# is removed before each run, outside the timing), and rewrites are set
-# beside `cp` + `sync` of the copy, as they flush what they write. Installs
+# Floors are timed honestly: `cp` writes a name that does not exist yet (a
+# new one each round; the copies are removed after the group, outside the
+# timing), and rewrites are set beside `cp` + `sync` of the copy, as they
+# flush what they write, and beside a copy that replaces the file. Installs
 # its peers itself; they are never needed to build or test the project.
 # Writes bench/RESULTS.md.
 set -euo pipefail
