@@ -12,7 +12,7 @@ namespace {
 // Fixed slots, never allocated: a signal handler may read them at any time.
 struct Slot {
   std::atomic<int> state{0};  // 0 free, 1 being filled, 2 names a file
-  char path[PATH_MAX];
+  char path[PATH_MAX] = {};
 };
 constexpr int kSlots = 32;
 constinit Slot gSlots[kSlots];
