@@ -9,21 +9,12 @@
 #include "ogg/ogg_header_rewrite.h"
 #include "ogg/tag_comments.h"
 #include "ogg/vorbis_setup_cache.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
 
 constexpr int kCommentPacket = 1;
-
-struct OpenFile {
-  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd;
-};
 
 // The header pages alone are rewritten, in place when they fit.
 std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, const CommentList& tags) {
@@ -75,9 +66,9 @@ WriteOutcome RepageStream(const std::string& path, const CommentList& tags) {
 WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name) {
   CommentList tags = TagComments(state);
   {
-    OpenFile file(name.path);
-    if (file.fd < 0) return WriteOutcome::FromErrno(errno, "opening the file");
-    if (std::optional<WriteOutcome> done = WriteHeaderPages(name.path, file.fd, tags)) return *done;
+    OpenedFile file(name.path, O_RDONLY);
+    if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
+    if (std::optional<WriteOutcome> done = WriteHeaderPages(name.path, file.fd(), tags)) return *done;
   }
   return RepageStream(name.path, tags);
 }

@@ -7,25 +7,12 @@
 #include "ogg/tag_comments.h"
 #include "opus/opus_format.h"
 #include "opus/opus_head.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
 
 constexpr int kTagsPacket = 1;
-
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -34,8 +21,8 @@ class ReadOnlyFile {
 // are copied as they stand. RFC 7845 has the audio begin on a fresh page, so
 // the header pages of a conforming file are always its own.
 WriteOutcome WriteOpusFile(AudioState& state, const FileName& name) {
-  ReadOnlyFile file(name.path);
-  if (file.fd() < 0) return WriteOutcome::FromErrno(errno, "opening the file");
+  OpenedFile file(name.path, O_RDONLY);
+  if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
   std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(file.fd(), 2);
   OpusHead head;
   if (!region || !ParseOpusHead(region->packets[0], head))
