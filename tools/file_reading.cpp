@@ -56,11 +56,6 @@ std::string TypeName(SHORT type) {
   return t ? t->name : "";
 }
 
-int ChooseTagVersion(TagVersion forced, const std::string& file) {
-  if (forced != TagVersion::Auto) return (int)forced;
-  return VersionFor(MpegTagsIn(file));
-}
-
 FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
   obj_ = CreateSonometa2(&createFailure_);
   if (!obj_) return;

@@ -13,10 +13,6 @@ namespace tool {
 // "RIFF WAVE", "MPEG audio", ... for a type code; "" for none.
 std::string TypeName(SHORT type);
 
-// The MPEG tag to read or write: the forced one, else ID3v2 when the file
-// has one or neither, else ID3v1.
-int ChooseTagVersion(TagVersion forced, const std::string& file);
-
 class FileRead {
  public:
   // Creates an object and reads file with the options; tagVersion 1 or 2
