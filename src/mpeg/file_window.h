@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "vlm/opened_file.h"
 #include "vlm/read_buffer.h"
 
 namespace vlm {
@@ -25,12 +26,11 @@ class FileWindow {
   static constexpr size_t kKeepBehind = 4096;
 
   explicit FileWindow(const std::string& path, size_t window = kDefaultWindow);
-  ~FileWindow();
   FileWindow(const FileWindow&) = delete;
   FileWindow& operator=(const FileWindow&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool ok() const { return file_.ok(); }
+  int fd() const { return file_.fd(); }
   // The length when the file was opened; 0 when it cannot be measured (not a
   // regular file). Nothing beyond it is read, so a file that grows while it
   // is read still ends.
@@ -68,8 +68,7 @@ class FileWindow {
   // largest window).
   void Widen(size_t n);
 
-  int fd_ = -1;
-  bool ownsFd_ = false;  // not the read's held file
+  OpenedFile file_;
   int64_t size_ = 0;
   size_t largest_ = 0;   // the largest window for this file
   size_t capacity_ = 0;  // the window now
