@@ -7,8 +7,9 @@ REGISTRY   ?= $(abspath $(BUILD))/registry.reg
 # What the command and the modules need to build: all that `make demo` installs.
 PACKAGES   := cmake g++ make pkg-config libogg-dev libvorbis-dev libcli11-dev zlib1g-dev
 # What the tests need on top: the test framework, the fuzzing compiler, the
-# manual reader of the install test.
-TEST_PACKAGES := libgtest-dev python3 clang libclang-rt-dev man-db
+# manual reader of the install test, and the peer libraries the test build
+# links (its configure step requires them).
+TEST_PACKAGES := libgtest-dev python3 clang libclang-rt-dev man-db libtag1-dev libopusfile-dev
 # The real writers that make test files and the peers whose reading of a
 # file after our write is the oracle.
 PEER_PACKAGES := ffmpeg python3-mutagen libtag1-dev vorbis-tools flac libflac-dev opus-tools libopusfile-dev \
