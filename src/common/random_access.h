@@ -16,6 +16,9 @@ class RandomAccess {
   virtual uint64_t size() const = 0;
   // Up to n bytes at offset; fewer at the end or on a read error.
   virtual size_t ReadAt(uint64_t offset, void* out, size_t n) const = 0;
+  // The descriptor behind the bytes, for asking the kernel where a sparse
+  // file's data lies; -1 for memory.
+  virtual int Descriptor() const { return -1; }
 
  protected:
   ~RandomAccess() = default;
@@ -31,6 +34,7 @@ class DescriptorAccess final : public RandomAccess {
     n = (size_t)std::min<uint64_t>(n, length_ - offset);
     return vlm::ReadAt(fd_, out, n, (int64_t)offset);
   }
+  int Descriptor() const override { return fd_; }
 
  private:
   int fd_;

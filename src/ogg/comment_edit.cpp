@@ -5,6 +5,7 @@
 
 #include "ogg/comment_header.h"
 #include "ogg/ogg_header_rewrite.h"
+#include "ogg/ogg_stream.h"
 
 namespace vlm {
 namespace {
@@ -26,18 +27,6 @@ bool TakePage(CommentEditState& s, ogg_page& page) {
   }
   return true;
 }
-
-class OutputStream {
- public:
-  explicit OutputStream(uint32_t serial) { ogg_stream_init(&os_, (int)serial); }
-  ~OutputStream() { ogg_stream_clear(&os_); }
-  OutputStream(const OutputStream&) = delete;
-  OutputStream& operator=(const OutputStream&) = delete;
-  ogg_stream_state* get() { return &os_; }
-
- private:
-  ogg_stream_state os_;
-};
 
 // Reads one chunk into the sync buffer: the byte count, 0 at the end, -1 on error.
 long ReadChunk(CommentEditState& s) {
@@ -75,7 +64,7 @@ ogg_packet HeaderPacket(std::vector<unsigned char>& bytes, ogg_int64_t number) {
 
 using PageMaker = int (*)(ogg_stream_state*, ogg_page*);
 
-bool WritePages(OutputStream& stream, ByteSink& output, PageMaker make) {
+bool WritePages(OggStream& stream, ByteSink& output, PageMaker make) {
   ogg_page page;
   while (make(stream.get(), &page) != 0)
     if (!WritePage(page, output)) return false;
@@ -209,7 +198,7 @@ int CommentEditWrite(CommentEditState& s, ByteSink& output) {
   ogg_packet commentPacket = HeaderPacket(*commentBytes, 1);
   ogg_packet* comment = &commentPacket;
 
-  OutputStream out(s.serial);
+  OggStream out((int)s.serial);
   if (ogg_stream_packetin(out.get(), &identification) != 0 || !WritePages(out, output, ogg_stream_flush))
     return -1;
   // Other streams' first pages stay among the first pages, as grouping needs.

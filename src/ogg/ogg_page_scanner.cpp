@@ -1,13 +1,10 @@
 #include "ogg/ogg_page_scanner.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "vlm/fileutil.h"
 
 namespace vlm {
 namespace {
@@ -22,10 +19,7 @@ constexpr uint64_t kWastedCeiling = 4u << 20;
 
 }  // namespace
 
-OggPageScanner::OggPageScanner(int fd) : fd_(fd) {
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
-}
+OggPageScanner::OggPageScanner(const RandomAccess& in) : in_(in), size_(in.size()) {}
 
 bool OggPageScanner::gaveUp() const { return wasted_ > kWastedCeiling; }
 
@@ -48,11 +42,11 @@ void OggPageScanner::NoteWhole(uint64_t offset, size_t size, const uint8_t* page
 }
 
 bool OggPageScanner::Fill(uint64_t offset, size_t size) {
-  uint64_t end = std::min<uint64_t>(offset + size, (uint64_t)size_);
+  uint64_t end = std::min<uint64_t>(offset + size, size_);
   if (offset >= start_ && end <= Buffered()) return true;
   bool onwards = offset >= start_ && offset <= Buffered() && length_ > 0;
   readSize_ = onwards ? std::min(readSize_ * 2, kLargestRead) : kFirstRead;
-  uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + readSize_), (uint64_t)size_);
+  uint64_t readEnd = std::min<uint64_t>(std::max<uint64_t>(end, offset + readSize_), size_);
   const size_t length = (size_t)(readEnd - offset);
   // Not zero-filled: the read fills what is looked at.
   if (length > capacity_) {
@@ -61,7 +55,7 @@ bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   }
   length_ = length;
   start_ = offset;
-  size_t got = ReadAt(fd_, buffer_.get(), length_, (int64_t)offset);
+  size_t got = in_.ReadAt(offset, buffer_.get(), length_);
   if (got != length_) {
     length_ = 0;
     return false;
@@ -69,12 +63,18 @@ bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   return true;
 }
 
+uint64_t OggPageScanner::DataFrom(uint64_t from) const {
+  if (in_.Descriptor() < 0) return from;
+  off_t data = ::lseek(in_.Descriptor(), (off_t)from, SEEK_DATA);
+  if (data < 0) return errno == ENXIO ? size_ : from;  // ENXIO: a hole up to the end
+  return std::max<uint64_t>((uint64_t)data, from);
+}
+
 OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at) {
-  if (size_ < 0) return Result::ReadError;
   uint64_t q = from;
   for (;;) {
     if (q >= limit) return Result::Limit;
-    if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
+    if (q + kOggPageHeaderSize > size_) return Result::End;
     if (!Fill(q, 5)) return Result::ReadError;
     // The next capture pattern of version 0 in what is buffered (libogg
     // tries every 'O'; the others can begin no page that a reader takes).
@@ -88,24 +88,19 @@ OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_p
       span -= sizeof kCapture - 1;
     }
     if (!o) {
-      uint64_t next = q + span;
-      off_t data = ::lseek(fd_, (off_t)next, SEEK_DATA);
-      if (data < 0)
-        q = errno == ENXIO ? (uint64_t)size_ : next;  // ENXIO: a hole up to the end
-      else
-        q = std::max<uint64_t>((uint64_t)data, next);
+      q = DataFrom(q + span);
       continue;
     }
     q += (uint64_t)(static_cast<const uint8_t*>(o) - p);
     if (q >= limit) return Result::Limit;
-    if (q + kOggPageHeaderSize > (uint64_t)size_) return Result::End;
+    if (q + kOggPageHeaderSize > size_) return Result::End;
     if (!Fill(q, kOggPageHeaderSize + 255)) return Result::ReadError;
     p = At(q);
     size_t header = kOggPageHeaderSize + p[26];
-    if (q + header > (uint64_t)size_) return Result::End;
+    if (q + header > size_) return Result::End;
     size_t body = 0;
     for (size_t i = 0; i < p[26]; ++i) body += p[kOggPageHeaderSize + i];
-    if (q + header + body > (uint64_t)size_) return Result::End;
+    if (q + header + body > size_) return Result::End;
     if (!Fill(q, header + body)) return Result::ReadError;
     p = At(q);
     if (!SeenWhole(q, header + body, p)) {

@@ -1,11 +1,12 @@
-// Finding Ogg pages in a file as libogg's ogg_sync_pageseek finds them: a
-// page is "OggS" with a right checksum, and bytes that begin no page are
-// skipped up to the next 'O'. Unlike a sync buffer fed by small reads, the
-// cost stays linear on any bytes: reads are large and positioned, holes of
-// a sparse file are jumped over, a capture pattern whose version is not 0
-// (as in a run of "OggSOggS...") is refused before any checksum, and the
-// work spent on capture patterns whose checksum is wrong has a ceiling per
-// search, past which the file reads as ending there.
+// Finding Ogg pages in a file or in memory as libogg's ogg_sync_pageseek
+// finds them: a page is "OggS" with a right checksum, and bytes that begin
+// no page are skipped up to the next 'O'. Every reader of Ogg pages (Vorbis,
+// Opus, the header rewrite) finds them here. Unlike a sync buffer fed by
+// small reads, the cost stays linear on any bytes: reads are large and
+// positioned, holes of a sparse file are jumped over, a capture pattern
+// whose version is not 0 (as in a run of "OggSOggS...") is refused before
+// any checksum, and the work spent on capture patterns whose checksum is
+// wrong has a ceiling per search, past which the bytes read as ending there.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,17 +16,17 @@
 
 #include <ogg/ogg.h>
 
+#include "common/random_access.h"
 #include "ogg/ogg_page.h"
 
 namespace vlm {
 
 class OggPageScanner {
  public:
-  // The descriptor stays the caller's; anything but a regular file is not ok().
-  explicit OggPageScanner(int fd);
+  // The bytes stay the caller's and must outlive the scanner.
+  explicit OggPageScanner(const RandomAccess& in);
 
-  bool ok() const { return size_ >= 0; }
-  uint64_t size() const { return (uint64_t)size_; }
+  uint64_t size() const { return size_; }
 
   enum class Result { Page, Limit, End, ReadError };
 
@@ -34,7 +35,7 @@ class OggPageScanner {
   // does for a sync buffer that waits for more data. On Page, page views the
   // scanner's buffer until the next call, and at is its offset.
   Result Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at);
-  // Starts a search: the ceiling counts from here.
+  // Starts a search: the ceiling counts from here (a new scanner starts one).
   void NewSearch() { wasted_ = 0; }
   // Whether the last End came from the ceiling rather than from the file's end.
   bool gaveUp() const;
@@ -50,9 +51,12 @@ class OggPageScanner {
   bool SeenWhole(uint64_t offset, size_t size, const uint8_t* page) const;
   void NoteWhole(uint64_t offset, size_t size, const uint8_t* page);
   uint64_t Buffered() const { return start_ + length_; }
+  // The first offset at or after from that may hold data: past the holes of
+  // a sparse file, the end when only a hole is left.
+  uint64_t DataFrom(uint64_t from) const;
 
-  int fd_;
-  int64_t size_ = -1;
+  const RandomAccess& in_;
+  uint64_t size_;
   std::unique_ptr<uint8_t[]> buffer_;
   size_t length_ = 0, capacity_ = 0;
   uint64_t start_ = 0;

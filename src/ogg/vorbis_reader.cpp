@@ -43,9 +43,10 @@ void FillInformation(AudioState& state, const VorbisSurvey& survey, int64_t size
 
 std::optional<VorbisSurvey> Survey(const std::string& path, int64_t* size = nullptr) {
   OpenedFile file(path, O_RDONLY | O_NONBLOCK);
-  if (!file.ok()) return std::nullopt;
-  if (size) *size = file.Length();
-  return SurveyVorbisFile(file.fd());
+  int64_t length = file.Length();
+  if (length < 0) return std::nullopt;  // not opened, or not a regular file
+  if (size) *size = length;
+  return SurveyVorbisFile(DescriptorAccess(file.fd(), (uint64_t)length));
 }
 
 }  // namespace

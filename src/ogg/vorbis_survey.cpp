@@ -91,7 +91,7 @@ struct PrevPage {
 
 class Survey {
  public:
-  explicit Survey(int fd) : scanner_(fd) { ogg_stream_init(&os_, -1); }
+  explicit Survey(const RandomAccess& in) : scanner_(in) { ogg_stream_init(&os_, -1); }
   ~Survey() { ogg_stream_clear(&os_); }
   Survey(const Survey&) = delete;
   Survey& operator=(const Survey&) = delete;
@@ -277,7 +277,6 @@ int64_t Survey::PrevPageSerial(int64_t begin, int64_t floor, const SerialList& l
 }
 
 std::optional<VorbisSurvey> Survey::Run() {
-  if (!scanner_.ok()) return std::nullopt;
   LinkHeaders first;
   SerialList serials;
   if (FetchHeaders(first, &serials) != 0) return std::nullopt;
@@ -355,6 +354,6 @@ std::optional<VorbisSurvey> Survey::Run() {
 
 }  // namespace
 
-std::optional<VorbisSurvey> SurveyVorbisFile(int fd) { return Survey(fd).Run(); }
+std::optional<VorbisSurvey> SurveyVorbisFile(const RandomAccess& in) { return Survey(in).Run(); }
 
 }  // namespace vlm

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/random_access.h"
 #include "ogg/comment_block.h"
 
 namespace vlm {
@@ -24,7 +25,7 @@ struct VorbisSurvey {
   int64_t totalSamples = 0;  // of every link
 };
 
-// Nothing when vorbisfile would refuse the file. The descriptor stays the caller's.
-std::optional<VorbisSurvey> SurveyVorbisFile(int fd);
+// Nothing when vorbisfile would refuse the file.
+std::optional<VorbisSurvey> SurveyVorbisFile(const RandomAccess& in);
 
 }  // namespace vlm

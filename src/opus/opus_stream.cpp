@@ -4,7 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "opus/ogg_page_reader.h"
+#include "ogg/ogg_page_scanner.h"
+#include "ogg/ogg_stream.h"
 
 namespace vlm {
 namespace {
@@ -17,17 +18,18 @@ constexpr long kMaxPacket = 64l << 20;
 constexpr uint64_t kFirstTailWindow = 128 * 1024;
 constexpr size_t kMaxLinks = 1 << 16;
 
-class StreamState {
- public:
-  explicit StreamState(int serial) { ogg_stream_init(&os_, serial); }
-  ~StreamState() { ogg_stream_clear(&os_); }
-  StreamState(const StreamState&) = delete;
-  StreamState& operator=(const StreamState&) = delete;
-  ogg_stream_state* get() { return &os_; }
+// Pages one after another: the first page that starts at or after from, and
+// from moved past it; false when no page is left.
+bool NextPage(OggPageScanner& pages, uint64_t& from, ogg_page& page, uint64_t& at) {
+  if (pages.Next(from, UINT64_MAX, page, at) != OggPageScanner::Result::Page) return false;
+  from = at + (uint64_t)(page.header_len + page.body_len);
+  return true;
+}
 
- private:
-  ogg_stream_state os_;
-};
+bool NextPage(OggPageScanner& pages, uint64_t& from, ogg_page& page) {
+  uint64_t at = 0;
+  return NextPage(pages, from, page, at);
+}
 
 std::span<const uint8_t> PacketBytes(const ogg_packet& p) { return {p.packet, (size_t)p.bytes}; }
 
@@ -55,27 +57,28 @@ bool MayBeginOpusStream(const RandomAccess& in) {
 bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
   start = OpusStreamStart();
   if (!MayBeginOpusStream(in)) return false;
-  OggPageReader pages(in, 0, in.size());
+  OggPageScanner pages(in);
+  uint64_t next = 0, at = 0;
   ogg_page page;
-  if (!pages.Next(&page) || !ogg_page_bos(&page)) return false;
+  if (!NextPage(pages, next, page, at) || !ogg_page_bos(&page)) return false;
   // The first page must be the start of the file, not one found further in.
-  if (pages.position() != (uint64_t)(page.header_len + page.body_len)) return false;
+  if (at != 0) return false;
   start.serial = (uint32_t)ogg_page_serialno(&page);
-  StreamState stream(ogg_page_serialno(&page));
+  OggStream stream(ogg_page_serialno(&page));
   ogg_packet packet;
   if (ogg_stream_pagein(stream.get(), &page) != 0 || ogg_stream_packetout(stream.get(), &packet) != 1 ||
       !ParseOpusHead(PacketBytes(packet), start.head))
     return false;
-  start.headersEnd = pages.position();
+  start.headersEnd = next;
   uint64_t other = 0;
-  while (pages.Next(&page)) {
+  while (NextPage(pages, next, page)) {
     if ((uint32_t)ogg_page_serialno(&page) != start.serial) {
       other += (uint64_t)(page.header_len + page.body_len);
       if (other > kMaxOtherPages) break;
       continue;
     }
     if (ogg_stream_pagein(stream.get(), &page) != 0 || stream.get()->body_fill > kMaxPacket) break;
-    start.headersEnd = pages.position();
+    start.headersEnd = next;
     int r = ogg_stream_packetout(stream.get(), &packet);
     if (r == 1) {
       start.tags.assign(packet.packet, packet.packet + packet.bytes);
@@ -94,12 +97,13 @@ OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& s
   bool sawLast = false;
   for (;;) {
     uint64_t from = length - floor > window ? length - window : floor;
-    OggPageReader pages(in, from, length);
+    OggPageScanner pages(in);
+    uint64_t next = from;
     ogg_page page;
     int64_t granule = -1;
     bool any = false;
     uint32_t lastSerial = 0;
-    while (pages.Next(&page)) {
+    while (NextPage(pages, next, page)) {
       any = true;
       lastSerial = (uint32_t)ogg_page_serialno(&page);
       if (lastSerial == start.serial && ogg_page_granulepos(&page) != -1) granule = ogg_page_granulepos(&page);
@@ -127,9 +131,10 @@ uint64_t ChainedOpusSamples(const RandomAccess& in) {
   };
   std::vector<Link> links;
   std::unordered_map<uint32_t, size_t> latest;  // the latest link of a serial: serials may come back
-  OggPageReader pages(in, 0, in.size());
+  OggPageScanner pages(in);
+  uint64_t next = 0;
   ogg_page page;
-  while (pages.Next(&page)) {
+  while (NextPage(pages, next, page)) {
     uint32_t serial = (uint32_t)ogg_page_serialno(&page);
     OpusHead head;
     if (PageHead(page, head)) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,7 +67,10 @@ Figures BySurvey(const std::string& path) {
   Figures f;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return f;
-  if (std::optional<VorbisSurvey> s = SurveyVorbisFile(fd)) {
+  struct stat st;
+  std::optional<VorbisSurvey> s;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) s = SurveyVorbisFile(DescriptorAccess(fd, (uint64_t)st.st_size));
+  if (s) {
     f.ok = true;
     f.rate = s->rate;
     f.channels = s->channels;
