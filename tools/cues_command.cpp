@@ -4,6 +4,7 @@
 
 #include "audio_object.h"
 #include "commands.h"
+#include "file_outcome.h"
 #include "file_reading.h"
 #include "file_report.h"
 #include "ordered_runner.h"
@@ -62,35 +63,26 @@ bool HoldsCues(SHORT type) { return type == TYPE_WAV || type == TYPE_WMA; }
 
 int CuesCommand(const Options& o, const std::vector<std::string>& files) {
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
-    FileResult r;
-    auto fail = [&](const std::string& why) {
-      r.err = "sonometa2 cues: " + EscapeForTerminal(file) + ": " + why + "\n";
-      r.exitCode = 1;
-      return r;
-    };
+    FileOutcome outcome("cues", file);
     FileRead read(file, o);
-    if (!read.object()) {
-      r.createFailure = read.createFailure();
-      return r;
-    }
-    if (!read.ok()) return fail(*read.error() + (o.cueEdits.empty() ? "" : "; nothing was written"));
+    if (auto end = outcome.EndUnlessRead(read, o.cueEdits.empty() ? "" : "; nothing was written")) return *end;
     ISonometa2* obj = read.object();
     if (!o.cueEdits.empty()) {
       if (!HoldsCues(read.type()))
-        return fail("cue points of this format cannot be written (" + TypeName(read.type()) +
+        return outcome.Fail("cue points of this format cannot be written (" + TypeName(read.type()) +
                     "); nothing was written");
       std::string error;
       for (const CueEdit& e : o.cueEdits)
-        if (!ApplyEdit(obj, e, &error)) return fail(error + "; nothing was written");
+        if (!ApplyEdit(obj, e, &error)) return outcome.Fail(error + "; nothing was written");
       error = WriteTags(obj, file);
-      if (!error.empty()) return fail(error);
+      if (!error.empty()) return outcome.Fail(error);
     }
     FileReport report = Collect(obj, file, read.status(), std::nullopt);
     if (o.format == OutputFormat::Json)
-      r.out = FormatCuesJson(report);
+      outcome.result.out = FormatCuesJson(report);
     else
-      r.out = (files.size() > 1 ? EscapeForTerminal(file) + ":\n" : "") + FormatCuesText(report);
-    return r;
+      outcome.result.out = (files.size() > 1 ? EscapeForTerminal(file) + ":\n" : "") + FormatCuesText(report);
+    return outcome.result;
   });
 }
 

@@ -7,9 +7,9 @@
 
 #include "commands.h"
 #include "content_kind.h"
+#include "file_outcome.h"
 #include "file_reading.h"
 #include "ordered_runner.h"
-#include "text_escape.h"
 #include "write_result.h"
 
 namespace tool {
@@ -76,19 +76,10 @@ Written TrialOnCopy(const std::string& file, const Options& o, int version) {
 int SetCommand(const Options& given, const std::vector<std::string>& files) {
   const Options o = ForWriting(given);
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
-    FileResult r;
-    auto fail = [&](const std::string& why) {
-      r.err += "sonometa2 set: " + EscapeForTerminal(file) + ": " + why + "\n";
-      r.exitCode = 1;
-      return r;
-    };
+    FileOutcome outcome("set", file);
     FileRead read(file, o);
-    if (!read.object()) {
-      r.createFailure = read.createFailure();
-      return r;
-    }
-    if (!read.ok()) return fail(*read.error() + "; nothing was written");
-    if (read.type() == TYPE_AVI) return fail("tags of AVI files cannot be written");
+    if (auto end = outcome.EndUnlessRead(read, "; nothing was written")) return *end;
+    if (read.type() == TYPE_AVI) return outcome.Fail("tags of AVI files cannot be written");
     const int version = read.versionUsed();
     // An ID3v1 tag beside the ID3v2 one is kept in step.
     const bool alsoId3v1 =
@@ -96,22 +87,22 @@ int SetCommand(const Options& given, const std::vector<std::string>& files) {
 
     if (o.strict) {
       Written trial = TrialOnCopy(file, o, version);
-      if (!trial.error.empty()) return fail(trial.error + "; nothing was written");
+      if (!trial.error.empty()) return outcome.Fail(trial.error + "; nothing was written");
       if (!trial.losses.empty()) {
-        for (const std::string& loss : trial.losses) fail("error: " + loss);
-        return fail("nothing was written (--strict)");
+        for (const std::string& loss : trial.losses) outcome.Fail("error: " + loss);
+        return outcome.Fail("nothing was written (--strict)");
       }
     }
     Written w = WriteAndJudge(file, o, read, version);
-    if (!w.error.empty()) return fail(w.error);
+    if (!w.error.empty()) return outcome.Fail(w.error);
     if (alsoId3v1) {
       FileRead v1(file, o, 1);
       std::string error = v1.ok() ? "" : v1.error().value_or("cannot be read");
       if (error.empty()) error = FAILED(o.edits.Apply(v1.object())) ? "out of memory" : WriteTags(v1.object(), file);
-      if (!error.empty()) fail("the ID3v1 copy: " + error);
+      if (!error.empty()) outcome.Fail("the ID3v1 copy: " + error);
     }
-    for (const std::string& loss : w.losses) r.err += "sonometa2 set: " + EscapeForTerminal(file) + ": warning: " + loss + "\n";
-    return r;
+    for (const std::string& loss : w.losses) outcome.Warn(loss);
+    return outcome.result;
   });
 }
 

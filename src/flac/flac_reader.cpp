@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "common/file_bytes_reader.h"
 #include "flac/cue_sheet.h"
 #include "flac/flac_format.h"
 #include "flac/flac_layout.h"
@@ -7,7 +8,6 @@
 #include "ogg/comment_prefix.h"
 #include "ogg/tag_comments.h"
 #include "vlm/acm.h"
-#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
@@ -68,29 +68,23 @@ bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
   return true;
 }
 
-void ReadFlacFile(AudioState& state, const FileName& name) {
-  OpenedFile file(name.path, O_RDONLY);
-  int64_t length = file.Length();
-  if (length < 0 || !ReadFlacMetadata(state, DescriptorAccess(file.fd(), (uint64_t)length))) {
-    state.Type = TYPE_NONE;
-    state.ResetInformation();
-  }
-}
+namespace {
 
-int ProbeFlacFile(const std::string& path) {
-  OpenedFile file(path, O_RDONLY);
-  int64_t length = file.Length();
-  if (length < 0) return 0;
-  DescriptorAccess in(file.fd(), (uint64_t)length);
+// A FLAC stream whose first block is a whole STREAMINFO with a sample rate.
+bool BeginsWithStreamInfo(const RandomAccess& in) {
   FlacLayout layout;
   std::vector<uint8_t> body;
   FlacStreamInfo info;
-  if (!ReadFlacLayout(in, layout) || layout.blocks.empty()) return 0;
+  if (!ReadFlacLayout(in, layout) || layout.blocks.empty()) return false;
   const FlacBlock& first = layout.blocks.front();
   return first.is(FlacBlockType::StreamInfo) && ReadBlockBody(in, first, body) &&
-                 ParseStreamInfo(body.data(), body.size(), info) && info.sampleRate != 0
-             ? 1
-             : 0;
+         ParseStreamInfo(body.data(), body.size(), info) && info.sampleRate != 0;
 }
+
+}  // namespace
+
+void ReadFlacFile(AudioState& state, const FileName& name) { ReadFileBytes(state, name.path, ReadFlacMetadata); }
+
+int ProbeFlacFile(const std::string& path) { return CheckFileBytes(path, BeginsWithStreamInfo) ? 1 : 0; }
 
 }  // namespace vlm

@@ -1,11 +1,11 @@
 #include <cstdio>
 
+#include "common/file_bytes_reader.h"
 #include "ogg/comment_prefix.h"
 #include "ogg/tag_comments.h"
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
 #include "vlm/acm.h"
-#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
@@ -57,20 +57,17 @@ bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
   return true;
 }
 
-void ReadOpusFile(AudioState& state, const FileName& name) {
-  OpenedFile file(name.path, O_RDONLY);
-  int64_t length = file.Length();
-  if (length < 0 || !ReadOpusMetadata(state, DescriptorAccess(file.fd(), (uint64_t)length))) {
-    state.Type = TYPE_NONE;
-    state.ResetInformation();
-  }
+namespace {
+
+bool BeginsOpusStream(const RandomAccess& in) {
+  OpusStreamStart start;
+  return ReadOpusStart(in, start);
 }
 
-int ProbeOpusFile(const std::string& path) {
-  OpenedFile file(path, O_RDONLY);
-  int64_t length = file.Length();
-  OpusStreamStart start;
-  return length >= 0 && ReadOpusStart(DescriptorAccess(file.fd(), (uint64_t)length), start) ? 1 : 0;
-}
+}  // namespace
+
+void ReadOpusFile(AudioState& state, const FileName& name) { ReadFileBytes(state, name.path, ReadOpusMetadata); }
+
+int ProbeOpusFile(const std::string& path) { return CheckFileBytes(path, BeginsOpusStream) ? 1 : 0; }
 
 }  // namespace vlm
