@@ -24,11 +24,6 @@ std::u16string_view FitUnits(std::u16string_view text, size_t maxUnits) {
   return text.substr(0, n);
 }
 
-std::u16string_view UpToZero(std::u16string_view text) {
-  size_t z = text.find(u'\0');
-  return z == std::u16string_view::npos ? text : text.substr(0, z);
-}
-
 bool SameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -15,9 +15,6 @@ std::u16string DecodeUtf16(const uint8_t* bytes, size_t byteLength);
 // surrogate pair, for fields whose length is a WORD.
 std::u16string_view FitUnits(std::u16string_view text, size_t maxUnits);
 
-// The text up to its first zero character.
-std::u16string_view UpToZero(std::u16string_view text);
-
 // Compares two attribute names as ASF readers do: ASCII case folded.
 bool SameName(std::u16string_view a, std::u16string_view b);
 

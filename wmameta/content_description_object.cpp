@@ -2,6 +2,7 @@
 
 #include "asf_limits.h"
 #include "asf_text.h"
+#include "vlm/bstr.h"
 
 namespace vlm::asf {
 

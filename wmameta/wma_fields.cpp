@@ -4,7 +4,8 @@
 #include <string>
 
 #include "asf_text.h"
-#include "vlm/wide_number.h"
+#include "vlm/bstr.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm::asf {
 namespace {
@@ -60,7 +61,7 @@ void ForEachWrittenName(const FieldRule& rule, F f) {
 }
 
 bool SameValue(const FieldRule& rule, std::u16string_view a, std::u16string_view b) {
-  return rule.numeric ? WideToLong(a) == WideToLong(b) : a == b;
+  return rule.numeric ? LeadingDecimal(a) == LeadingDecimal(b) : a == b;
 }
 
 ExtendedContentDescriptionObject& EnsureExtendedContentDescription(AsfHeader& header) {
@@ -70,7 +71,7 @@ ExtendedContentDescriptionObject& EnsureExtendedContentDescription(AsfHeader& he
 
 // WM/Track follows WM/TrackNumber, one lower, wherever a file has it.
 void UpdateZeroBasedTrack(AsfHeader& header, std::u16string_view value) {
-  LONG track = WideToLong(value);
+  LONG track = LeadingDecimal(value);
   for (AttributeListObject* object : header.attributeObjects()) {
     if (!object->Has(kZeroBasedTrack)) continue;
     if (track >= 1)
@@ -98,7 +99,7 @@ std::u16string ReadField(const AsfHeader& header, WmaField field) {
     if (!found) continue;
     if (name != kZeroBasedTrack) return *found;
     // Only a number counts from 0; other text is no track at all.
-    if (!found->empty() && (*found)[0] >= u'0' && (*found)[0] <= u'9') return Decimal((int64_t)WideToLong(*found) + 1);
+    if (!found->empty() && (*found)[0] >= u'0' && (*found)[0] <= u'9') return Decimal((int64_t)LeadingDecimal(*found) + 1);
   }
   return {};
 }

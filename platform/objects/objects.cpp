@@ -28,7 +28,8 @@ LPOLESTR TaskString(const std::u16string& text) {
   return s;
 }
 
-std::u16string_view UpToZero(LPCOLESTR s) {
+// A zero-terminated string as a view; a null pointer is the empty text.
+std::u16string_view TerminatedView(LPCOLESTR s) {
   return s ? std::u16string_view(s) : std::u16string_view();
 }
 
@@ -99,7 +100,7 @@ VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
 VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
   if (!progId || !clsid) return E_INVALIDARG;
   *clsid = GUID_NULL;
-  std::string name = vlm::WideToUtf8(UpToZero(progId));
+  std::string name = vlm::WideToUtf8(TerminatedView(progId));
   if (name.empty() || name.find('\\') != std::string::npos) return CO_E_CLASSSTRING;
   // A version-independent ProgID names the current version through CurVer.
   if (auto current = ReadDefault(name + "\\CurVer"))

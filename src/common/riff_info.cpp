@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "mpeg/id3v2_convert.h"
-#include "state/leading_decimal.h"
-#include "vlm/codepage.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 
@@ -91,11 +90,11 @@ Id3v2Stack ParseId3v2Stack(std::span<const uint8_t> bytes) {
 
 bool Id3v2FieldLacks(int row, std::u16string_view text) {
   if (text.empty()) return true;
-  return Id3v2Rows::IsNumber(row) && LeadingDecimal(WideToAnsi(text)) == 0;
+  return Id3v2Rows::IsNumber(row) && LeadingDecimal(text) == 0;
 }
 
 bool Id3v2FieldsEqual(int row, std::u16string_view a, std::u16string_view b) {
-  if (Id3v2Rows::IsNumber(row)) return LeadingDecimal(WideToAnsi(a)) == LeadingDecimal(WideToAnsi(b));
+  if (Id3v2Rows::IsNumber(row)) return LeadingDecimal(a) == LeadingDecimal(b);
   return a == b;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "state/genres.h"
 
 namespace vlm {

@@ -4,7 +4,7 @@
 
 #include "mpeg/id3v2_genre.h"
 #include "state/genres.h"
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
 
 namespace vlm {
@@ -40,8 +40,8 @@ void ReadId3v2Fields(AudioState& fields, const Id3v2Merged& merged) {
     if (TagText AudioState::*text = TextField(r)) (fields.*text).AssignWide(merged.text[r]);
   int genre = Id3v2GenreNumber(WideToAnsi(merged.text[Id3v2Rows::kGenre]));
   fields.infoGenre = (SHORT)(genre >= 0 && genre < kGenreCount ? genre : kGenreOther);
-  fields.infoYear = LeadingDecimal(WideToAnsi(merged.text[Id3v2Rows::kYear]));
-  fields.infoTrack = (SHORT)LeadingDecimal(WideToAnsi(merged.text[Id3v2Rows::kTrack]));
+  fields.infoYear = LeadingDecimal(merged.text[Id3v2Rows::kYear]);
+  fields.infoTrack = (SHORT)LeadingDecimal(merged.text[Id3v2Rows::kTrack]);
 }
 
 Id3v2Wanted Id3v2WantedFrom(const AudioState& fields) {

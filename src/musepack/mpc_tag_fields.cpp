@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "state/genres.h"
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
 
 namespace vlm {

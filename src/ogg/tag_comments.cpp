@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "state/genres.h"
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
 
 namespace vlm {

@@ -39,10 +39,4 @@ class TagText {
   BSTR s_ = nullptr;
 };
 
-// The text up to its first zero character.
-inline std::u16string_view UpToZero(std::u16string_view s) {
-  size_t z = s.find(u'\0');
-  return z == std::u16string_view::npos ? s : s.substr(0, z);
-}
-
 }  // namespace vlm

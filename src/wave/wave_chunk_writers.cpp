@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "state/leading_decimal.h"
+#include "vlm/leading_decimal.h"
 #include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"

@@ -1,8 +1,7 @@
 #include "wave/wave_id3_chunk.h"
 
 #include "mpeg/id3v2_render.h"
-#include "state/leading_decimal.h"
-#include "vlm/codepage.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm::wave {
 namespace {
@@ -21,10 +20,10 @@ constexpr TextRow kTextRows[] = {
     {Id3v2Rows::kCopyright, &AudioState::infoCopyright}, {Id3v2Rows::kOriginalArtist, &AudioState::infoOriginalArtist},
 };
 
-LONG YearOf(const Id3ChunkTag& tag) { return LeadingDecimal(WideToAnsi(tag.text[Id3v2Rows::kYear])); }
+LONG YearOf(const Id3ChunkTag& tag) { return LeadingDecimal(tag.text[Id3v2Rows::kYear]); }
 // As INFO's track reads: the low 16 bits of the number ("7/12" is 7).
 SHORT TrackOf(const Id3ChunkTag& tag) {
-  return (SHORT)(uint16_t)LeadingDecimal(WideToAnsi(tag.text[Id3v2Rows::kTrack]));
+  return (SHORT)(uint16_t)LeadingDecimal(tag.text[Id3v2Rows::kTrack]);
 }
 
 std::u16string DecimalText(LONG value) {

@@ -7,7 +7,7 @@
 
 #include "state/tag_text.h"
 #include "vlm/codepage.h"
-#include "vlm/wide_number.h"
+#include "vlm/leading_decimal.h"
 #include "vlmsonometa2/wma_metadata.h"
 
 namespace vlm {
@@ -41,7 +41,7 @@ bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value) {
   Bstr s;
   (wma->*get)(s.out());
   if (!s.get()) return false;
-  *value = WideToLong(s.view());
+  *value = LeadingDecimal(s.view());
   return true;
 }
 

@@ -21,6 +21,13 @@ inline std::u16string_view BstrView(BSTR s) {
   return s ? std::u16string_view(s, SysStringLen(s)) : std::u16string_view();
 }
 
+// The text up to its first zero character: a host's string may hold zeros,
+// and what follows the first one is no part of the value.
+inline std::u16string_view UpToZero(std::u16string_view s) {
+  size_t z = s.find(u'\0');
+  return z == std::u16string_view::npos ? s : s.substr(0, z);
+}
+
 // Owns one BSTR; frees it on destruction.
 class Bstr {
  public:
