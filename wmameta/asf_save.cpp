@@ -5,6 +5,7 @@
 
 #include "asf_limits.h"
 #include "vlm/fileutil.h"
+#include "vlm/growth_padding.h"
 #include "vlm/inplace_patch.h"
 #include "vlm/opened_file.h"
 #include "vlmsonometa2/wma_metadata.h"
@@ -83,12 +84,6 @@ void ApplyEdits(AsfHeader& header, const WmaEdits& edits) {
   DropEmptyObjects(header);
 }
 
-size_t PaddingForNextEdit(size_t headerSize) {
-  // Room for a few new tags, more for headers that already hold many.
-  constexpr size_t kMinimum = 1024, kMaximum = 1u << 20;
-  return std::min(std::max(kMinimum, headerSize / 10), kMaximum);
-}
-
 HeaderLayout LayOutEditedHeader(AsfFile& file, const WmaEdits& edits) {
   AsfHeader& header = *file.header;
   ApplyEdits(header, edits);
@@ -103,7 +98,7 @@ HeaderLayout LayOutEditedHeader(AsfFile& file, const WmaEdits& edits) {
     if (bare < room) header.AddPadding(room - bare);
     return {RenderChecked(header, file.length), false, true};
   }
-  size_t padding = PaddingForNextEdit(bare);
+  size_t padding = (size_t)GrowthPadding(bare);
   header.AddPadding(padding);
   return {RenderChecked(header, bare + padding + tail), false, false};
 }

@@ -27,7 +27,4 @@ struct HeaderLayout {
 // the next edit, and with File Properties' file size set to the new length.
 HeaderLayout LayOutEditedHeader(AsfFile& file, const WmaEdits& edits);
 
-// The padding a rewritten header gets for the next edit.
-size_t PaddingForNextEdit(size_t headerSize);
-
 }  // namespace vlm::asf

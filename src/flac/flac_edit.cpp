@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flac/stream_info.h"
+#include "vlm/growth_padding.h"
 
 namespace vlm {
 namespace {
@@ -77,11 +78,6 @@ std::optional<InPlaceChange> PlanInPlace(const FlacEditSource& source, const std
   return change;
 }
 
-uint32_t RewritePadding(uint64_t metadataSize) {
-  uint64_t padding = std::max<uint64_t>(4096, metadataSize / 10);
-  return (uint32_t)std::min<uint64_t>(padding, FlacBlock::kMaxLength);
-}
-
 std::vector<FilePiece> PlanRewrite(const FlacEditSource& source, const std::vector<uint8_t>& commentBody,
                                    uint64_t fileLength) {
   const FlacLayout& layout = source.layout;
@@ -89,7 +85,7 @@ std::vector<FilePiece> PlanRewrite(const FlacEditSource& source, const std::vect
   for (size_t i = 0; i < layout.blocks.size(); ++i)
     if (!layout.blocks[i].is(FlacBlockType::Padding) && (int)i != source.commentIndex)
       metadata += FlacBlock::kHeaderSize + layout.blocks[i].length;
-  const uint32_t padding = RewritePadding(metadata);
+  const uint32_t padding = (uint32_t)GrowthPadding(metadata, kLeastFlacPadding);
 
   // The blocks of the new file in order: indexes of kept blocks, and -1 for
   // the new comment block with its padding.

@@ -43,10 +43,6 @@ struct FilePiece {
   uint64_t copyLength = 0;
 };
 
-// The padding a rewrite leaves for the next change: 4 KiB, or a tenth of the
-// other metadata when that is more.
-uint32_t RewritePadding(uint64_t metadataSize);
-
 // The whole rewritten file: what stood before the marker, the marker, the
 // blocks in their order with the new comment block (after STREAMINFO when the
 // file had none) and one padding block behind it, then the audio frames. Old

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "mpeg/id3v2_convert.h"
+#include "vlm/growth_padding.h"
 
 namespace vlm {
 
@@ -221,10 +222,6 @@ std::optional<std::vector<uint8_t>> FrameId3v2Tag(const Id3v2NewFrames& frames, 
   return tag;
 }
 
-size_t GrowthPadding(size_t frameBytes) {
-  return std::max<size_t>(966, std::min<size_t>(frameBytes / 10, 64 * 1024));
-}
-
 bool Id3v2TagReadsAs(std::span<const uint8_t> tag, const Id3v2NewFrames& frames) {
   Id3v2Stack stack = ParseId3v2Stack(tag);
   if (stack.unreadable || stack.tags.size() != 1 || (uint64_t)stack.end != tag.size()) return false;
@@ -245,7 +242,7 @@ std::optional<std::vector<uint8_t>> RenderId3v2Tag(std::span<const uint8_t> oldT
   if (stack.unreadable) return std::nullopt;
   Id3v2NewFrames frames = RenderId3v2Frames(stack, wanted);
   size_t needed = Id3v2TagHeader::kSize + frames.frames.size();
-  size_t total = needed <= room ? room : needed + GrowthPadding(frames.frames.size());
+  size_t total = needed <= room ? room : needed + (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding);
   std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, total);
   if (!tag || !Id3v2TagReadsAs(*tag, frames)) return std::nullopt;
   return tag;

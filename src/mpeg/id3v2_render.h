@@ -32,11 +32,6 @@ Id3v2NewFrames RenderId3v2Frames(const Id3v2Stack& old, const Id3v2Wanted& wante
 // when the frames do not fit or the size cannot be told in the header.
 std::optional<std::vector<uint8_t>> FrameId3v2Tag(const Id3v2NewFrames& frames, size_t total);
 
-// The padding a tag of this many frame bytes gets when a file is rewritten,
-// so that the next writes fit: at least 966 bytes, a tenth of the frames up
-// to 64 KiB.
-size_t GrowthPadding(size_t frameBytes);
-
 // True when the tag reads back, from memory, as one tag whose fields are
 // those expected.
 bool Id3v2TagReadsAs(std::span<const uint8_t> tag, const Id3v2NewFrames& frames);

@@ -8,6 +8,7 @@
 #include "mpeg/id3v2_mapping.h"
 #include "mpeg/id3v2_render.h"
 #include "vlm/fileutil.h"
+#include "vlm/growth_padding.h"
 #include "vlm/inplace_patch.h"
 #include "vlm/opened_file.h"
 
@@ -94,7 +95,8 @@ WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields,
   } else if (stack.tags.empty() && frames.frames.empty()) {
     return WriteOutcome::Same();  // no tag, and none to write
   }
-  std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, needed + GrowthPadding(frames.frames.size()));
+  const size_t padding = (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding);
+  std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, needed + padding);
   if (!tag) return WriteOutcome::Refuse("the tag is larger than an ID3v2 tag can be");
   if (!Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
   TempFileBeside temp(path);

@@ -18,9 +18,6 @@ class FileWindow;
 
 class CId3_2Tag : public Id3v2Rows {
  public:
-  // The padding a new tag has always been given, the least a rewrite leaves.
-  static constexpr int kPadding = 966;
-
   CId3_2Tag() = default;
   virtual ~CId3_2Tag();
 

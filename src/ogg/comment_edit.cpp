@@ -6,6 +6,7 @@
 #include "ogg/comment_header.h"
 #include "ogg/ogg_header_rewrite.h"
 #include "ogg/ogg_stream.h"
+#include "vlm/growth_padding.h"
 
 namespace vlm {
 namespace {
@@ -194,7 +195,7 @@ int CommentEditWrite(CommentEditState& s, ByteSink& output) {
   // of the comments be written in place.
   std::optional<std::vector<unsigned char>> commentBytes = RenderCommentPacket({s.vendor, s.comments}, kVorbisCommentPacket);
   if (!commentBytes) return -1;
-  commentBytes->resize(commentBytes->size() + NewFilePadding(commentBytes->size()), 0);
+  commentBytes->resize(commentBytes->size() + (size_t)GrowthPadding(commentBytes->size()), 0);
   ogg_packet commentPacket = HeaderPacket(*commentBytes, 1);
   ogg_packet* comment = &commentPacket;
 

@@ -9,6 +9,7 @@
 #include "ogg/ogg_page.h"
 #include "ogg/ogg_page_scanner.h"
 #include "vlm/fileutil.h"
+#include "vlm/growth_padding.h"
 #include "vlm/inplace_patch.h"
 
 namespace vlm {
@@ -227,10 +228,6 @@ uint64_t MaxInPlacePadding(const OggHeaderRegion& region) {
   return 10 * 1024 + (region.fileSize - std::min(region.fileSize, region.end)) / 100;
 }
 
-size_t NewFilePadding(size_t paddedPacketSize) {
-  return std::clamp<size_t>(paddedPacketSize / 10, 1024, 64 * 1024);
-}
-
 WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
                                      const std::vector<OggPacketBytes>& packets, int paddedPacket) {
   if (packets.size() != region.packets.size() || paddedPacket >= (int)packets.size() || region.pageCount == 0)
@@ -252,7 +249,7 @@ WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHea
 
   TempFileBeside temp(path);
   if (!temp.ok()) return Failed(errno, "creating the new file");
-  size_t padding = paddedPacket >= 0 ? NewFilePadding(packets[(size_t)paddedPacket].size()) : 0;
+  size_t padding = paddedPacket >= 0 ? (size_t)GrowthPadding(packets[(size_t)paddedPacket].size()) : 0;
   if (std::optional<size_t> sameCount = PaddingForPageCount(region, packets, paddedPacket, padding)) {
     std::optional<std::vector<uint8_t>> pages = BuildHeaderPages(
         region.serial, region.firstSequence, WithPadding(packets, paddedPacket, *sameCount), region.pageCount - 1);

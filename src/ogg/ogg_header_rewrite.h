@@ -46,11 +46,10 @@ constexpr uint64_t kMaxOggHeaderBytes = 64u << 20;
 // Nothing otherwise, or on a read error.
 std::optional<OggHeaderRegion> ReadOggHeaderRegion(int fd, size_t packetCount);
 
-// Limits of the padding: in place takes up to 10 KiB and 1% of the audio
-// that follows (as mutagen does); a new file gets 1 KiB or a tenth of the
-// padded packet, whichever is more, at most 64 KiB.
+// The most padding a write in place leaves: up to 10 KiB and 1% of the audio
+// that follows (as mutagen does). A new file gets GrowthPadding of the
+// padded packet.
 uint64_t MaxInPlacePadding(const OggHeaderRegion& region);
-size_t NewFilePadding(size_t paddedPacketSize);
 
 // Writes the new header packets (as many as the region holds) into the file.
 // paddedPacket is the packet that may end in zero bytes of padding, or -1.

@@ -22,6 +22,7 @@
 
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
+#include "vlm/growth_padding.h"
 #include "vlm/inplace_patch.h"
 #include "vlm/riff.h"
 #include "wave/chunk_render.h"
@@ -178,7 +179,9 @@ bool WriteZeros(TempFileBeside& out, uint64_t size) {
 WriteOutcome WaveWrite::Rewrite(int sourceFd) {
   const uint64_t n = content_.size();
   const uint64_t contentAt = layout_.areaStart;
-  uint64_t padding = n + std::max<uint64_t>(1024, n / 10);
+  // The JUNK chunk behind them takes the next chunks whole before the old
+  // ones are given up, and room for them to grow.
+  uint64_t padding = n + GrowthPadding(n);
   padding &= ~(uint64_t)1;
   if (!FitsRiff(contentAt + n + 8 + padding)) padding = 0;
   const uint64_t newEnd = contentAt + n + (padding ? 8 + padding : 0);

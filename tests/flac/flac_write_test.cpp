@@ -262,3 +262,34 @@ TEST(FlacCueSheetWrite, ChangedCuesAreRefusedAndNothingIsWritten) {
 }
 
 }  // namespace
+
+// A rewrite leaves padding for the next change: a tenth of the other
+// metadata, at least 4 KiB and at most 64 KiB, whatever pictures it holds.
+TEST(FlacRewrite, LeavesATenthOfTheMetadataAsPaddingWithinItsBounds) {
+  const struct {
+    const char* name;
+    size_t picture;  // bytes of a picture block's data, 0 for none
+    uint64_t least, most;
+  } cases[] = {
+      {"small", 0, 4096, 4096},
+      {"tenth", 200000, 20000, 20100},
+      {"capped", 1000000, 65536, 65536},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlmtest::TempDir dir;
+    std::string path = vlmtest::MakeFlac(dir, "p.flac", "--padding=0 -T TITLE=Old");
+    if (c.picture) {
+      std::string picture = dir.File("picture.bin");
+      vlmtest::WriteFile(picture, Bytes(c.picture, 0x5A));
+      Make("metaflac --import-picture-from=" + Quote("3|image/png||1x1x24|" + picture) + " " + Quote(path));
+    }
+    ASSERT_EQ(WriteTitle(path, "A title longer than the old one"), S_OK);
+    std::smatch m;
+    std::string padding = Output("metaflac --list --block-type=PADDING " + Quote(path));
+    ASSERT_TRUE(std::regex_search(padding, m, std::regex("\n  length: ([0-9]+)"))) << padding;
+    uint64_t length = std::stoull(m[1]);
+    EXPECT_GE(length, c.least);
+    EXPECT_LE(length, c.most);
+  }
+}

@@ -7,6 +7,7 @@
 #include "support/failing_writes.h"
 #include "wmameta/asf_builder.h"
 #include "wmameta/saved_file_checks.h"
+#include "vlm/growth_padding.h"
 #include "wmameta/wma_object_helpers.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_P(WmaSaveLayout, InPlaceWhenTheHeaderFitsElseARewriteWithRoom) {
   if (c.inPlace)
     EXPECT_EQ(asftest::HeaderSize(after), asftest::HeaderSize(before));
   else
-    EXPECT_EQ(PaddingBytes(after), vlm::asf::PaddingForNextEdit(asftest::HeaderSize(after) - PaddingBytes(after)));
+    EXPECT_EQ(PaddingBytes(after), vlm::GrowthPadding(asftest::HeaderSize(after) - PaddingBytes(after)));
   auto parsed = asftest::ParseFile(after);
   EXPECT_EQ(parsed->header->fileProperties()->fileSize(), after.size());
   EXPECT_EQ(asftest::StoredObjectCount(after), asftest::RealObjectCount(after));
