@@ -38,6 +38,11 @@ const std::vector<vlmtest::AudioPacket> kAudio = {{100, 960}, {100, 1920}, {100,
 TEST(OpusMalformed, ReadEndsWithWhatWasRead) {
   Bytes junkTail = OpusStream(5, OpusHeadPacket(1, 2, 312), OpusTagsPacket(kTags), kAudio);
   for (int i = 0; i < 20000; ++i) vlmtest::PutBytes(junkTail, "OggS");
+  // Capture patterns a page could begin with, each with a wrong checksum:
+  // the search gives up past its ceiling and the read keeps the last page.
+  Bytes bombTail = OpusStream(5, OpusHeadPacket(1, 2, 312), OpusTagsPacket(kTags), kAudio);
+  const uint8_t kCapture[6] = {'O', 'g', 'g', 'S', 0, 0};
+  while (bombTail.size() < (8u << 20)) bombTail.insert(bombTail.end(), kCapture, kCapture + sizeof kCapture);
   const struct {
     const char* name;
     Bytes file;
@@ -61,6 +66,7 @@ TEST(OpusMalformed, ReadEndsWithWhatWasRead) {
       {"pre_skip_past_the_end", OpusStream(5, OpusHeadPacket(1, 2, 60000), OpusTagsPacket(kTags), kAudio),
        {true, 0, 2, "Title", "Artist"}},
       {"junk_after_the_last_page", junkTail, {true, 48000, 2, "Title", "Artist"}},
+      {"false_pages_after_the_last_page", bombTail, {true, 48000, 2, "Title", "Artist"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadBytes(c.file), c.expected) << c.name;
 }
