@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm::riffinfo {
 namespace {

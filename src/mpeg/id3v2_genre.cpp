@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "vlm/leading_decimal.h"
 #include "state/genres.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 

@@ -4,8 +4,8 @@
 
 #include "mpeg/id3v2_genre.h"
 #include "state/genres.h"
-#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 namespace {

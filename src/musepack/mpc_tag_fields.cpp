@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "state/genres.h"
-#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "state/genres.h"
-#include "vlm/leading_decimal.h"
 #include "vlm/codepage.h"
+#include "vlm/leading_decimal.h"
 
 namespace vlm {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "vlm/leading_decimal.h"
 #include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
+#include "vlm/leading_decimal.h"
 #include "wave/wave_chunk_ids.h"
 
 namespace vlm {
