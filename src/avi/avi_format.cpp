@@ -114,7 +114,17 @@ namespace {
 const char* const kAviExtensions[] = {".avi", nullptr};
 }  // namespace
 
-const FormatDescriptor kAviFormat = {TYPE_AVI, "AVI", kAviExtensions, ProbeAVIFile, ReadAviFile, nullptr,
-                                     false, false};
+const FormatDescriptor kAviFormat = {
+    .type = TYPE_AVI,
+    .typeName = "TYPE_AVI",
+    .name = "AVI",
+    .article = "an",
+    .extensions = kAviExtensions,
+    .probe = ProbeAVIFile,
+    .read = ReadAviFile,
+    .write = nullptr,
+    .infoSupported = false,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm

@@ -5,7 +5,17 @@ namespace {
 const char* const kFlacExtensions[] = {".flac", nullptr};
 }  // namespace
 
-const FormatDescriptor kFlacFormat = {TYPE_FLAC, "FLAC", kFlacExtensions, ProbeFlacFile,
-                                      ReadFlacFile, WriteFlacFile, true, false};
+const FormatDescriptor kFlacFormat = {
+    .type = TYPE_FLAC,
+    .typeName = "TYPE_FLAC",
+    .name = "FLAC",
+    .article = "a",
+    .extensions = kFlacExtensions,
+    .probe = ProbeFlacFile,
+    .read = ReadFlacFile,
+    .write = WriteFlacFile,
+    .infoSupported = true,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm

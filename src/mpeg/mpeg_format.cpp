@@ -39,7 +39,17 @@ namespace {
 const char* const kMpegExtensions[] = {".mp3", ".mp2", ".mp1", ".mpeg", ".mpg", nullptr};
 }  // namespace
 
-const FormatDescriptor kMpegFormat = {TYPE_MPEG, "MPEG audio", kMpegExtensions, ProbeMPEGFile, ReadMpegFile,
-                                      WriteMpegFile, true, false};
+const FormatDescriptor kMpegFormat = {
+    .type = TYPE_MPEG,
+    .typeName = "TYPE_MPEG",
+    .name = "MPEG audio",
+    .article = "an",
+    .extensions = kMpegExtensions,
+    .probe = ProbeMPEGFile,
+    .read = ReadMpegFile,
+    .write = WriteMpegFile,
+    .infoSupported = true,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm

@@ -63,7 +63,17 @@ namespace {
 const char* const kMusepackExtensions[] = {".mpc", ".mp+", nullptr};
 }  // namespace
 
-const FormatDescriptor kMusepackFormat = {TYPE_MPC, "Musepack", kMusepackExtensions, ProbeMPCFile,
-                                          ReadMusepackFile, WriteMusepackFile, true, false};
+const FormatDescriptor kMusepackFormat = {
+    .type = TYPE_MPC,
+    .typeName = "TYPE_MPC",
+    .name = "Musepack",
+    .article = "a",
+    .extensions = kMusepackExtensions,
+    .probe = ProbeMPCFile,
+    .read = ReadMusepackFile,
+    .write = WriteMusepackFile,
+    .infoSupported = true,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm

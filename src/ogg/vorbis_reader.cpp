@@ -65,11 +65,4 @@ void ReadOggVorbisFile(AudioState& state, const FileName& name) {
 
 int ProbeOggVorbisFile(const std::string& path) { return Survey(path) ? 1 : 0; }
 
-namespace {
-const char* const kOggExtensions[] = {".ogg", nullptr};
-}  // namespace
-
-const FormatDescriptor kOggVorbisFormat = {TYPE_OGG, "Ogg Vorbis", kOggExtensions, ProbeOggVorbisFile,
-                                           ReadOggVorbisFile, WriteOggVorbisFile, true, false};
-
 }  // namespace vlm

@@ -5,7 +5,17 @@ namespace {
 const char* const kOpusExtensions[] = {".opus", nullptr};
 }  // namespace
 
-const FormatDescriptor kOpusFormat = {TYPE_OPUS, "Ogg Opus", kOpusExtensions, ProbeOpusFile,
-                                      ReadOpusFile, WriteOpusFile, true, false};
+const FormatDescriptor kOpusFormat = {
+    .type = TYPE_OPUS,
+    .typeName = "TYPE_OPUS",
+    .name = "Ogg Opus",
+    .article = "an",
+    .extensions = kOpusExtensions,
+    .probe = ProbeOpusFile,
+    .read = ReadOpusFile,
+    .write = WriteOpusFile,
+    .infoSupported = true,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm

@@ -1,6 +1,6 @@
 // One row per file type: what chooses it, what probes, reads and writes it.
 // Each format defines its row in its own folder; the object reaches the
-// formats only through the table of these rows (core/format_table.h).
+// formats only through the table of these rows (object/format_table.h).
 #pragma once
 #include <string>
 
@@ -10,8 +10,12 @@
 namespace vlm {
 
 struct FormatDescriptor {
-  SHORT type;                        // the TYPE_ code
-  const char* name;                  // "RIFF WAVE", for messages
+  SHORT type;                        // the public type code (vlmsonometa2/sonometa2.h)
+  const char* typeName;              // that code's name there: "TYPE_WAV"
+  // "RIFF WAVE": the code's description in the type library, the command's
+  // name of the format, and the messages'.
+  const char* name;
+  const char* article;               // "a" or "an" before the name: "not a RIFF WAVE file"
   const char* const* extensions;     // lower case with the dot, null-terminated
   // A look at the content: > 0 this format, 0 not, < 0 cannot tell (the
   // queries then go on to the next probe). Null: no probe of the file alone.
@@ -20,6 +24,9 @@ struct FormatDescriptor {
   WriteOutcome (*write)(AudioState& state, const FileName& name);  // null: no writer
   bool infoSupported;                // IsInfoSupported answers by the probe
   bool cuesWritable;                 // a write keeps the host's cue points
+  // The probe of a format that asks a component held in the state instead
+  // of looking at the file itself (WMA); the queries use it in place of probe.
+  int (*probeInState)(AudioState& state, const FileName& name) = nullptr;
 };
 
 }  // namespace vlm

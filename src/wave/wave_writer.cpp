@@ -279,11 +279,4 @@ WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
 
 int WriteWaveFileChecked(AudioState& state, const FileName& name) { return WriteWaveFile(state, name).ok() ? 1 : 0; }
 
-namespace {
-const char* const kWaveExtensions[] = {".wav", nullptr};
-}  // namespace
-
-const FormatDescriptor kWaveFormat = {TYPE_WAV, "RIFF WAVE", kWaveExtensions, ProbeWAVFile, ReadWaveFile,
-                                      WriteWaveFile, true, true};
-
 }  // namespace vlm

@@ -144,7 +144,17 @@ const char* const kWmaExtensions[] = {".wma", nullptr};
 }  // namespace
 
 // The held WMA component answers the probe (the object asks it directly).
-const FormatDescriptor kWmaFormat = {TYPE_WMA, "WMA", kWmaExtensions, nullptr, ReadWmaFile, WriteWmaFile,
-                                     false, true};
+const FormatDescriptor kWmaFormat = {
+    .type = TYPE_WMA,
+    .typeName = "TYPE_WMA",
+    .name = "WMA",
+    .article = "a",
+    .extensions = kWmaExtensions,
+    .probe = nullptr,
+    .read = ReadWmaFile,
+    .write = WriteWmaFile,
+    .infoSupported = false,
+    .cuesWritable = true,
+};
 
 }  // namespace vlm

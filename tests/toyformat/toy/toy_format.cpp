@@ -57,7 +57,17 @@ const char* const kToyExtensions[] = {".toy", nullptr};
 
 }  // namespace
 
-const FormatDescriptor kToyFormat = {kToyType, "Toy", kToyExtensions, ProbeToyFile, ReadToyFile, WriteToyFile,
-                                     true, false};
+const FormatDescriptor kToyFormat = {
+    .type = kToyType,
+    .typeName = "TYPE_TOY",
+    .name = "Toy",
+    .article = "a",
+    .extensions = kToyExtensions,
+    .probe = ProbeToyFile,
+    .read = ReadToyFile,
+    .write = WriteToyFile,
+    .infoSupported = true,
+    .cuesWritable = false,
+};
 
 }  // namespace vlm
