@@ -22,16 +22,6 @@ bool LayerTwo(int answer) { return answer == 2; }
 
 VARIANT_BOOL Bool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
-// 1 when the held WMA component opens the file without error, else 0.
-int ProbeWMAFile(AudioState& state, const FileName& name) {
-  IWmaMetadata* wma = state.wma.get();
-  if (!wma) return 0;
-  wma->OpenFile(name.wide);
-  LONG code = 1;  // a call that fills nothing counts as an error
-  wma->get_ErrorCode(&code);
-  return code == 0 ? 1 : 0;
-}
-
 }  // namespace
 
 HRESULT CSonometa2::RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int),
@@ -74,9 +64,10 @@ HRESULT CSonometa2::IsWMAFile(BSTR fileName, VARIANT_BOOL* result) try {
 }
 
 int CSonometa2::ProbeOfType(SHORT type, const FileName& name) {
-  if (type == TYPE_WMA) return ProbeWMAFile(state_, name);
   const FormatDescriptor* format = FormatOfType(type);
-  return format && format->probe ? format->probe(name.path) : 0;
+  if (!format) return 0;
+  if (format->probeInState) return format->probeInState(state_, name);
+  return format->probe ? format->probe(name.path) : 0;
 }
 
 HRESULT CSonometa2::IsAudioFile(BSTR fileName, VARIANT_BOOL* result) try {

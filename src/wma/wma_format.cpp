@@ -125,6 +125,15 @@ void ReadWmaFile(AudioState& state, const FileName& name) {
   ReadMarkersIntoCues(wma, state);
 }
 
+int ProbeWmaFile(AudioState& state, const FileName& name) {
+  IWmaMetadata* wma = state.wma.get();
+  if (!wma) return 0;
+  wma->OpenFile(name.wide);
+  LONG code = 1;  // a call that fills nothing counts as an error
+  wma->get_ErrorCode(&code);
+  return code == 0 ? 1 : 0;
+}
+
 WriteOutcome WriteWmaFile(AudioState& state, const FileName& name) {
   IWmaMetadata* wma = state.wma.get();
   if (!wma) return {WriteStatus::NoWriter, 0, {}};
@@ -143,7 +152,7 @@ namespace {
 const char* const kWmaExtensions[] = {".wma", nullptr};
 }  // namespace
 
-// The held WMA component answers the probe (the object asks it directly).
+// The held WMA component answers the probe: the file itself is not opened here.
 const FormatDescriptor kWmaFormat = {
     .type = TYPE_WMA,
     .typeName = "TYPE_WMA",
@@ -155,6 +164,7 @@ const FormatDescriptor kWmaFormat = {
     .write = WriteWmaFile,
     .infoSupported = false,
     .cuesWritable = true,
+    .probeInState = ProbeWmaFile,
 };
 
 }  // namespace vlm
