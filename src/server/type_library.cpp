@@ -1,7 +1,13 @@
 #include "server/type_library.h"
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "object/format_table.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace vlm::server {
@@ -114,23 +120,44 @@ constexpr ClassDescription kClasses[] = {
     {u"Sonometa2", CLSID_Sonometa2, u"Sonometa2 Class", TYPEFLAG_FCANCREATE, 0},
 };
 
-// The values of Type. Types 7 and 8 came with the second release; a host
-// written for the first never meets them unless it names such files.
-constexpr ConstantDescription kTypeCodes[] = {
-    {u"TYPE_NONE", TYPE_NONE, u"no type known"},     {u"TYPE_WAV", TYPE_WAV, u"RIFF WAVE"},
-    {u"TYPE_MPEG", TYPE_MPEG, u"MPEG audio"},        {u"TYPE_OGG", TYPE_OGG, u"Ogg Vorbis"},
-    {u"TYPE_MPC", TYPE_MPC, u"Musepack"},            {u"TYPE_AVI", TYPE_AVI, u"AVI"},
-    {u"TYPE_WMA", TYPE_WMA, u"WMA"},                 {u"TYPE_FLAC", TYPE_FLAC, u"FLAC"},
-    {u"TYPE_OPUS", TYPE_OPUS, u"Ogg Opus"},
+// The values of Type: TYPE_NONE, then the code of every row of the format
+// table in the order of the codes, named and described as the row has them.
+// Types 7 and 8 came with the second release; a host written for the first
+// never meets them unless it names such files.
+class TypeCodes {
+ public:
+  TypeCodes() {
+    std::vector<const FormatDescriptor*> formats(AllFormats().begin(), AllFormats().end());
+    std::sort(formats.begin(), formats.end(),
+              [](const FormatDescriptor* a, const FormatDescriptor* b) { return a->type < b->type; });
+    constants_.push_back({u"TYPE_NONE", TYPE_NONE, u"no type known"});
+    for (const FormatDescriptor* f : formats) constants_.push_back({Keep(f->typeName), f->type, Keep(f->name)});
+  }
+  TypeCodes(const TypeCodes&) = delete;
+  TypeCodes& operator=(const TypeCodes&) = delete;
+
+  EnumDescription Enumeration() const {
+    return {u"AudioFileType", u"the values of Type", constants_.data(), (uint16_t)constants_.size()};
+  }
+
+ private:
+  // The rows' names are ASCII; the type library's are UTF-16, kept here for
+  // as long as the module is loaded (a deque does not move what it holds).
+  const char16_t* Keep(const char* ascii) {
+    return texts_.emplace_back(ascii, ascii + std::strlen(ascii)).c_str();
+  }
+
+  std::deque<std::u16string> texts_;
+  std::vector<ConstantDescription> constants_;
 };
 
-constexpr EnumDescription kEnums[] = {
-    {u"AudioFileType", u"the values of Type", kTypeCodes, (uint16_t)std::size(kTypeCodes)},
-};
+const TypeCodes kTypeCodes;
+
+const EnumDescription kEnums[] = {kTypeCodes.Enumeration()};
 
 }  // namespace
 
-constexpr TypeLibraryDescription kSonometa2Library = {
+const TypeLibraryDescription kSonometa2Library = {
     u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, LOCALE_NEUTRAL,
     SYS_WIN32, u"VlmSonometa2 2.0 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
     (uint16_t)std::size(kClasses), kEnums, (uint16_t)std::size(kEnums)};
