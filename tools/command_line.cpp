@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "format_types.h"
 #include "options.h"
 
 #ifndef VLM_VERSION
@@ -20,14 +21,14 @@ namespace {
 
 const char* const kSummary = "Reads what audio files hold (format, duration, tags, cue points) and writes tags back.";
 
-const char* const kUnits =
+// The types' line comes from the component's format table.
+const std::string kUnits =
     "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
     "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
     "WAVE, MPEG audio, AVI, FLAC and Ogg Opus, in kbit/s for Ogg Vorbis and Musepack,\n"
     "and as the WMA metadata module gives it (bit/s) for WMA; cue positions and\n"
-    "lengths in samples.\n"
-    "Types: 1 RIFF WAVE, 2 MPEG audio, 3 Ogg Vorbis, 4 Musepack, 5 AVI, 6 WMA, 7 FLAC,\n"
-    "8 Ogg Opus (also an Ogg Opus stream named .ogg).\n";
+    "lengths in samples.\n" +
+    TypesHelp();
 
 const char* const kExitStatus =
     "Exit status: 0 when all went well, 1 when a file failed (the message names the\n"

@@ -2,31 +2,14 @@
 
 #include "audio_object.h"
 #include "content_kind.h"
+#include "format_types.h"
 
 namespace tool {
 namespace {
 
-struct TypeWords {
-  SHORT type;
-  const char* name;
-  const char* article;
-};
-
-// The type codes of the public header; 7 and 8 are FLAC and Ogg Opus.
-const TypeWords kTypes[] = {
-    {1, "RIFF WAVE", "a"}, {2, "MPEG audio", "an"}, {3, "Ogg Vorbis", "an"}, {4, "Musepack", "a"},
-    {5, "AVI", "an"},      {6, "WMA", "a"},         {7, "FLAC", "a"},        {8, "Ogg Opus", "an"},
-};
-
-const TypeWords* WordsOf(SHORT type) {
-  for (const TypeWords& t : kTypes)
-    if (t.type == type) return &t;
-  return nullptr;
-}
-
 std::string NotAudio(SHORT type, const std::string& file, bool noWma) {
   std::string kind = ContentKind(file);
-  const TypeWords* t = WordsOf(type);
+  const FormatType* t = FormatTypeOf(type);
   if (!t) return kind.empty() ? "unsupported format" : "unsupported format: " + kind;
   if (type == TYPE_WMA && noWma) return "WMA files are not read with --no-wma";
   std::string s = std::string("not ") + t->article + " " + t->name + " file";
@@ -52,7 +35,7 @@ bool NamedAsMpeg(const std::string& file) {
 }  // namespace
 
 std::string TypeName(SHORT type) {
-  const TypeWords* t = WordsOf(type);
+  const FormatType* t = FormatTypeOf(type);
   return t ? t->name : "";
 }
 

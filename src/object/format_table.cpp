@@ -32,12 +32,7 @@ const FormatDescriptor* const kFormats[] = {
     &kWmaFormat,
 };
 
-// Formats found by content under another type's extension: many Ogg Opus
-// files are named ".ogg". Their probes look at the first page only.
-const struct {
-  SHORT named;
-  const FormatDescriptor* format;
-} kSharedExtensions[] = {
+const SharedExtension kSharedExtensions[] = {
     {TYPE_OGG, &kOpusFormat},
 };
 
@@ -56,5 +51,7 @@ const FormatDescriptor* FormatOfType(SHORT type) {
 }
 
 std::span<const FormatDescriptor* const> AllFormats() { return kFormats; }
+
+std::span<const SharedExtension> SharedExtensions() { return kSharedExtensions; }
 
 }  // namespace vlm

@@ -17,4 +17,12 @@ const FormatDescriptor* FormatForFile(SHORT type, const std::string& path);
 // Every row, in the order in which the queries try the probes.
 std::span<const FormatDescriptor* const> AllFormats();
 
+// A format found by its content under another type's extension: many Ogg
+// Opus files are named ".ogg". Its probe looks at the first page only.
+struct SharedExtension {
+  SHORT named;                     // the type the extension says
+  const FormatDescriptor* format;  // the format such a file may hold instead
+};
+std::span<const SharedExtension> SharedExtensions();
+
 }  // namespace vlm
