@@ -18,9 +18,17 @@ system's library path.
 
 from ._automation import CreateObject, Sonometa2Error
 
-# The values of Type, as the component's public header has them.
-(TYPE_NONE, TYPE_WAV, TYPE_MPEG, TYPE_OGG, TYPE_MPC, TYPE_AVI, TYPE_WMA,
- TYPE_FLAC, TYPE_OPUS) = range(9)
+# The values of Type, as the component's public header and its type library
+# have them (tests/server/type_codes_test.cpp holds the three together).
+TYPE_NONE = 0
+TYPE_WAV = 1
+TYPE_MPEG = 2
+TYPE_OGG = 3
+TYPE_MPC = 4
+TYPE_AVI = 5
+TYPE_WMA = 6
+TYPE_FLAC = 7
+TYPE_OPUS = 8
 
 __all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
            "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS"]
