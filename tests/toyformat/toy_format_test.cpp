@@ -1,14 +1,24 @@
 // A new format is one folder and one line in the format table: the toy
 // format of this folder is chosen by its extension, found by the queries,
-// read and written through the object like every other format.
+// read and written through the object like every other format, and named
+// wherever the component and the command list the types.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "format_types.h"
 #include "object/file_type.h"
 #include "object/format_table.h"
+#include "server/type_library.h"
 #include "support/test_support.h"
 #include "toy/toy_format.h"
 
 namespace {
+
+// The command's list of types, made from this table when the test is built.
+const tool::FormatType kListedTypes[] = {
+#include "format_types.inc"
+};
 
 using vlmtest::B;
 
@@ -51,6 +61,19 @@ TEST(ToyFormat, JoinsEveryPathThroughTheTable) {
   o->IsInfoSupported(B(path).get(), &supported);
   EXPECT_EQ(audio, VARIANT_TRUE);
   EXPECT_EQ(supported, VARIANT_TRUE);
+}
+
+TEST(ToyFormat, IsNamedWhereverTheTypesAreListed) {
+  const vlm::EnumDescription& codes = vlm::server::kSonometa2Library.enums[0];
+  const vlm::ConstantDescription& last = codes.constants[codes.constantCount - 1];
+  EXPECT_EQ(std::u16string(last.name), u"TYPE_TOY");
+  EXPECT_EQ(last.value, vlm::kToyType);
+  EXPECT_EQ(std::u16string(last.helpString), u"Toy");
+
+  const tool::FormatType& listed = kListedTypes[std::size(kListedTypes) - 1];
+  EXPECT_EQ(listed.code, vlm::kToyType);
+  EXPECT_STREQ(listed.name, "Toy");
+  EXPECT_STREQ(listed.article, "a");
 }
 
 }  // namespace
