@@ -5,7 +5,6 @@
 // code and missing from any of them fails here.
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,19 +50,30 @@ std::string SourceFile(const std::string& relative) {
   return text.str();
 }
 
-// Every "TYPE_X = N" of text that `assignment` matches, in their order.
-std::vector<TypeCode> Assignments(const std::string& text, const std::regex& assignment) {
+// Every "TYPE_X = N" that begins a line of text (after its indent), with
+// `after` behind the number (the header's ","), in their order.
+std::vector<TypeCode> Assignments(const std::string& text, const std::string& after) {
   std::vector<TypeCode> codes;
-  for (std::sregex_iterator m(text.begin(), text.end(), assignment), end; m != end; ++m)
-    codes.push_back({(*m)[1].str(), std::stoi((*m)[2].str())});
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    const size_t equals = line.find(" = ");
+    if (start == std::string::npos || line.compare(start, 5, "TYPE_") != 0 || equals == std::string::npos) continue;
+    const std::string value = line.substr(equals + 3);
+    const size_t digits = value.find_first_not_of("0123456789");
+    if (digits == 0 || value.substr(std::min(digits, value.size())) != after) continue;
+    codes.push_back({line.substr(start, equals - start), std::stoi(value)});
+  }
   return codes;
 }
 
-// The quoted names of a Python file's __all__ list.
-std::string ExportList(const std::string& python) {
-  std::smatch list;
-  EXPECT_TRUE(std::regex_search(python, list, std::regex(R"(__all__ = \[([^\]]*)\])")));
-  return list[1].str();
+// The part of text from the first `open` to the `close` after it.
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const size_t start = text.find(open);
+  EXPECT_NE(start, std::string::npos) << open;
+  if (start == std::string::npos) return {};
+  const size_t end = text.find(close, start);
+  return text.substr(start + open.size(), end == std::string::npos ? std::string::npos : end - start - open.size());
 }
 
 class TypeCodesTest : public RegisteredModuleTest {
@@ -90,9 +100,7 @@ TEST_F(TypeCodesTest, HeaderTypeLibraryAndPythonClientHoldTheCodesOfTheTable) {
 
   // The public header's enumeration of the codes.
   const std::string header = SourceFile("include/vlmsonometa2/sonometa2.h");
-  std::smatch codes;
-  ASSERT_TRUE(std::regex_search(header, codes, std::regex(R"(enum : SHORT \{([^}]*)\})")));
-  EXPECT_EQ(Assignments(codes[1].str(), std::regex(R"((TYPE_\w+) = (\d+),)")), table) << "the public header";
+  EXPECT_EQ(Assignments(Between(header, "enum : SHORT {", "};"), ","), table) << "the public header";
 
   // The type library, with each code described by its row's name.
   ComPtr<ITypeInfo> enumeration = Enumeration();
@@ -110,9 +118,9 @@ TEST_F(TypeCodesTest, HeaderTypeLibraryAndPythonClientHoldTheCodesOfTheTable) {
   // The Python client's constants, its exports and its typing stubs.
   const std::string client = SourceFile("python/sonometa2/__init__.py");
   const std::string stubs = SourceFile("python/sonometa2/__init__.pyi");
-  EXPECT_EQ(Assignments(client, std::regex(R"(\n(TYPE_\w+) = (\d+)(?=\n))")), table) << "the Python client";
-  const std::string exported = ExportList(client);
-  EXPECT_EQ(ExportList(stubs), exported);
+  EXPECT_EQ(Assignments(client, ""), table) << "the Python client";
+  const std::string exported = Between(client, "__all__ = [", "]");
+  EXPECT_EQ(Between(stubs, "__all__ = [", "]"), exported);
   for (const TypeCode& c : table) {
     EXPECT_NE(exported.find('"' + c.name + '"'), std::string::npos) << c.name << " is not in __all__";
     EXPECT_NE(stubs.find("\n" + c.name + ": int\n"), std::string::npos) << c.name << " has no typing stub";
