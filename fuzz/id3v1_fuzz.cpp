@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "mpeg/id3v1_tag.h"
+#include "id3/id3v1_tag.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Writing, replacing and removing the ID3v1 tag in place at the end of the file.
 #include <cstring>
 
-#include "mpeg/id3v1_mapping.h"
+#include "id3/id3v1_mapping.h"
 #include "mpeg/mp3_info.h"
 #include "vlm/inplace_patch.h"
 

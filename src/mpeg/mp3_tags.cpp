@@ -1,8 +1,8 @@
 // Which tag an analysis reads and a write changes.
 #include <string>
 
+#include "id3/id3v1_mapping.h"
 #include "mpeg/file_window.h"
-#include "mpeg/id3v1_mapping.h"
 #include "mpeg/mp3_info.h"
 #include "state/genres.h"
 

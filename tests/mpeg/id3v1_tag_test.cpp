@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "mpeg/id3v1_tag.h"
+#include "id3/id3v1_tag.h"
 #include "mpeg/mpeg_streams.h"
 
 using mpegtest::Bytes;

@@ -1,7 +1,7 @@
 // How the component's tag fields meet an ID3v1 tag, both ways. The tag
 // holds four of the texts, the year, the track and the genre number.
 #pragma once
-#include "mpeg/id3v1_tag.h"
+#include "id3/id3v1_tag.h"
 #include "state/audio_state.h"
 
 namespace vlm {

@@ -1,4 +1,4 @@
-#include "mpeg/id3v1_tag.h"
+#include "id3/id3v1_tag.h"
 
 #include <cstdio>
 #include <cstring>

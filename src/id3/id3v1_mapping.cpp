@@ -1,4 +1,4 @@
-#include "mpeg/id3v1_mapping.h"
+#include "id3/id3v1_mapping.h"
 
 #include <cstring>
 #include <string>
