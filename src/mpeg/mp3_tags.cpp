@@ -41,7 +41,7 @@ int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
     if (hasId3v2) return 0;
   }
   if (tagVersion == 1 && hasId3v1) {
-    ReadId3v1Fields(fields, id3v1);
+    ReadId3v1AsFileTag(fields, id3v1);
     return 0;
   }
   for (TagText* t : {&fields.infoTitle, &fields.infoAlbum, &fields.infoComments, &fields.infoCopyright,

@@ -1,7 +1,5 @@
 #include "musepack/mpc_tag_fields.h"
 
-#include <cstdlib>
-
 #include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
@@ -55,16 +53,6 @@ void ReadApeFields(AudioState& s, const apev2::Tag& tag) {
   const int32_t track = LeadingDecimal(RawTextOf(tag, kTrack));
   s.infoTrack = track > 32767 ? 32767 : track < -32768 ? -32768 : (SHORT)track;
   s.infoGenre = GenreNumber(RawTextOf(tag, kGenre));
-}
-
-void ReadMpcId3v1Fields(AudioState& s, const MpcTag& tag) {
-  s.infoTitle.AssignWide(AnsiToWide(tag.title));
-  s.infoArtist.AssignWide(AnsiToWide(tag.artist));
-  s.infoAlbum.AssignWide(AnsiToWide(tag.album));
-  s.infoComments.AssignWide(AnsiToWide(tag.comment));
-  s.infoYear = (LONG)std::strtol(tag.year, nullptr, 10);
-  s.infoGenre = tag.genre < (uint32_t)kGenreCount ? (SHORT)tag.genre : kGenreOther;
-  s.infoTrack = (SHORT)tag.track;
 }
 
 }  // namespace vlm

@@ -7,7 +7,6 @@
 
 #include "apev2/apev2_tag.h"
 #include "state/audio_state.h"
-#include "musepack/mpc_tag.h"
 
 namespace vlm {
 
@@ -30,8 +29,5 @@ SHORT GenreNumber(std::string_view text);
 // The texts, the year, the track and the genre (as text and as number) of
 // the APE tag, the copyright included.
 void ReadApeFields(AudioState& fields, const apev2::Tag& tag);
-// The four texts, the year, the track and the genre number of the ID3v1
-// tag; the genre text and the copyright are left as they were.
-void ReadMpcId3v1Fields(AudioState& fields, const MpcTag& tag);
 
 }  // namespace vlm
