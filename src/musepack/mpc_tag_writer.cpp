@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "apev2/apev2_fields.h"
 #include "id3/id3v1_mapping.h"
-#include "musepack/mpc_tag_fields.h"
 #include "musepack/mpplus_decoder.h"
 #include "state/genres.h"
 #include "vlm/codepage.h"
@@ -25,35 +25,6 @@ class PatchAccess final : public RandomAccess {
  private:
   const InPlacePatch& patch_;
 };
-
-bool Differs(const TagText& a, const TagText& b) { return a.view() != b.view(); }
-
-std::string Decimal(long n) { return n == 0 ? std::string() : std::to_string(n); }
-
-// The APE tag with the fields the host changed, every other item as it was.
-apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& host) {
-  using namespace ape_keys;
-  const std::pair<const char*, TagText AudioState::*> texts[] = {
-      {kTitle, &AudioState::infoTitle},        {kArtist, &AudioState::infoArtist},
-      {kAlbum, &AudioState::infoAlbum},        {kComment, &AudioState::infoComments},
-      {kCopyright, &AudioState::infoCopyright},
-  };
-  for (const auto& [key, field] : texts)
-    if (Differs(host.*field, read.*field)) apev2::SetText(tag, key, WideToUtf8((host.*field).view()));
-  if (host.infoYear != read.infoYear) apev2::SetText(tag, kYear, Decimal(host.infoYear));
-  if (host.infoTrack != read.infoTrack) apev2::SetText(tag, kTrack, Decimal(host.infoTrack));
-  // The genre is a text here. A host that set only the number (as the ID3v1
-  // formats let it) gets that genre's name; 12, the component's "no genre",
-  // and numbers outside the list remove it.
-  if (Differs(host.infoGenreS, read.infoGenreS)) {
-    apev2::SetText(tag, kGenre, WideToUtf8(host.infoGenreS.view()));
-  } else if (host.infoGenre != read.infoGenre) {
-    const SHORT genre = host.infoGenre;
-    const bool named = genre >= 0 && genre < kGenreCount && genre != kGenreOther;
-    apev2::SetText(tag, kGenre, named ? GenreName(genre) : "");
-  }
-  return tag;
-}
 
 std::vector<uint8_t> Bytes(const Id3v1Block& b) { return std::vector<uint8_t>(b.begin(), b.end()); }
 
@@ -82,7 +53,7 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const AudioState&
     if (hadId3 && ape->end == length - kId3v1BlockSize) {
       // A genre the host gave as text alone reaches the ID3v1 tag as its number.
       SHORT genre = host.infoGenre;
-      if (Differs(host.infoGenreS, read.infoGenreS) && host.infoGenre == read.infoGenre)
+      if (host.infoGenreS.view() != read.infoGenreS.view() && host.infoGenre == read.infoGenre)
         genre = GenreNumber(WideToUtf8(host.infoGenreS.view()));
       const Id3v1Block merged = MergeId3v1Fields(oldId3, read, host, Id3v1Texts::Verbatim, genre);
       bytes.insert(bytes.end(), merged.begin(), merged.end());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "apev2/apev2_fields.h"
 #include "id3/id3v1_mapping.h"
-#include "state/genres.h"
 #include "musepack/mpc_format_description.h"
-#include "musepack/mpc_tag_fields.h"
 #include "musepack/mpplus_decoder.h"
+#include "state/genres.h"
 
 namespace vlm {
 namespace {
