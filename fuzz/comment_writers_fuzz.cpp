@@ -15,9 +15,9 @@
 #include "flac/flac_format.h"
 #include "flac/flac_layout.h"
 #include "fuzz_support.h"
-#include "ogg/comment_block.h"
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace {
 

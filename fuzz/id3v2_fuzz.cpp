@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 #include "mpeg/mp3_info.h"
 
 namespace {

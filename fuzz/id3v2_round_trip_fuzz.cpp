@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_render.h"
+#include "id3/id3v2_render.h"
 
 namespace {
 

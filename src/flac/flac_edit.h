@@ -8,7 +8,7 @@
 
 #include "flac/cue_sheet.h"
 #include "flac/flac_layout.h"
-#include "ogg/comment_block.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace vlm {
 

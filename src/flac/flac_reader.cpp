@@ -5,9 +5,9 @@
 #include "flac/flac_format.h"
 #include "flac/flac_layout.h"
 #include "flac/stream_info.h"
-#include "ogg/comment_prefix.h"
-#include "ogg/tag_comments.h"
 #include "vlm/acm.h"
+#include "vorbis_comment/comment_prefix.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "flac/flac_edit.h"
 #include "flac/flac_format.h"
-#include "ogg/tag_comments.h"
 #include "vlm/inplace_patch.h"
 #include "vlm/opened_file.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

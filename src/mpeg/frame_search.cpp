@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "id3/id3v2_header.h"
 #include "mpeg/file_window.h"
 #include "mpeg/frame_header.h"
-#include "mpeg/id3v2_header.h"
 #include "mpeg/mp3_info.h"
 
 namespace vlm {

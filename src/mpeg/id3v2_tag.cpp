@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "id3/id3v2_mapping.h"
+#include "id3/id3v2_render.h"
 #include "mpeg/file_window.h"
-#include "mpeg/id3v2_mapping.h"
-#include "mpeg/id3v2_render.h"
 #include "vlm/fileutil.h"
 #include "vlm/growth_padding.h"
 #include "vlm/inplace_patch.h"

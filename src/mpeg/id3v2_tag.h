@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 #include "state/audio_state.h"
 #include "state/write_outcome.h"
 

@@ -1,8 +1,8 @@
 // Which tag an analysis reads and a write changes.
 #include <string>
 
+#include "id3/id3v1_mapping.h"
 #include "mpeg/file_window.h"
-#include "mpeg/id3v1_mapping.h"
 #include "mpeg/mp3_info.h"
 #include "state/genres.h"
 
@@ -41,7 +41,7 @@ int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
     if (hasId3v2) return 0;
   }
   if (tagVersion == 1 && hasId3v1) {
-    ReadId3v1Fields(fields, id3v1);
+    ReadId3v1AsFileTag(fields, id3v1);
     return 0;
   }
   for (TagText* t : {&fields.infoTitle, &fields.infoAlbum, &fields.infoComments, &fields.infoCopyright,

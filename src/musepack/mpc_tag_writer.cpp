@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "state/genres.h"
-#include "musepack/mpc_tag_fields.h"
+#include "apev2/apev2_fields.h"
+#include "id3/id3v1_mapping.h"
 #include "musepack/mpplus_decoder.h"
+#include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/inplace_patch.h"
 
@@ -25,62 +26,7 @@ class PatchAccess final : public RandomAccess {
   const InPlacePatch& patch_;
 };
 
-bool Differs(const TagText& a, const TagText& b) { return a.view() != b.view(); }
-
-// `genre` is the number the host's fields give the ID3v1 tag.
-MpcTagChanges ChangesBetween(const AudioState& read, const AudioState& host, SHORT genre) {
-  MpcTagChanges c;
-  c.title = Differs(host.infoTitle, read.infoTitle);
-  c.artist = Differs(host.infoArtist, read.infoArtist);
-  c.album = Differs(host.infoAlbum, read.infoAlbum);
-  c.year = host.infoYear != read.infoYear;
-  c.comment = Differs(host.infoComments, read.infoComments);
-  c.track = host.infoTrack != read.infoTrack;
-  c.genre = genre != read.infoGenre;
-  return c;
-}
-
-// The ID3v1 block of the host's fields, as the format has always written it.
-MpcTagBlock RenderHostTag(const AudioState& host, SHORT genre) {
-  MpcTag tag;
-  SetMpcTagText(tag.title, WideToAnsi(host.infoTitle.view()));
-  SetMpcTagText(tag.artist, WideToAnsi(host.infoArtist.view()));
-  SetMpcTagText(tag.album, WideToAnsi(host.infoAlbum.view()));
-  SetMpcTagText(tag.comment, WideToAnsi(host.infoComments.view()));
-  SetMpcTagYear(tag, host.infoYear);
-  tag.genre = (uint32_t)(int32_t)genre;
-  tag.track = (uint32_t)(int32_t)host.infoTrack;
-  return RenderMpcTag(tag);
-}
-
-std::string Decimal(long n) { return n == 0 ? std::string() : std::to_string(n); }
-
-// The APE tag with the fields the host changed, every other item as it was.
-apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& host) {
-  using namespace ape_keys;
-  const std::pair<const char*, TagText AudioState::*> texts[] = {
-      {kTitle, &AudioState::infoTitle},        {kArtist, &AudioState::infoArtist},
-      {kAlbum, &AudioState::infoAlbum},        {kComment, &AudioState::infoComments},
-      {kCopyright, &AudioState::infoCopyright},
-  };
-  for (const auto& [key, field] : texts)
-    if (Differs(host.*field, read.*field)) apev2::SetText(tag, key, WideToUtf8((host.*field).view()));
-  if (host.infoYear != read.infoYear) apev2::SetText(tag, kYear, Decimal(host.infoYear));
-  if (host.infoTrack != read.infoTrack) apev2::SetText(tag, kTrack, Decimal(host.infoTrack));
-  // The genre is a text here. A host that set only the number (as the ID3v1
-  // formats let it) gets that genre's name; 12, the component's "no genre",
-  // and numbers outside the list remove it.
-  if (Differs(host.infoGenreS, read.infoGenreS)) {
-    apev2::SetText(tag, kGenre, WideToUtf8(host.infoGenreS.view()));
-  } else if (host.infoGenre != read.infoGenre) {
-    const SHORT genre = host.infoGenre;
-    const bool named = genre >= 0 && genre < kGenreCount && genre != kGenreOther;
-    apev2::SetText(tag, kGenre, named ? GenreName(genre) : "");
-  }
-  return tag;
-}
-
-std::vector<uint8_t> Bytes(const MpcTagBlock& b) { return std::vector<uint8_t>(b.begin(), b.end()); }
+std::vector<uint8_t> Bytes(const Id3v1Block& b) { return std::vector<uint8_t>(b.begin(), b.end()); }
 
 }  // namespace
 
@@ -91,8 +37,8 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const AudioState&
   const PatchAccess file(patch);
   const uint64_t length = patch.length();
 
-  MpcTagBlock oldId3{};
-  const bool hadId3 = length >= kMpcTagSize && patch.Read(length - kMpcTagSize, oldId3.data(), oldId3.size()) == kMpcTagSize &&
+  Id3v1Block oldId3{};
+  const bool hadId3 = length >= kId3v1BlockSize && patch.Read(length - kId3v1BlockSize, oldId3.data(), oldId3.size()) == kId3v1BlockSize &&
                       std::memcmp(oldId3.data(), "TAG", 3) == 0;
   const std::optional<apev2::Tag> ape = apev2::FindTrailingTag(file);
 
@@ -104,27 +50,25 @@ WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const AudioState&
     ReadApeFields(read, *ape);
     bytes = apev2::Render(EditApeTag(*ape, read, host));
     // An ID3v1 tag behind the APE tag changes with it.
-    if (hadId3 && ape->end == length - kMpcTagSize) {
+    if (hadId3 && ape->end == length - kId3v1BlockSize) {
       // A genre the host gave as text alone reaches the ID3v1 tag as its number.
       SHORT genre = host.infoGenre;
-      if (Differs(host.infoGenreS, read.infoGenreS) && host.infoGenre == read.infoGenre)
+      if (host.infoGenreS.view() != read.infoGenreS.view() && host.infoGenre == read.infoGenre)
         genre = GenreNumber(WideToUtf8(host.infoGenreS.view()));
-      const MpcTagBlock merged = MergeMpcTag(oldId3, RenderHostTag(host, genre), ChangesBetween(read, host, genre));
+      const Id3v1Block merged = MergeId3v1Fields(oldId3, read, host, Id3v1Texts::Verbatim, genre);
       bytes.insert(bytes.end(), merged.begin(), merged.end());
     }
     at = ape->start;
   } else {
     // A new tag starts from an empty one of genre 12, which reads as no tag.
-    MpcTag none;
-    none.genre = kGenreOther;
-    const MpcTagBlock base = hadId3 ? oldId3 : RenderMpcTag(none);
-    MpcTag parsed = none;
-    ParseMpcTag(base, parsed);
-    AudioState read;
-    ReadMpcId3v1Fields(read, parsed);
-    const SHORT genre = host.infoGenre;
-    bytes = Bytes(MergeMpcTag(base, RenderHostTag(host, genre), ChangesBetween(read, host, genre)));
-    at = hadId3 ? length - kMpcTagSize : length;
+    Id3v1Block base = oldId3;
+    if (!hadId3) {
+      CId3Tag none(Id3v1Texts::Verbatim);
+      none.genre = kGenreOther;
+      none.Build(base.data());
+    }
+    bytes = Bytes(MergeId3v1Fields(base, host, Id3v1Texts::Verbatim));
+    at = hadId3 ? length - kId3v1BlockSize : length;
   }
 
   std::vector<uint8_t> current((size_t)(length - at));

@@ -35,11 +35,11 @@ uint32_t PlayTime(uint32_t frames) {
 }
 
 // The last 128 bytes when they form a tag.
-bool ReadTrailingTag(int fd, int64_t length, MpcTag& tag) {
-  if (length < kMpcTagSize) return false;
-  MpcTagBlock block;
-  if (ReadAt(fd, block.data(), block.size(), length - kMpcTagSize) != block.size()) return false;
-  return ParseMpcTag(block, tag);
+bool ReadTrailingTag(int fd, int64_t length, CId3Tag& tag) {
+  if (length < kId3v1BlockSize) return false;
+  Id3v1Block block;
+  if (ReadAt(fd, block.data(), block.size(), length - kId3v1BlockSize) != block.size()) return false;
+  return tag.Parse(block.data()) == 1;
 }
 
 bool ReadHeaderBytes(int fd, uint8_t (&bytes)[kMpcHeaderSize]) {
@@ -83,7 +83,7 @@ int CMpPlusDecoder::Open(const std::string& path) {
   const bool isSv8 = IsSv8(bytes);
   if (!isSv8 && (NamesOtherContainer(bytes) || !IsSupportedMpcStreamHeader(bytes))) return -1;
 
-  tag = MpcTag();
+  tag = CId3Tag(Id3v1Texts::Verbatim);
   hasId3v1 = ReadTrailingTag(file.fd(), length, tag);
   ape = apev2::FindTrailingTag(DescriptorAccess(file.fd(), (uint64_t)length));
   sv8.reset();
@@ -98,7 +98,7 @@ void CMpPlusDecoder::ReadSv7FileInfo(const MpcStreamHeader& header) {
   streamVersion = header.streamVersion;
   frames = header.frames;
   bitRate = (int16_t)header.bitRateField;
-  int64_t streamBytes = header.fileLength - (hasId3v1 && header.fileLength >= kMpcTagSize ? kMpcTagSize : 0);
+  int64_t streamBytes = header.fileLength - (hasId3v1 && header.fileLength >= kId3v1BlockSize ? kId3v1BlockSize : 0);
   byteCount = (uint32_t)streamBytes;
 
   isVbr = 0;
@@ -114,7 +114,7 @@ int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
   // The stream ends where its trailing tags begin.
   uint64_t streamEnd = (uint64_t)length;
   if (ape) streamEnd = ape->start;
-  else if (hasId3v1) streamEnd -= kMpcTagSize;
+  else if (hasId3v1) streamEnd -= kId3v1BlockSize;
   sv8 = ReadSv8Stream(DescriptorAccess(file.fd(), (uint64_t)length), streamEnd);
   if (!sv8) return -1;
   // Decoders play such a stream all the same, so it is read; the trace says

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "apev2/apev2_tag.h"
+#include "id3/id3v1_tag.h"
 #include "musepack/mpc_stream_header.h"
 #include "musepack/mpc_sv8_stream.h"
 #include "state/write_outcome.h"
-#include "musepack/mpc_tag.h"
 #include "state/audio_state.h"
 #include "vlm/opened_file.h"
 
@@ -32,7 +32,7 @@ class CMpPlusDecoder {
   // as it was when the write fails or its APE tag is damaged.
   WriteOutcome WriteTag(const std::string& path, const AudioState& host);
 
-  MpcTag tag;                 // the trailing ID3v1 tag, empty when none
+  CId3Tag tag{Id3v1Texts::Verbatim};  // the trailing ID3v1 tag, empty when none
   bool hasId3v1 = false;
   std::optional<apev2::Tag> ape;  // the trailing APE tag, when there is one
   std::optional<Sv8Stream> sv8;   // set for stream version 8

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "state/genres.h"
+#include "apev2/apev2_fields.h"
+#include "id3/id3v1_mapping.h"
 #include "musepack/mpc_format_description.h"
-#include "musepack/mpc_tag_fields.h"
 #include "musepack/mpplus_decoder.h"
+#include "state/genres.h"
 
 namespace vlm {
 namespace {
@@ -44,7 +45,7 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   // An APE tag, when there is one, is the file's tag; the ID3v1 tag is read
   // only without it.
   if (d.ape) ReadApeFields(s, *d.ape);
-  else ReadMpcId3v1Fields(s, d.tag);
+  else ReadId3v1Fields(s, d.tag);
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 

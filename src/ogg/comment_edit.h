@@ -12,7 +12,7 @@
 #include <vorbis/codec.h>
 
 #include "ogg/byte_stream.h"
-#include "ogg/tag_comments.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 

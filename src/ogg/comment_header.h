@@ -4,7 +4,7 @@
 
 #include <ogg/ogg.h>
 
-#include "ogg/tag_comments.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 

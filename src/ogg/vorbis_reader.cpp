@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "ogg/ogg_format.h"
-#include "ogg/tag_comments.h"
 #include "ogg/vorbis_survey.h"
 #include "vlm/opened_file.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

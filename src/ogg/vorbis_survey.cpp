@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "ogg/comment_block.h"
 #include "ogg/ogg_page_scanner.h"
 #include "ogg/vorbis_setup_cache.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace vlm {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "common/random_access.h"
-#include "ogg/comment_block.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace vlm {
 

@@ -7,9 +7,9 @@
 #include "ogg/comment_edit.h"
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_header_rewrite.h"
-#include "ogg/tag_comments.h"
 #include "ogg/vorbis_setup_cache.h"
 #include "vlm/opened_file.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

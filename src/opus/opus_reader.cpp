@@ -1,11 +1,11 @@
 #include <cstdio>
 
 #include "common/file_bytes_reader.h"
-#include "ogg/comment_prefix.h"
-#include "ogg/tag_comments.h"
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
 #include "vlm/acm.h"
+#include "vorbis_comment/comment_prefix.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

@@ -4,10 +4,10 @@
 #include <cerrno>
 
 #include "ogg/ogg_header_rewrite.h"
-#include "ogg/tag_comments.h"
 #include "opus/opus_format.h"
 #include "opus/opus_head.h"
 #include "vlm/opened_file.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

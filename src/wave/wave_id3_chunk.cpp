@@ -1,6 +1,6 @@
 #include "wave/wave_id3_chunk.h"
 
-#include "mpeg/id3v2_render.h"
+#include "id3/id3v2_render.h"
 #include "vlm/leading_decimal.h"
 
 namespace vlm::wave {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/riff_info.h"
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 #include "state/audio_state.h"
 #include "vlm/riff.h"
 

@@ -1,11 +1,11 @@
-// The ID3v1 tag block: trimming of its fields, its two forms on reading, and
-// the block it builds.
+// The ID3v1 tag block: trimming of its fields, its two forms on reading, the
+// block it builds, both with texts trimmed and as stored (Musepack's way).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "mpeg/id3v1_tag.h"
+#include "id3/id3v1_tag.h"
 #include "mpeg/mpeg_streams.h"
 
 using mpegtest::Bytes;
@@ -125,6 +125,62 @@ TEST(Id3v1Tag, BuildsTheVersionOneOneBlock) {
   ASSERT_EQ(back.Parse(block), 1);
   EXPECT_EQ(back.track, 0);
   EXPECT_EQ(std::string(back.comment), std::string(28, 'c'));
+}
+
+TEST(Id3v1Tag, VerbatimTextsKeepTheirBlanksAndTheTrackByteItsValue) {
+  struct {
+    const char* name;
+    std::string title;
+    uint8_t b125, b126;
+    std::string trimmedTitle, verbatimTitle;
+    int trimmedTrack, verbatimTrack;
+  } cases[] = {
+      {"trailing blanks", "Rock  ", 0, 5, "Rock", "Rock  ", 5, 5},
+      {"leading blanks", "  Rock", 0, 5, "  Rock", "  Rock", 5, 5},
+      {"track above 127", "Rock", 0, 200, "Rock", "Rock", -56, 200},
+      {"zero track byte", "Rock", 0, 0, "Rock", "Rock", 0, 0},
+      {"no marker", "Rock", 'd', 7, "Rock", "Rock", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = mpegtest::Id3v1(c.title, "", "", "", "", 0, 17);
+    b[125] = c.b125;
+    b[126] = c.b126;
+    vlm::CId3Tag trimmed, verbatim(vlm::Id3v1Texts::Verbatim);
+    ASSERT_EQ(trimmed.Parse(b.data()), 1);
+    ASSERT_EQ(verbatim.Parse(b.data()), 1);
+    EXPECT_EQ(trimmed.title, c.trimmedTitle);
+    EXPECT_EQ(verbatim.title, c.verbatimTitle);
+    EXPECT_EQ(trimmed.track, c.trimmedTrack);
+    EXPECT_EQ(verbatim.track, c.verbatimTrack);
+    EXPECT_EQ(verbatim.genre, 17);
+  }
+}
+
+TEST(Id3v1Tag, VerbatimBuildsTheTrackFormOnlyForATrack) {
+  vlm::CId3Tag tag(vlm::Id3v1Texts::Verbatim);
+  std::strcpy(tag.title, "Title   ");
+  std::strcpy(tag.comment, std::string(30, 'c').c_str());
+  tag.genre = 147;
+  uint8_t block[128];
+  std::memset(block, 0xEE, sizeof block);
+  tag.Build(block);
+  Bytes expected(128, 0);
+  std::memcpy(expected.data(), "TAGTitle   ", 11);
+  std::memset(expected.data() + 97, 'c', 30);  // no track: the whole comment
+  expected[127] = 147;
+  EXPECT_EQ(Bytes(block, block + 128), expected);
+
+  tag.track = 200;
+  tag.Build(block);
+  std::memset(expected.data() + 125, 0, 1);
+  expected[126] = 200;
+  EXPECT_EQ(Bytes(block, block + 128), expected);
+  vlm::CId3Tag back(vlm::Id3v1Texts::Verbatim);
+  ASSERT_EQ(back.Parse(block), 1);
+  EXPECT_EQ(back.track, 200);
+  EXPECT_EQ(std::string(back.comment), std::string(28, 'c'));
+  EXPECT_STREQ(back.title, "Title   ");
 }
 
 TEST(Id3v1Tag, NegativeYearKeepsItsSignInFourCharacters) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 #include "mpeg/object_fields.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"

@@ -2,7 +2,7 @@
 // comment and link frames, the genre text, and hostile sizes.
 #include <gtest/gtest.h>
 
-#include "mpeg/id3v2_genre.h"
+#include "id3/id3v2_genre.h"
 #include "mpeg/id3v2_tag.h"
 #include "mpeg/mpeg_streams.h"
 #include "vlm/codepage.h"

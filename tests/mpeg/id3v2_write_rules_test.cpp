@@ -4,7 +4,7 @@
 // stacked ones, and tags that cannot be read.
 #include <gtest/gtest.h>
 
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
 #include "vlm/codepage.h"

@@ -2,10 +2,10 @@
 // into a file's comments.
 #include <gtest/gtest.h>
 
-#include "ogg/comment_block.h"
-#include "ogg/tag_comments.h"
 #include "support/test_support.h"
 #include "vlm/codepage.h"
+#include "vorbis_comment/comment_block.h"
+#include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
 namespace {

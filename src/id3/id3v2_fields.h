@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_frames.h"
-#include "mpeg/id3v2_text.h"
+#include "id3/id3v2_frames.h"
+#include "id3/id3v2_text.h"
 
 namespace vlm {
 

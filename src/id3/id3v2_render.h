@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 
 namespace vlm {
 

@@ -1,4 +1,4 @@
-#include "mpeg/id3v2_header.h"
+#include "id3/id3v2_header.h"
 
 #include <cstring>
 

@@ -1,13 +1,11 @@
-// How the component's tag fields meet a Musepack file's tags: its APE tag
-// when it has one, else its ID3v1 tag. The writer reads the old tag into
-// fields of its own and compares them with the host's to tell which ones
-// the host changed.
+// How the component's tag fields meet an APE tag, both ways. A writer reads
+// the old tag into fields of its own and compares them with the host's to
+// tell which ones the host changed.
 #pragma once
 #include <string_view>
 
 #include "apev2/apev2_tag.h"
 #include "state/audio_state.h"
-#include "musepack/mpc_tag.h"
 
 namespace vlm {
 
@@ -30,8 +28,9 @@ SHORT GenreNumber(std::string_view text);
 // The texts, the year, the track and the genre (as text and as number) of
 // the APE tag, the copyright included.
 void ReadApeFields(AudioState& fields, const apev2::Tag& tag);
-// The four texts, the year, the track and the genre number of the ID3v1
-// tag; the genre text and the copyright are left as they were.
-void ReadMpcId3v1Fields(AudioState& fields, const MpcTag& tag);
+
+// The tag with the fields the host changed (those where `host` differs from
+// `read`, what the tag reads as) and every other item as it was.
+apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& host);
 
 }  // namespace vlm

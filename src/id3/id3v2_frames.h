@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/id3v2_header.h"
+#include "id3/id3v2_header.h"
 
 namespace vlm {
 

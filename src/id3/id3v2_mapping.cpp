@@ -1,8 +1,8 @@
-#include "mpeg/id3v2_mapping.h"
+#include "id3/id3v2_mapping.h"
 
 #include <string>
 
-#include "mpeg/id3v2_genre.h"
+#include "id3/id3v2_genre.h"
 #include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/audio_state.h"
-#include "ogg/comment_block.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace vlm {
 

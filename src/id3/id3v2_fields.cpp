@@ -1,8 +1,8 @@
-#include "mpeg/id3v2_fields.h"
+#include "id3/id3v2_fields.h"
 
 #include <cstring>
 
-#include "mpeg/id3v2_convert.h"
+#include "id3/id3v2_convert.h"
 #include "vlm/leading_decimal.h"
 
 namespace vlm {

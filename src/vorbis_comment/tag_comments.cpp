@@ -1,4 +1,4 @@
-#include "ogg/tag_comments.h"
+#include "vorbis_comment/tag_comments.h"
 
 #include <cstdint>
 #include <optional>

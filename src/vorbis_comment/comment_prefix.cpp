@@ -1,4 +1,4 @@
-#include "ogg/comment_prefix.h"
+#include "vorbis_comment/comment_prefix.h"
 
 #include "vlm/endian.h"
 

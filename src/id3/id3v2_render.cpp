@@ -1,10 +1,10 @@
-#include "mpeg/id3v2_render.h"
+#include "id3/id3v2_render.h"
 
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
 
-#include "mpeg/id3v2_convert.h"
+#include "id3/id3v2_convert.h"
 #include "vlm/growth_padding.h"
 
 namespace vlm {

@@ -4,7 +4,7 @@
 #pragma once
 #include <span>
 
-#include "ogg/comment_block.h"
+#include "vorbis_comment/comment_block.h"
 
 namespace vlm {
 

@@ -1,6 +1,4 @@
-#include "musepack/mpc_tag_fields.h"
-
-#include <cstdlib>
+#include "apev2/apev2_fields.h"
 
 #include "state/genres.h"
 #include "vlm/codepage.h"
@@ -25,6 +23,10 @@ std::string_view RawTextOf(const apev2::Tag& tag, const char* key) {
   const apev2::Item* item = tag.FindText(key);
   return item ? item->FirstText() : std::string_view();
 }
+
+bool Differs(const TagText& a, const TagText& b) { return a.view() != b.view(); }
+
+std::string Decimal(long n) { return n == 0 ? std::string() : std::to_string(n); }
 
 }  // namespace
 
@@ -57,14 +59,28 @@ void ReadApeFields(AudioState& s, const apev2::Tag& tag) {
   s.infoGenre = GenreNumber(RawTextOf(tag, kGenre));
 }
 
-void ReadMpcId3v1Fields(AudioState& s, const MpcTag& tag) {
-  s.infoTitle.AssignWide(AnsiToWide(tag.title));
-  s.infoArtist.AssignWide(AnsiToWide(tag.artist));
-  s.infoAlbum.AssignWide(AnsiToWide(tag.album));
-  s.infoComments.AssignWide(AnsiToWide(tag.comment));
-  s.infoYear = (LONG)std::strtol(tag.year, nullptr, 10);
-  s.infoGenre = tag.genre < (uint32_t)kGenreCount ? (SHORT)tag.genre : kGenreOther;
-  s.infoTrack = (SHORT)tag.track;
+apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& host) {
+  using namespace ape_keys;
+  const std::pair<const char*, TagText AudioState::*> texts[] = {
+      {kTitle, &AudioState::infoTitle},        {kArtist, &AudioState::infoArtist},
+      {kAlbum, &AudioState::infoAlbum},        {kComment, &AudioState::infoComments},
+      {kCopyright, &AudioState::infoCopyright},
+  };
+  for (const auto& [key, field] : texts)
+    if (Differs(host.*field, read.*field)) apev2::SetText(tag, key, WideToUtf8((host.*field).view()));
+  if (host.infoYear != read.infoYear) apev2::SetText(tag, kYear, Decimal(host.infoYear));
+  if (host.infoTrack != read.infoTrack) apev2::SetText(tag, kTrack, Decimal(host.infoTrack));
+  // The genre is a text here. A host that set only the number (as the ID3v1
+  // formats let it) gets that genre's name; 12, the component's "no genre",
+  // and numbers outside the list remove it.
+  if (Differs(host.infoGenreS, read.infoGenreS)) {
+    apev2::SetText(tag, kGenre, WideToUtf8(host.infoGenreS.view()));
+  } else if (host.infoGenre != read.infoGenre) {
+    const SHORT genre = host.infoGenre;
+    const bool named = genre >= 0 && genre < kGenreCount && genre != kGenreOther;
+    apev2::SetText(tag, kGenre, named ? GenreName(genre) : "");
+  }
+  return tag;
 }
 
 }  // namespace vlm

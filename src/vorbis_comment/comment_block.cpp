@@ -1,4 +1,4 @@
-#include "ogg/comment_block.h"
+#include "vorbis_comment/comment_block.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // the fields filled from the rows a read merged, and the rows a new tag is
 // to hold taken from the fields.
 #pragma once
-#include "mpeg/id3v2_fields.h"
-#include "mpeg/id3v2_render.h"
+#include "id3/id3v2_fields.h"
+#include "id3/id3v2_render.h"
 #include "state/audio_state.h"
 
 namespace vlm {
