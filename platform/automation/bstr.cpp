@@ -4,7 +4,7 @@
 #include <cstring>
 
 // Layout: [u32 byte length][units...][u16 zero]; the BSTR points at the units.
-VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
+VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length) noexcept {
   if (length > (0x7FFFFFFFu - 8) / 2) return nullptr;
   size_t bytes = (size_t)length * 2;
   auto* block = static_cast<uint8_t*>(std::malloc(4 + bytes + 2));
@@ -20,7 +20,7 @@ VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   return s;
 }
 
-VLM_EXPORT BSTR SysAllocString(const OLECHAR* text) {
+VLM_EXPORT BSTR SysAllocString(const OLECHAR* text) noexcept {
   if (!text) return nullptr;
   UINT n = 0;
   while (text[n]) ++n;
@@ -40,15 +40,15 @@ const EmptyString kSharedEmpty;
 BSTR SharedEmptyBstr() { return const_cast<BSTR>(&kSharedEmpty.zero); }
 }  // namespace vlm
 
-VLM_EXPORT void SysFreeString(BSTR text) {
+VLM_EXPORT void SysFreeString(BSTR text) noexcept {
   if (text && text != vlm::SharedEmptyBstr()) std::free(reinterpret_cast<uint8_t*>(text) - 4);
 }
 
-VLM_EXPORT UINT SysStringByteLen(BSTR text) {
+VLM_EXPORT UINT SysStringByteLen(BSTR text) noexcept {
   if (!text) return 0;
   uint32_t len32;
   std::memcpy(&len32, reinterpret_cast<uint8_t*>(text) - 4, 4);
   return len32;
 }
 
-VLM_EXPORT UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / 2; }
+VLM_EXPORT UINT SysStringLen(BSTR text) noexcept { return SysStringByteLen(text) / 2; }

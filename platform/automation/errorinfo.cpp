@@ -97,14 +97,14 @@ thread_local ThreadRecord tCurrent;
 
 }  // namespace
 
-VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
+VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out) noexcept {
   if (!out) return E_POINTER;
   auto* rec = new (std::nothrow) ErrorRecord;
   *out = rec ? static_cast<ICreateErrorInfo*>(rec) : nullptr;
   return rec ? S_OK : E_OUTOFMEMORY;
 }
 
-VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) {
+VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) noexcept {
   if (reserved != 0) return E_INVALIDARG;
   if (info) info->AddRef();
   IErrorInfo* old = tCurrent.info;
@@ -113,7 +113,7 @@ VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) {
   return S_OK;
 }
 
-VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) {
+VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) noexcept {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (reserved != 0) return E_INVALIDARG;

@@ -1,12 +1,13 @@
 #include <cstring>
 
+#include "vlm/interface_guard.h"
 #include "vlm/variant.h"
 
-VLM_EXPORT void VariantInit(VARIANT* v) {
+VLM_EXPORT void VariantInit(VARIANT* v) noexcept {
   if (v) std::memset(v, 0, sizeof *v);
 }
 
-VLM_EXPORT HRESULT VariantClear(VARIANT* v) {
+VLM_EXPORT HRESULT VariantClear(VARIANT* v) try {
   if (!v) return E_POINTER;
   if (!(v->vt & VT_BYREF)) {
     switch (v->vt) {
@@ -23,9 +24,11 @@ VLM_EXPORT HRESULT VariantClear(VARIANT* v) {
   }
   std::memset(v, 0, sizeof *v);
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
+VLM_EXPORT HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) try {
   if (!dest || !src) return E_POINTER;
   if (dest == src) return S_OK;
   VARIANT tmp = *src;
@@ -40,4 +43,6 @@ VLM_EXPORT HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   VariantClear(dest);
   *dest = tmp;
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "vlm/interface_guard.h"
 #include "vlm/variant.h"
 
 namespace {
@@ -254,7 +255,7 @@ HRESULT Convert(VARTYPE from, const void* value, WORD flags, VARTYPE to, VARIANT
 
 }  // namespace
 
-VLM_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt) {
+VLM_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt) try {
   if (!dest || !src) return E_INVALIDARG;
   VARTYPE from;
   const void* value;
@@ -272,4 +273,6 @@ VLM_EXPORT HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD fla
   VariantClear(dest);
   *dest = result;
   return S_OK;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }

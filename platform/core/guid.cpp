@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "vlm/hresult.h"
+#include "vlm/interface_guard.h"
 
 namespace vlm {
 
@@ -54,16 +55,18 @@ bool GuidFromString(const std::string& t, GUID* out) {
 
 }  // namespace vlm
 
-VLM_EXPORT int StringFromGUID2(const GUID* g, OLECHAR* buffer, int capacity) {
+VLM_EXPORT int StringFromGUID2(const GUID* g, OLECHAR* buffer, int capacity) noexcept try {
   if (!g || !buffer) return 0;
   std::string s = vlm::GuidToString(*g);
   if (capacity < (int)s.size() + 1) return 0;
   for (size_t i = 0; i < s.size(); ++i) buffer[i] = (OLECHAR)s[i];
   buffer[s.size()] = 0;
   return (int)s.size() + 1;
+} catch (...) {
+  return 0;  // as for a buffer too small: nothing written
 }
 
-VLM_EXPORT HRESULT CLSIDFromString(const OLECHAR* text, CLSID* out) {
+VLM_EXPORT HRESULT CLSIDFromString(const OLECHAR* text, CLSID* out) try {
   if (!text || !out) return E_POINTER;
   std::string s;
   for (const OLECHAR* p = text; *p; ++p) {
@@ -72,4 +75,6 @@ VLM_EXPORT HRESULT CLSIDFromString(const OLECHAR* text, CLSID* out) {
     if (s.size() > 64) return CO_E_CLASSSTRING;
   }
   return vlm::GuidFromString(s, out) ? S_OK : CO_E_CLASSSTRING;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }

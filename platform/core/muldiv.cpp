@@ -1,6 +1,6 @@
 #include "vlm/muldiv.h"
 
-VLM_EXPORT int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+VLM_EXPORT int32_t MulDiv(int32_t a, int32_t b, int32_t c) noexcept {
   if (c == 0) return -1;
   int64_t num = (int64_t)a * (int64_t)b;
   // Round half away from zero, as the platform's MulDiv does.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vlm/codepage.h"
+#include "vlm/interface_guard.h"
 #include "vlm/registry.h"
 
 namespace {
@@ -86,7 +87,7 @@ LoadedModules& Modules() {
 
 }  // namespace
 
-VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
+VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) try {
   if (!progId) return E_INVALIDARG;
   *progId = nullptr;
   auto text = ReadDefault("CLSID\\" + vlm::GuidToString(clsid) + "\\ProgID");
@@ -95,9 +96,11 @@ VLM_EXPORT HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
   if (!wide) return REGDB_E_CLASSNOTREG;
   *progId = TaskString(*wide);
   return *progId ? S_OK : E_OUTOFMEMORY;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
+VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) try {
   if (!progId || !clsid) return E_INVALIDARG;
   *clsid = GUID_NULL;
   std::string name = vlm::WideToUtf8(TerminatedView(progId));
@@ -106,9 +109,11 @@ VLM_EXPORT HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
   if (auto current = ReadDefault(name + "\\CurVer"))
     if (!current->empty() && current->find('\\') == std::string::npos && ClsidOfProgId(*current, clsid)) return S_OK;
   return ClsidOfProgId(name, clsid) ? S_OK : CO_E_CLASSSTRING;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void** ppv) {
+VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void** ppv) try {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
   if (!(context & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER))) return REGDB_E_CLASSNOTREG;
@@ -118,9 +123,11 @@ VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID
   HRESULT hr = Modules().EntryOf(*path, &entry);
   if (FAILED(hr)) return hr;
   return entry(clsid, riid, ppv);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) {
+VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) try {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
   IClassFactory* factory = nullptr;
@@ -130,9 +137,13 @@ VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD conte
   hr = factory->CreateInstance(outer, riid, ppv);
   factory->Release();
   return hr;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT void CoFreeUnusedLibraries() { Modules().FreeUnused(); }
+// A failure to take the lock leaves every module loaded, as a busy one stays.
+VLM_EXPORT void CoFreeUnusedLibraries() noexcept try { Modules().FreeUnused(); } catch (...) {
+}
 
-VLM_EXPORT void* CoTaskMemAlloc(size_t size) { return std::malloc(size); }
-VLM_EXPORT void CoTaskMemFree(void* p) { std::free(p); }
+VLM_EXPORT void* CoTaskMemAlloc(size_t size) noexcept { return std::malloc(size); }
+VLM_EXPORT void CoTaskMemFree(void* p) noexcept { std::free(p); }

@@ -6,6 +6,7 @@
 
 #include "typeinfo/type_library_object.h"
 #include "vlm/codepage.h"
+#include "vlm/interface_guard.h"
 #include "vlm/registry.h"
 
 namespace vlm::typelib {
@@ -72,7 +73,7 @@ std::optional<std::string> RegisteredPath(const RegistryTree& tree, REFGUID libi
 using namespace vlm;
 using namespace vlm::typelib;
 
-VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) {
+VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) try {
   if (!path || !lib) return E_INVALIDARG;
   *lib = nullptr;
   std::string file = Utf8(path);
@@ -87,9 +88,11 @@ VLM_EXPORT HRESULT LoadTypeLib(LPCOLESTR path, ITypeLib** lib) {
   }
   if (!data) return TYPE_E_CANTLOADLIBRARY;
   return CreateTypeLibrary(std::move(*data), lib);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib) {
+VLM_EXPORT HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib) try {
   if (!lib) return E_INVALIDARG;
   *lib = nullptr;
   std::shared_ptr<const RegistryTree> tree;
@@ -99,9 +102,11 @@ VLM_EXPORT HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lc
   auto wide = Utf8ToWide(*path);
   if (!wide) return TYPE_E_CANTLOADLIBRARY;
   return LoadTypeLib(wide->c_str(), lib);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir) {
+VLM_EXPORT HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir) try {
   if (!lib || !fullPath) return E_INVALIDARG;
   TLIBATTR attr;
   HRESULT hr = lib->GetLibAttr(&attr);
@@ -145,9 +150,11 @@ VLM_EXPORT HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR 
     }
     return S_OK;
   });
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
-VLM_EXPORT HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind) {
+VLM_EXPORT HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind) try {
   std::string lib = LibraryKey(libid);
   std::string version = VersionKey(major, minor);
   std::string base = lib + "\\" + version;
@@ -174,6 +181,8 @@ VLM_EXPORT HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID
     tree.DeleteKeyIfEmpty(lib);
     return S_OK;
   });
+} catch (...) {
+  return vlm::FailureOfCaughtException();
 }
 
 namespace vlm {

@@ -8,13 +8,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
 #include "support/test_support.h"
 #include "support/wma_module.h"
+#include "support/module_exports.h"
 #include "vlm/bstr.h"
+#include "vlm/codepage.h"
 #include "vlm/objects.h"
+#include "vlm/typeinfo.h"
 #include "vlmsonometa2/sonometa2.h"
 #include "vlmsonometa2/wma_metadata.h"
 
@@ -51,12 +55,14 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace {
 
 // Runs `call` with its n-th allocation failing, n = 0, 1, ... until a run
-// succeeds without reaching the failure; `check` sees every run's status.
+// succeeds without reaching the failure; `check` sees every run's status,
+// `prepare` runs before each with every allocation allowed.
 // The count of runs that came back as E_OUTOFMEMORY.
-template <class Call, class Check>
-int FailEachAllocation(Call call, Check check) {
+template <class Call, class Check, class Prepare>
+int FailEachAllocation(Call call, Check check, Prepare prepare) {
   int outOfMemory = 0;
   for (long n = 0; n < 100000; ++n) {
+    prepare();
     g_allocationsLeft = n;
     HRESULT hr = call();
     bool reached = g_allocationsLeft.load() < 0;
@@ -69,6 +75,11 @@ int FailEachAllocation(Call call, Check check) {
     }
   }
   return outOfMemory;
+}
+
+template <class Call, class Check>
+int FailEachAllocation(Call call, Check check) {
+  return FailEachAllocation(call, check, [] {});
 }
 
 TEST(AllocationFailure, ComponentReadsAndWritesReportOutOfMemory) {
@@ -106,6 +117,87 @@ TEST(AllocationFailure, WmaModuleReportsOutOfMemory) {
   vlm::Bstr file = vlmtest::B(vlmtest::FixturePath("wmameta/tagged.wma"));
   EXPECT_GT(FailEachAllocation([&] { return wma->OpenFile(file.get()); }, [](HRESULT) {}), 0);
   wma->Release();
+}
+
+// The exported functions a host calls before it has an object, and the
+// modules' registration: each comes back as E_OUTOFMEMORY (or succeeds)
+// whichever of its allocations fails.
+class ExportedEntryPoints : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(Component().registerServer(), S_OK); }
+
+  static const vlmtest::ModuleExports& Component() {
+    static const vlmtest::ModuleExports exports = vlmtest::LoadModuleExports(VLM_COMPONENT_MODULE);
+    return exports;
+  }
+
+  vlmtest::PrivateRegistry registry_;
+};
+
+void ExpectOutOfMemoryOrSuccess(HRESULT hr) {
+  EXPECT_TRUE(hr == S_OK || hr == E_OUTOFMEMORY) << std::hex << hr;
+}
+
+struct EntryPointCase {
+  const char* name;
+  std::function<HRESULT()> call;
+};
+
+TEST_F(ExportedEntryPoints, ReportOutOfMemory) {
+  const std::u16string module = *vlm::Utf8ToWide(VLM_COMPONENT_MODULE);
+  const EntryPointCase cases[] = {
+      {"CLSIDFromProgID",
+       [] {
+         CLSID clsid;
+         return CLSIDFromProgID(VLMSONOMETA2_PROGID_INDEPENDENT, &clsid);
+       }},
+      {"ProgIDFromCLSID",
+       [] {
+         LPOLESTR progId = nullptr;
+         HRESULT hr = ProgIDFromCLSID(CLSID_Sonometa2, &progId);
+         CoTaskMemFree(progId);
+         return hr;
+       }},
+      {"CLSIDFromString",
+       [] {
+         CLSID clsid;
+         return CLSIDFromString(u"{73609D1E-627A-4BDD-9D7C-6581A3A131BC}", &clsid);
+       }},
+      {"CoCreateInstance by ProgID",
+       [] {
+         CLSID clsid;
+         HRESULT hr = CLSIDFromProgID(VLMSONOMETA2_PROGID, &clsid);
+         if (FAILED(hr)) return hr;
+         vlm::ComPtr<ISonometa2> object;
+         return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, object.outVoid());
+       }},
+      {"LoadTypeLib",
+       [&] {
+         vlm::ComPtr<ITypeLib> lib;
+         return LoadTypeLib(module.c_str(), lib.out());
+       }},
+      {"LoadRegTypeLib",
+       [] {
+         vlm::ComPtr<ITypeLib> lib;
+         return LoadRegTypeLib(LIBID_VlmSONOMETA2Lib, 2, 0, 0, lib.out());
+       }},
+      {"component DllRegisterServer", [] { return Component().registerServer(); }},
+      {"WMA module DllRegisterServer", [] { return vlmtest::WmaModule().registerServer(); }},
+  };
+  for (const EntryPointCase& c : cases)
+    EXPECT_GT(FailEachAllocation(c.call, ExpectOutOfMemoryOrSuccess), 0) << c.name;
+
+  // Each unregistration starts from a registry that holds both modules.
+  const EntryPointCase unregistrations[] = {
+      {"component DllUnregisterServer", [] { return Component().unregisterServer(); }},
+      {"WMA module DllUnregisterServer", [] { return vlmtest::WmaModule().unregisterServer(); }},
+  };
+  auto registerBoth = [] {
+    ASSERT_EQ(Component().registerServer(), S_OK);
+    ASSERT_EQ(vlmtest::WmaModule().registerServer(), S_OK);
+  };
+  for (const EntryPointCase& c : unregistrations)
+    EXPECT_GT(FailEachAllocation(c.call, ExpectOutOfMemoryOrSuccess, registerBoth), 0) << c.name;
 }
 
 }  // namespace

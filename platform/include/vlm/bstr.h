@@ -5,11 +5,11 @@
 #include <string_view>
 #include "vlm/types.h"
 
-VLM_EXPORT BSTR SysAllocString(const OLECHAR* text);
-VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
-VLM_EXPORT void SysFreeString(BSTR text);
-VLM_EXPORT UINT SysStringLen(BSTR text);
-VLM_EXPORT UINT SysStringByteLen(BSTR text);
+VLM_EXPORT BSTR SysAllocString(const OLECHAR* text) noexcept;
+VLM_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length) noexcept;
+VLM_EXPORT void SysFreeString(BSTR text) noexcept;
+VLM_EXPORT UINT SysStringLen(BSTR text) noexcept;
+VLM_EXPORT UINT SysStringByteLen(BSTR text) noexcept;
 
 namespace vlm {
 

@@ -23,11 +23,11 @@ struct ISupportErrorInfo : IUnknown {
   virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
 };
 
-VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out);
+VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out) noexcept;
 // Replaces the calling thread's record (null clears it); reserved must be 0.
-VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
+VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) noexcept;
 // Hands the record to the caller and clears it; S_FALSE when there is none.
-VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
+VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) noexcept;
 
 namespace vlm {
 

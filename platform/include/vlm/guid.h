@@ -32,5 +32,5 @@ std::string GuidToString(const GUID& g);
 bool GuidFromString(const std::string& text, GUID* out);
 }  // namespace vlm
 
-VLM_EXPORT int StringFromGUID2(const GUID* g, OLECHAR* buffer, int capacity);
+VLM_EXPORT int StringFromGUID2(const GUID* g, OLECHAR* buffer, int capacity) noexcept;
 VLM_EXPORT HRESULT CLSIDFromString(const OLECHAR* text, CLSID* out);

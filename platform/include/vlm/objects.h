@@ -16,6 +16,6 @@ VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD conte
 VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID riid, void** ppv);
 // Unloads the modules loaded for object creation that answer DllCanUnloadNow
 // with S_OK: no object of theirs lives and no host holds a lock on them.
-VLM_EXPORT void CoFreeUnusedLibraries();
-VLM_EXPORT void* CoTaskMemAlloc(size_t size);
-VLM_EXPORT void CoTaskMemFree(void* p);
+VLM_EXPORT void CoFreeUnusedLibraries() noexcept;
+VLM_EXPORT void* CoTaskMemAlloc(size_t size) noexcept;
+VLM_EXPORT void CoTaskMemFree(void* p) noexcept;

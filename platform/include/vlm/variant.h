@@ -107,7 +107,7 @@ struct IDispatch : IUnknown {
                          VARIANT* result, EXCEPINFO* excep, UINT* argErr) = 0;
 };
 
-VLM_EXPORT void VariantInit(VARIANT* v);
+VLM_EXPORT void VariantInit(VARIANT* v) noexcept;
 VLM_EXPORT HRESULT VariantClear(VARIANT* v);
 VLM_EXPORT HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // Flags of VariantChangeType.
