@@ -35,12 +35,14 @@ IClassFactory* ComponentFactory(HRESULT* status) {
 
 }  // namespace
 
-ISonometa2* CreateSonometa2(HRESULT* status) {
+vlm::ComPtr<ISonometa2> CreateSonometa2(HRESULT* status) {
   HRESULT hr = S_OK;
-  void* p = nullptr;
-  if (IClassFactory* factory = ComponentFactory(&hr)) hr = factory->CreateInstance(nullptr, IID_ISonometa2, &p);
+  vlm::ComPtr<ISonometa2> object;
+  if (IClassFactory* factory = ComponentFactory(&hr))
+    hr = factory->CreateInstance(nullptr, IID_ISonometa2, object.outVoid());
   if (status) *status = hr;
-  return FAILED(hr) ? nullptr : static_cast<ISonometa2*>(p);
+  if (FAILED(hr)) object.reset();
+  return object;
 }
 
 int ReportCreateFailure(HRESULT status) {
@@ -49,35 +51,28 @@ int ReportCreateFailure(HRESULT status) {
   return 1;
 }
 
-std::optional<std::string> TakeUtf8(BSTR s) {
-  if (!s) return std::nullopt;
-  std::string r = vlm::WideToUtf8(vlm::BstrView(s));
-  SysFreeString(s);
-  return r;
+std::optional<std::string> Utf8Of(const vlm::Bstr& s) {
+  if (!s.get()) return std::nullopt;
+  return vlm::WideToUtf8(s.view());
 }
 
-BSTR MakeBstr(const std::string& utf8) {
-  std::u16string w = vlm::Utf8ToWide(utf8).value_or(vlm::AnsiToWide(utf8));
-  return SysAllocStringLen(w.data(), (UINT)w.size());
+vlm::Bstr MakeBstr(const std::string& utf8) {
+  return vlm::Bstr(vlm::Utf8ToWide(utf8).value_or(vlm::AnsiToWide(utf8)));
 }
 
-BSTR MakeNameBstr(const std::string& bytes) {
-  std::u16string w = vlm::WideFileSystemName(bytes);
-  return SysAllocStringLen(w.data(), (UINT)w.size());
-}
+vlm::Bstr MakeNameBstr(const std::string& bytes) { return vlm::Bstr(vlm::WideFileSystemName(bytes)); }
 
 std::optional<std::string> TakeErrorDescription(std::optional<std::string>* source) {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || !info) return std::nullopt;
-  BSTR d = nullptr;
-  info->GetDescription(&d);
+  vlm::ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.out()) != S_OK || !info) return std::nullopt;
+  vlm::Bstr description;
+  info->GetDescription(description.out());
   if (source) {
-    BSTR s = nullptr;
-    info->GetSource(&s);
-    *source = TakeUtf8(s);
+    vlm::Bstr s;
+    info->GetSource(s.out());
+    *source = Utf8Of(s);
   }
-  info->Release();
-  return TakeUtf8(d);
+  return Utf8Of(description);
 }
 
 }  // namespace tool

@@ -35,17 +35,17 @@ struct Failure {
 // Calls member with string arguments; the result (VT_EMPTY for none) in result.
 HRESULT CallByName(IDispatch* object, const std::string& member, const std::vector<std::string>& args,
                    VARIANT* result, Failure* failure, bool argsAreNames = false) {
-  BSTR name = MakeBstr(member);
+  vlm::Bstr name = MakeBstr(member);
+  BSTR names[] = {name.get()};
   DISPID id = DISPID_UNKNOWN;
-  HRESULT hr = object->GetIDsOfNames(GUID_NULL, &name, 1, 0, &id);
-  SysFreeString(name);
+  HRESULT hr = object->GetIDsOfNames(GUID_NULL, names, 1, 0, &id);
   if (SUCCEEDED(hr)) {
     // Arguments travel in reverse order.
     std::vector<VARIANT> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
       VariantInit(&values[args.size() - 1 - i]);
       values[args.size() - 1 - i].vt = VT_BSTR;
-      values[args.size() - 1 - i].bstrVal = argsAreNames ? MakeNameBstr(args[i]) : MakeBstr(args[i]);
+      values[args.size() - 1 - i].bstrVal = (argsAreNames ? MakeNameBstr(args[i]) : MakeBstr(args[i])).release();
     }
     DISPPARAMS params{values.data(), nullptr, (UINT)values.size(), 0};
     EXCEPINFO excep{};
@@ -53,10 +53,11 @@ HRESULT CallByName(IDispatch* object, const std::string& member, const std::vect
     hr = object->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, result, &excep, &argErr);
     for (VARIANT& v : values) VariantClear(&v);
     if (hr == DISP_E_EXCEPTION) {
+      // The caller owns the exception's strings.
+      vlm::Bstr description(excep.bstrDescription), source(excep.bstrSource), helpFile(excep.bstrHelpFile);
       failure->status = excep.scode;
-      failure->description = TakeUtf8(excep.bstrDescription);
-      failure->source = TakeUtf8(excep.bstrSource);
-      SysFreeString(excep.bstrHelpFile);
+      failure->description = Utf8Of(description);
+      failure->source = Utf8Of(source);
       return hr;
     }
   }
@@ -79,29 +80,29 @@ int CallCommand(const Options& o) {
   const std::vector<std::string>& args = o.args;
 
   HRESULT hr = S_OK;
-  ISonometa2* object = CreateSonometa2(&hr);
+  vlm::ComPtr<ISonometa2> object = CreateSonometa2(&hr);
   if (!object) return ReportCreateFailure(hr);
   VARIANT result;
   VariantInit(&result);
   Failure failure;
   int exitCode = 0;
-  if (readFile && FAILED(CallByName(object, "GetAudioInformation", {*readFile}, &result, &failure, true))) {
+  if (readFile && FAILED(CallByName(object.get(), "GetAudioInformation", {*readFile}, &result, &failure, true))) {
     exitCode = PrintFailure("GetAudioInformation", failure);
   } else {
     VariantClear(&result);
-    if (FAILED(CallByName(object, member, args, &result, &failure))) {
+    if (FAILED(CallByName(object.get(), member, args, &result, &failure))) {
       exitCode = PrintFailure(member, failure);
     } else if (result.vt != VT_EMPTY) {
       VARIANT text;
       VariantInit(&text);
       if (SUCCEEDED(VariantChangeType(&text, &result, VARIANT_ALPHABOOL, VT_BSTR))) {
-        std::printf("%s\n", TakeUtf8(text.bstrVal).value_or("").c_str());
+        vlm::Bstr converted(text.bstrVal);
         text.bstrVal = nullptr;
+        std::printf("%s\n", Utf8Of(converted).value_or("").c_str());
       }
     }
   }
   VariantClear(&result);
-  object->Release();
   return exitCode;
 }
 

@@ -15,14 +15,13 @@ namespace tool {
 namespace {
 
 void PutText(ISonometa2* o, const std::string& field, const std::string& value) {
-  BSTR s = MakeBstr(value);
+  vlm::Bstr s = MakeBstr(value);
   if (field == "label")
-    o->put_cueLabel(s);
+    o->put_cueLabel(s.get());
   else if (field == "note")
-    o->put_cueNote(s);
+    o->put_cueNote(s.get());
   else
-    o->put_cueText(s);
-  SysFreeString(s);
+    o->put_cueText(s.get());
 }
 
 // Applies one edit; false with a message when the cue number does not exist.
@@ -35,9 +34,8 @@ bool ApplyEdit(ISonometa2* o, const CueEdit& e, std::string* error) {
   }
   switch (e.kind) {
     case CueEdit::Add: {
-      BSTR empty = SysAllocString(u"");
-      o->InsertCue(e.position, e.length, empty, empty, empty, 0, 0, 0, 0);
-      SysFreeString(empty);
+      vlm::Bstr empty{std::u16string_view()};
+      o->InsertCue(e.position, e.length, empty.get(), empty.get(), empty.get(), 0, 0, 0, 0);
       break;
     }
     case CueEdit::Delete:

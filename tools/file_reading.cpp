@@ -89,15 +89,9 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
 
 void FileRead::Read(const std::string& file) {
   obj_->put_mp3TagInfoVersion((SHORT)versionUsed_);
-  BSTR name = MakeNameBstr(file);
-  status_ = obj_->GetAudioInformation(name);
-  SysFreeString(name);
+  status_ = obj_->GetAudioInformation(MakeNameBstr(file).get());
   type_ = TYPE_NONE;
   obj_->get_Type(&type_);
-}
-
-FileRead::~FileRead() {
-  if (obj_) obj_->Release();
 }
 
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "options.h"
+#include "vlm/unknown.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace tool {
@@ -18,11 +19,10 @@ class FileRead {
   // Creates an object and reads file with the options; tagVersion 1 or 2
   // for MPEG files, 0 to choose by the file's tags.
   FileRead(const std::string& file, const Options& options, int tagVersion = 0);
-  ~FileRead();
   FileRead(const FileRead&) = delete;
   FileRead& operator=(const FileRead&) = delete;
 
-  ISonometa2* object() const { return obj_; }
+  ISonometa2* object() const { return obj_.get(); }
   HRESULT createFailure() const { return createFailure_; }
   HRESULT status() const { return status_; }
   SHORT type() const { return type_; }
@@ -39,7 +39,7 @@ class FileRead {
   // Reads the file with versionUsed_, noting the status and the type.
   void Read(const std::string& file);
 
-  ISonometa2* obj_ = nullptr;
+  vlm::ComPtr<ISonometa2> obj_;
   HRESULT createFailure_ = S_OK;
   HRESULT status_ = S_OK;
   SHORT type_ = TYPE_NONE;

@@ -31,9 +31,9 @@ Value Get(ISonometa2* o, HRESULT (ISonometa2::*getter)(T*)) {
   return Num((long long)n);
 }
 Value GetS(ISonometa2* o, HRESULT (ISonometa2::*getter)(BSTR*)) {
-  BSTR s = nullptr;
-  (o->*getter)(&s);
-  return Str(TakeUtf8(s));
+  vlm::Bstr s;
+  (o->*getter)(s.out());
+  return Str(Utf8Of(s));
 }
 
 std::string Hex(HRESULT hr) {

@@ -25,15 +25,15 @@ int QueryCommand(const Options& o, const std::vector<std::string>& files) {
   const bool json = o.format == OutputFormat::Json;
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t index) {
     FileResult r;
-    ISonometa2* obj = CreateSonometa2(&r.createFailure);
+    vlm::ComPtr<ISonometa2> obj = CreateSonometa2(&r.createFailure);
     if (!obj) return r;
     if (o.noWma) obj->put_WmaFormatEnabled(VARIANT_FALSE);
-    BSTR name = MakeNameBstr(file);
+    vlm::Bstr name = MakeNameBstr(file);
     std::string out = json ? "{\"file\":" + JsonString(file) : "file:            " + EscapeForTerminal(file) + "\n";
     std::optional<std::string> error;
     for (const auto& q : kQueries) {
       VARIANT_BOOL answer = VARIANT_FALSE;
-      HRESULT status = (obj->*q.query)(name, &answer);
+      HRESULT status = (obj.get()->*q.query)(name.get(), &answer);
       if (FAILED(status) && !error) error = TakeErrorDescription().value_or("failed");
       std::string value = answer ? "true" : "false";
       if (json) {
@@ -55,27 +55,24 @@ int QueryCommand(const Options& o, const std::vector<std::string>& files) {
       r.err = "sonometa2 query: " + EscapeForTerminal(file) + ": " + *error + "\n";
       r.exitCode = 1;
     }
-    SysFreeString(name);
-    obj->Release();
     return r;
   });
 }
 
 int GenreCommand(const Options& o) {
   HRESULT hr = S_OK;
-  ISonometa2* obj = CreateSonometa2(&hr);
+  vlm::ComPtr<ISonometa2> obj = CreateSonometa2(&hr);
   if (!obj) return ReportCreateFailure(hr);
   auto name = [&](int n) {
-    BSTR s = nullptr;
-    obj->GenreToString((SHORT)n, &s);
-    return TakeUtf8(s).value_or("");
+    vlm::Bstr s;
+    obj->GenreToString((SHORT)n, s.out());
+    return Utf8Of(s).value_or("");
   };
   if (o.genre) {
     std::printf("%s\n", name(*o.genre).c_str());
   } else {
     for (int i = 0; i < 148; ++i) std::printf("%3d %s\n", i, name(i).c_str());
   }
-  obj->Release();
   return 0;
 }
 

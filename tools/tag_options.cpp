@@ -50,9 +50,9 @@ const size_t kGenre = IndexOf("genre");
 const size_t kGenreText = IndexOf("genre-text");
 
 std::string GenreName(ISonometa2* obj, int number) {
-  BSTR s = nullptr;
-  obj->GenreToString((SHORT)number, &s);
-  return TakeUtf8(s).value_or("");
+  vlm::Bstr s;
+  obj->GenreToString((SHORT)number, s.out());
+  return Utf8Of(s).value_or("");
 }
 
 long long NumberOf(ISonometa2* obj, const TagProperty& p) {
@@ -106,10 +106,9 @@ bool TagEdits::empty() const {
 
 HRESULT TagEdits::Apply(ISonometa2* obj) const {
   if (clear) {
-    BSTR empty = SysAllocString(u"");
+    vlm::Bstr empty{std::u16string_view()};
     for (const TagProperty& p : kProperties)
-      if (p.putText) (obj->*p.putText)(empty);
-    SysFreeString(empty);
+      if (p.putText) (obj->*p.putText)(empty.get());
     obj->put_infoYear(0);
     obj->put_infoTrack(0);
     obj->put_infoGenre(12);
@@ -120,10 +119,9 @@ HRESULT TagEdits::Apply(ISonometa2* obj) const {
     HRESULT hr = S_OK;
     int number = 0;
     if (p.kind == P::Text) {
-      BSTR s = MakeBstr(*values[i]);
-      if (!s) return E_OUTOFMEMORY;
-      hr = (obj->*p.putText)(s);
-      SysFreeString(s);
+      vlm::Bstr s = MakeBstr(*values[i]);
+      if (!s.get()) return E_OUTOFMEMORY;
+      hr = (obj->*p.putText)(s.get());
     } else if (!ParseInt(values[i]->c_str(), &number)) {
       return E_INVALIDARG;
     } else if (p.kind == P::Short) {
@@ -136,10 +134,9 @@ HRESULT TagEdits::Apply(ISonometa2* obj) const {
   if (values[kGenre] && !values[kGenreText]) {
     int number = 0;
     ParseInt(values[kGenre]->c_str(), &number);
-    BSTR s = MakeBstr(GenreName(obj, number));
-    if (!s) return E_OUTOFMEMORY;
-    HRESULT hr = obj->put_infoGenreS(s);
-    SysFreeString(s);
+    vlm::Bstr s = MakeBstr(GenreName(obj, number));
+    if (!s.get()) return E_OUTOFMEMORY;
+    HRESULT hr = obj->put_infoGenreS(s.get());
     if (FAILED(hr)) return hr;
   }
   return S_OK;
@@ -152,9 +149,9 @@ std::vector<std::string> TagEdits::Losses(ISonometa2* readBack) const {
     const TagProperty& p = kProperties[i];
     const std::string& given = *values[i];
     if (p.kind == P::Text) {
-      BSTR s = nullptr;
-      (readBack->*p.getText)(&s);
-      std::string got = TakeUtf8(s).value_or("");
+      vlm::Bstr s;
+      (readBack->*p.getText)(s.out());
+      std::string got = Utf8Of(s).value_or("");
       if (got != given)
         losses.push_back(std::string(p.option) + " " + TextLoss(given, got) + ": \"" + EscapeForTerminal(given) +
                          "\" reads back as \"" + EscapeForTerminal(got) + "\"");
@@ -165,9 +162,9 @@ std::vector<std::string> TagEdits::Losses(ISonometa2* readBack) const {
     long long got = NumberOf(readBack, p);
     // A genre stored only by its name (ID3v2, Vorbis comments) is kept too.
     if (i == kGenre && got != number) {
-      BSTR s = nullptr;
-      readBack->get_infoGenreS(&s);
-      if (!values[kGenreText] && TakeUtf8(s).value_or("") == GenreName(readBack, number)) continue;
+      vlm::Bstr s;
+      readBack->get_infoGenreS(s.out());
+      if (!values[kGenreText] && Utf8Of(s).value_or("") == GenreName(readBack, number)) continue;
     }
     if (got != number)
       losses.push_back(std::string(p.option) + " out of range: " + given + " reads back as " + std::to_string(got));

@@ -7,9 +7,7 @@
 namespace tool {
 
 std::string WriteTags(ISonometa2* obj, const std::string& file) {
-  BSTR name = MakeNameBstr(file);
-  HRESULT hr = obj->SetAudioInformation(name);
-  SysFreeString(name);
+  HRESULT hr = obj->SetAudioInformation(MakeNameBstr(file).get());
   if (SUCCEEDED(hr)) return "";
   std::optional<std::string> why = TakeErrorDescription();
   char status[32];

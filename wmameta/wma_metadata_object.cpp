@@ -24,11 +24,10 @@ CWmaMetadata::~CWmaMetadata() { WmaModuleLock().ObjectGone(); }
 HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  CWmaMetadata* object = new (std::nothrow) CWmaMetadata();
+  // The creation's own reference goes when the query has added the caller's.
+  vlm::ComPtr<CWmaMetadata> object(new (std::nothrow) CWmaMetadata());
   if (!object) return E_OUTOFMEMORY;
-  HRESULT hr = object->QueryInterface(riid, ppv);
-  object->Release();
-  return hr;
+  return object->QueryInterface(riid, ppv);
 } catch (...) {
   return vlm::FailureOfCaughtException();
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "vlm/bstr.h"
+#include "vlm/unknown.h"
 
 namespace {
 
@@ -53,47 +54,34 @@ class ErrorRecord final : public IErrorInfo, public ICreateErrorInfo {
     return S_OK;
   }
 
-  ~ErrorRecord() {
-    SysFreeString(source_);
-    SysFreeString(description_);
-    SysFreeString(helpFile_);
-  }
-
  private:
-  static HRESULT CopyOut(BSTR held, BSTR* out) {
+  static HRESULT CopyOut(const vlm::Bstr& held, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!held) return S_OK;
-    *out = SysAllocStringLen(held, SysStringLen(held));
+    if (!held.get()) return S_OK;
+    *out = SysAllocStringLen(held.get(), SysStringLen(held.get()));
     return *out ? S_OK : E_OUTOFMEMORY;
   }
-  static HRESULT Store(BSTR& field, LPCOLESTR s) {
-    BSTR copy = nullptr;
+  static HRESULT Store(vlm::Bstr& field, LPCOLESTR s) {
+    vlm::Bstr copy;
     if (s) {
-      copy = SysAllocString(s);
-      if (!copy) return E_OUTOFMEMORY;
+      copy = vlm::Bstr(SysAllocString(s));
+      if (!copy.get()) return E_OUTOFMEMORY;
     }
-    SysFreeString(field);
-    field = copy;
+    field = std::move(copy);
     return S_OK;
   }
 
   std::atomic<ULONG> refs_{1};
   GUID guid_ = GUID_NULL;
-  BSTR source_ = nullptr;
-  BSTR description_ = nullptr;
-  BSTR helpFile_ = nullptr;
+  vlm::Bstr source_;
+  vlm::Bstr description_;
+  vlm::Bstr helpFile_;
   DWORD helpContext_ = 0;
 };
 
 // The calling thread's current record; released when the thread ends.
-struct ThreadRecord {
-  IErrorInfo* info = nullptr;
-  ~ThreadRecord() {
-    if (info) info->Release();
-  }
-};
-thread_local ThreadRecord tCurrent;
+thread_local vlm::ComPtr<IErrorInfo> tCurrent;
 
 }  // namespace
 
@@ -107,9 +95,7 @@ VLM_EXPORT HRESULT CreateErrorInfo(ICreateErrorInfo** out) noexcept {
 VLM_EXPORT HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) noexcept {
   if (reserved != 0) return E_INVALIDARG;
   if (info) info->AddRef();
-  IErrorInfo* old = tCurrent.info;
-  tCurrent.info = info;
-  if (old) old->Release();
+  tCurrent = vlm::ComPtr<IErrorInfo>(info);  // releases the record it replaces
   return S_OK;
 }
 
@@ -117,16 +103,15 @@ VLM_EXPORT HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out) noexcept {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (reserved != 0) return E_INVALIDARG;
-  *out = tCurrent.info;
-  tCurrent.info = nullptr;
+  *out = tCurrent.detach();
   return *out ? S_OK : S_FALSE;
 }
 
 namespace vlm {
 
 void SetErrorRecord(const ErrorRecordText& text) noexcept {
-  ICreateErrorInfo* create = nullptr;
-  if (FAILED(CreateErrorInfo(&create)) || !create) return;
+  ComPtr<ICreateErrorInfo> create;
+  if (FAILED(CreateErrorInfo(create.out())) || !create) return;
   if (text.interfaceId) create->SetGUID(*text.interfaceId);
   if (text.source) create->SetSource(text.source);
   if (text.helpContext != 0 && text.helpFile) {
@@ -134,12 +119,8 @@ void SetErrorRecord(const ErrorRecordText& text) noexcept {
     create->SetHelpFile(text.helpFile);
   }
   create->SetDescription(text.description);
-  IErrorInfo* info = nullptr;
-  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-    SetErrorInfo(0, info);
-    info->Release();
-  }
-  create->Release();
+  ComPtr<IErrorInfo> info;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.outVoid())) && info) SetErrorInfo(0, info.get());
 }
 
 }  // namespace vlm

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "avi_header_lists.h"
+#include "vlm/unknown.h"
 
 namespace vlm {
 
@@ -65,17 +66,11 @@ HRESULT AVIFileOpenA(PAVIFILE* file, const char* path, UINT mode, const CLSID*) 
   if (!path) return AVIERR_BADPARAM;
   // Only reading is offered: the audio reader never changes an AVI file.
   if ((mode & 0x3) != OF_READ) return AVIERR_FILEOPEN;
-  AviFile* f = new (std::nothrow) AviFile();
+  vlm::ComPtr<AviFile> f(new (std::nothrow) AviFile());
   if (!f) return AVIERR_MEMORY;
-  if (!f->Open(path)) {
-    f->Release();
-    return AVIERR_FILEOPEN;
-  }
-  if (!f->Load()) {
-    f->Release();
-    return AVIERR_BADFORMAT;
-  }
-  *file = f;
+  if (!f->Open(path)) return AVIERR_FILEOPEN;
+  if (!f->Load()) return AVIERR_BADFORMAT;
+  *file = f.detach();
   return S_OK;
 }
 

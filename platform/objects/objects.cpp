@@ -130,13 +130,11 @@ VLM_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID
 VLM_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) try {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
-  IClassFactory* factory = nullptr;
-  HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  vlm::ComPtr<IClassFactory> factory;
+  HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.outVoid());
   if (FAILED(hr)) return hr;
   if (!factory) return E_UNEXPECTED;
-  hr = factory->CreateInstance(outer, riid, ppv);
-  factory->Release();
-  return hr;
+  return factory->CreateInstance(outer, riid, ppv);
 } catch (...) {
   return vlm::FailureOfCaughtException();
 }

@@ -93,18 +93,15 @@ void FillException(void* instance, REFIID iid, HRESULT failure, EXCEPINFO* excep
   excep->scode = failure;
   // The thread's error record belongs to this failure only when the object
   // says that the interface reports through error records.
-  ISupportErrorInfo* support = nullptr;
+  ComPtr<ISupportErrorInfo> support;
   IUnknown* object = static_cast<IUnknown*>(instance);
-  if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support))) || !support) return;
-  HRESULT supported = support->InterfaceSupportsErrorInfo(iid);
-  support->Release();
-  IErrorInfo* info = nullptr;
-  if (supported != S_OK || GetErrorInfo(0, &info) != S_OK || !info) return;
+  if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, support.outVoid())) || !support) return;
+  ComPtr<IErrorInfo> info;
+  if (support->InterfaceSupportsErrorInfo(iid) != S_OK || GetErrorInfo(0, info.out()) != S_OK || !info) return;
   info->GetSource(&excep->bstrSource);
   info->GetDescription(&excep->bstrDescription);
   info->GetHelpFile(&excep->bstrHelpFile);
   info->GetHelpContext(&excep->dwHelpContext);
-  info->Release();
 }
 
 }  // namespace

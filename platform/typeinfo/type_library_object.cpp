@@ -4,16 +4,11 @@
 #include <new>
 
 #include "typeinfo/dispatch_invoke.h"
+#include "vlm/interface_guard.h"
 #include "vlm/single_interface_object.h"
 
 namespace vlm::typelib {
 namespace {
-
-HRESULT CopyText(const std::u16string& text, BSTR* out) {
-  if (!out) return S_OK;
-  *out = SysAllocStringLen(text.data(), (UINT)text.size());
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 HRESULT Document(const std::u16string& name, const std::u16string& doc, BSTR* nameOut, BSTR* docOut,
                  DWORD* helpContext, BSTR* helpFile) {
@@ -21,10 +16,11 @@ HRESULT Document(const std::u16string& name, const std::u16string& doc, BSTR* na
   if (docOut) *docOut = nullptr;
   if (helpFile) *helpFile = nullptr;
   if (helpContext) *helpContext = 0;
-  if (FAILED(CopyText(name, nameOut)) || FAILED(CopyText(doc, docOut))) {
-    if (nameOut) SysFreeString(*nameOut), *nameOut = nullptr;
-    return E_OUTOFMEMORY;
-  }
+  // Both copies are made before either is handed out.
+  Bstr nameCopy = nameOut ? Bstr(name) : Bstr(), docCopy = docOut ? Bstr(doc) : Bstr();
+  if ((nameOut && !nameCopy.get()) || (docOut && !docCopy.get())) return E_OUTOFMEMORY;
+  if (nameOut) *nameOut = nameCopy.release();
+  if (docOut) *docOut = docCopy.release();
   return S_OK;
 }
 
@@ -47,27 +43,28 @@ class TypeInfo final : public ITypeInfo {
     *desc = &data_->members[index].desc;
     return S_OK;
   }
-  HRESULT GetNames(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) override {
+  HRESULT GetNames(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) override try {
     if (!names || !count) return E_INVALIDARG;
     *count = 0;
+    std::vector<const std::u16string*> all;
     if (const ConstantData* c = Constant(id)) {
-      if (maxNames == 0) return S_OK;
-      if (FAILED(CopyText(c->name, &names[0]))) return E_OUTOFMEMORY;
-      *count = 1;
-      return S_OK;
+      all.push_back(&c->name);
+    } else if (const MemberData* m = Member(id)) {
+      all.push_back(&m->name);
+      for (const ParamData& p : m->params) all.push_back(&p.name);
+    } else {
+      return TYPE_E_ELEMENTNOTFOUND;
     }
-    const MemberData* m = Member(id);
-    if (!m) return TYPE_E_ELEMENTNOTFOUND;
-    std::vector<const std::u16string*> all{&m->name};
-    for (const ParamData& p : m->params) all.push_back(&p.name);
+    // Every copy is made before any is handed out.
+    std::vector<Bstr> copies;
     for (UINT i = 0; i < maxNames && i < all.size(); ++i) {
-      if (FAILED(CopyText(*all[i], &names[i]))) {
-        while (i-- > 0) SysFreeString(names[i]);
-        return E_OUTOFMEMORY;
-      }
-      ++*count;
+      copies.emplace_back(*all[i]);
+      if (!copies.back().get()) return E_OUTOFMEMORY;
     }
+    for (Bstr& copy : copies) names[(*count)++] = copy.release();
     return S_OK;
+  } catch (...) {
+    return FailureOfCaughtException();
   }
   HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
     return NamesToIds(*data_, names, count, ids);

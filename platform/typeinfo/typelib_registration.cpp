@@ -111,27 +111,23 @@ VLM_EXPORT HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR 
   TLIBATTR attr;
   HRESULT hr = lib->GetLibAttr(&attr);
   if (FAILED(hr)) return hr;
-  BSTR name = nullptr, doc = nullptr;
-  hr = lib->GetDocumentation(-1, &name, &doc, nullptr, nullptr);
+  Bstr name, doc;
+  hr = lib->GetDocumentation(-1, name.out(), doc.out(), nullptr, nullptr);
   if (FAILED(hr)) return hr;
-  std::string libName = WideToUtf8(BstrView(name)), libDoc = WideToUtf8(BstrView(doc));
-  SysFreeString(name);
-  SysFreeString(doc);
+  std::string libName = WideToUtf8(name.view()), libDoc = WideToUtf8(doc.view());
 
   struct Interface {
     std::string iid, name;
   };
   std::vector<Interface> interfaces;
   for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
-    ITypeInfo* info = nullptr;
-    if (FAILED(lib->GetTypeInfo(i, &info)) || !info) continue;
+    ComPtr<ITypeInfo> info;
+    if (FAILED(lib->GetTypeInfo(i, info.out())) || !info) continue;
     TYPEATTR ta;
-    BSTR typeName = nullptr;
+    Bstr typeName;
     if (SUCCEEDED(info->GetTypeAttr(&ta)) && ta.typekind == TKIND_INTERFACE &&
-        SUCCEEDED(info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr)))
-      interfaces.push_back({GuidToString(ta.guid), WideToUtf8(BstrView(typeName))});
-    SysFreeString(typeName);
-    info->Release();
+        SUCCEEDED(info->GetDocumentation(MEMBERID_NIL, typeName.out(), nullptr, nullptr, nullptr)))
+      interfaces.push_back({GuidToString(ta.guid), WideToUtf8(typeName.view())});
   }
 
   std::string version = VersionKey(attr.wMajorVerNum, attr.wMinorVerNum);
@@ -198,12 +194,10 @@ HRESULT CreateTypeLibraryFromDescription(const TypeLibraryDescription& descripti
 HRESULT LoadRegisteredTypeInfo(REFGUID libid, WORD major, WORD minor, LCID lcid, REFIID iid, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
-  ITypeLib* lib = nullptr;
-  HRESULT hr = LoadRegTypeLib(libid, major, minor, lcid, &lib);
+  ComPtr<ITypeLib> lib;
+  HRESULT hr = LoadRegTypeLib(libid, major, minor, lcid, lib.out());
   if (FAILED(hr)) return hr;
-  hr = lib->GetTypeInfoOfGuid(iid, info);
-  lib->Release();
-  return hr;
+  return lib->GetTypeInfoOfGuid(iid, info);
 }
 
 }  // namespace vlm

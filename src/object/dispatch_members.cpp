@@ -9,24 +9,17 @@
 namespace vlm {
 namespace {
 
-struct LoadedTypeInfo {
-  ITypeInfo* info = nullptr;
-  ~LoadedTypeInfo() {
-    if (info) info->Release();
-  }
-};
-
 // A failed load is not kept: the library may be registered later.
 HRESULT TypeInfoOfISonometa2(LCID lcid, ITypeInfo** out) {
-  static LoadedTypeInfo loaded;
+  static ComPtr<ITypeInfo> loaded;
   std::lock_guard<std::mutex> guard(ServerMutex());
-  if (!loaded.info) {
+  if (!loaded) {
     HRESULT hr = LoadRegisteredTypeInfo(LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, lcid,
-                                        IID_ISonometa2, &loaded.info);
+                                        IID_ISonometa2, loaded.out());
     if (FAILED(hr)) return hr;
   }
-  loaded.info->AddRef();
-  *out = loaded.info;
+  loaded->AddRef();
+  *out = loaded.get();
   return S_OK;
 }
 
@@ -51,12 +44,10 @@ HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) try {
 
 HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  ITypeInfo* info = nullptr;
-  HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
+  ComPtr<ITypeInfo> info;
+  HRESULT hr = TypeInfoOfISonometa2(lcid, info.out());
   if (FAILED(hr)) return hr;
-  hr = info->GetIDsOfNames(names, count, ids);
-  info->Release();
-  return hr;
+  return info->GetIDsOfNames(names, count, ids);
 } catch (...) {
   return FailureOfCaughtException();
 }
@@ -64,12 +55,10 @@ HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID
 HRESULT CSonometa2::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                            EXCEPINFO* excep, UINT* argErr) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  ITypeInfo* info = nullptr;
-  HRESULT hr = TypeInfoOfISonometa2(lcid, &info);
+  ComPtr<ITypeInfo> info;
+  HRESULT hr = TypeInfoOfISonometa2(lcid, info.out());
   if (FAILED(hr)) return hr;
-  hr = info->Invoke(static_cast<ISonometa2*>(this), id, flags, params, result, excep, argErr);
-  info->Release();
-  return hr;
+  return info->Invoke(static_cast<ISonometa2*>(this), id, flags, params, result, excep, argErr);
 } catch (...) {
   return FailureOfCaughtException();
 }

@@ -34,13 +34,11 @@ HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) try {
   if (!obj) return E_OUTOFMEMORY;
   // Hold one reference over the query so a failed query destroys the object.
   obj->inner_.AddRef();
-  HRESULT hr = outer ? S_OK : obj->inner_.QueryInterface(riid, ppv);
-  if (outer) {
-    *ppv = static_cast<IUnknown*>(&obj->inner_);
-    obj->inner_.AddRef();
-  }
-  obj->inner_.Release();
-  return hr;
+  ComPtr<IUnknown> creation(static_cast<IUnknown*>(&obj->inner_));
+  if (!outer) return creation->QueryInterface(riid, ppv);
+  creation->AddRef();
+  *ppv = creation.get();
+  return S_OK;
 } catch (...) {
   return FailureOfCaughtException();
 }
@@ -196,14 +194,13 @@ HRESULT CSonometa2::InterfaceSupportsErrorInfo(REFIID riid) try {
 
 HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) try {
   if (!supported || !enabled) return E_POINTER;
-  IUnknown* probe = nullptr;
-  HRESULT hr = QueryInterface(riid, reinterpret_cast<void**>(&probe));
+  ComPtr<IUnknown> probe;
+  HRESULT hr = QueryInterface(riid, probe.outVoid());
   if (FAILED(hr)) {
     *supported = 0;
     *enabled = 0;
     return hr;
   }
-  probe->Release();
   *supported = INTERFACESAFE_FOR_UNTRUSTED_DATA;
   *enabled = safetyOptions_;
   return S_OK;
@@ -212,9 +209,8 @@ HRESULT CSonometa2::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWO
 }
 
 HRESULT CSonometa2::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) try {
-  IUnknown* probe = nullptr;
-  if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe)))) return E_NOINTERFACE;
-  probe->Release();
+  ComPtr<IUnknown> probe;
+  if (FAILED(QueryInterface(riid, probe.outVoid()))) return E_NOINTERFACE;
   if (mask & ~INTERFACESAFE_FOR_UNTRUSTED_DATA) return E_FAIL;
   safetyOptions_ = (safetyOptions_ & ~mask) | (enabled & mask);
   return S_OK;

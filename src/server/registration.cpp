@@ -46,12 +46,10 @@ HRESULT RegisterServer() {
   if (FAILED(hr)) return hr;
   std::u16string widePath = Utf8ToWide(path).value_or(u"");
   std::u16string wideFolder = Utf8ToWide(FolderOf(ThisModulePath())).value_or(u"");
-  ITypeLib* lib = nullptr;
-  hr = LoadTypeLib(widePath.c_str(), &lib);
+  ComPtr<ITypeLib> lib;
+  hr = LoadTypeLib(widePath.c_str(), lib.out());
   if (FAILED(hr)) return hr;
-  hr = RegisterTypeLib(lib, widePath.c_str(), wideFolder.c_str());
-  lib->Release();
-  return hr;
+  return RegisterTypeLib(lib.get(), widePath.c_str(), wideFolder.c_str());
 }
 
 HRESULT UnregisterServer() {

@@ -8,17 +8,14 @@ namespace vlm {
 
 HRESULT TagText::AssignWide(std::u16string_view text) {
   // An empty text stays the string it is: a reset of every field costs no allocation.
-  if (text.empty() && s_ && SysStringLen(s_) == 0) return S_OK;
-  BSTR n = SysAllocStringLen(text.data(), (UINT)text.size());
-  SysFreeString(s_);
-  s_ = n;
-  return n ? S_OK : E_OUTOFMEMORY;
+  if (text.empty() && s_.get() && s_.view().empty()) return S_OK;
+  s_ = Bstr(text);
+  return s_.get() ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TagText::AssignAnsi(const char* text) {
   if (!text) {
-    SysFreeString(s_);
-    s_ = nullptr;
+    s_ = Bstr();
     return S_OK;
   }
   return AssignWide(AnsiToWide(std::string_view(text, std::strlen(text))));
@@ -30,14 +27,14 @@ HRESULT TagText::AssignUtf8(std::string_view text) {
 }
 
 HRESULT TagText::Put(BSTR value) {
-  if (value && value == s_) return S_OK;
+  if (value && value == s_.get()) return S_OK;
   return AssignWide(UpToZero(BstrView(value)));
 }
 
 HRESULT TagText::Get(BSTR* out) const {
   if (!out) return E_POINTER;
   // A copy that cannot be made hands back null, still with success.
-  *out = s_ ? SysAllocStringLen(s_, SysStringLen(s_)) : nullptr;
+  *out = s_.get() ? SysAllocStringLen(s_.get(), SysStringLen(s_.get())) : nullptr;
   return S_OK;
 }
 

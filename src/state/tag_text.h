@@ -11,7 +11,6 @@ namespace vlm {
 class TagText {
  public:
   TagText() = default;
-  ~TagText() { SysFreeString(s_); }
   TagText(const TagText&) = delete;
   TagText& operator=(const TagText&) = delete;
 
@@ -29,14 +28,14 @@ class TagText {
   // Property get: a copy of every character, or null when the field is null.
   HRESULT Get(BSTR* out) const;
 
-  bool isNull() const { return s_ == nullptr; }
-  std::u16string_view view() const { return BstrView(s_); }
+  bool isNull() const { return s_.get() == nullptr; }
+  std::u16string_view view() const { return s_.view(); }
   // The text in the ANSI code page (unrepresentable characters become '?').
   std::string ToAnsi() const;
   std::string ToUtf8() const;
 
  private:
-  BSTR s_ = nullptr;
+  Bstr s_;
 };
 
 }  // namespace vlm

@@ -9,11 +9,10 @@ void WmaComponent::CreateLater(REFCLSID clsid) {
 }
 
 void WmaComponent::TryCreate(REFCLSID clsid) {
-  void* p = nullptr;
+  ComPtr<IWmaMetadata> made;
   if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IWmaMetadata,
-                                 &p)) &&
-      p)
-    held_ = static_cast<IWmaMetadata*>(p);
+                                 made.outVoid())))
+    held_ = std::move(made);
 }
 
 IWmaMetadata* WmaComponent::get() {
@@ -22,7 +21,7 @@ IWmaMetadata* WmaComponent::get() {
     pending_.reset();
     if (!held_) TryCreate(clsid);
   }
-  return held_;
+  return held_.get();
 }
 
 void WmaComponent::CreateNow(REFCLSID clsid) {
@@ -31,15 +30,12 @@ void WmaComponent::CreateNow(REFCLSID clsid) {
 
 void WmaComponent::Release() {
   pending_.reset();
-  if (held_) {
-    held_->Release();
-    held_ = nullptr;
-  }
+  held_.reset();
 }
 
 void WmaComponent::Adopt(IWmaMetadata* component) {
   Release();
-  held_ = component;
+  held_ = ComPtr<IWmaMetadata>(component);
 }
 
 }  // namespace vlm

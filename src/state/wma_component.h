@@ -13,7 +13,6 @@ namespace vlm {
 class WmaComponent {
  public:
   WmaComponent() = default;
-  ~WmaComponent() { Release(); }
   WmaComponent(const WmaComponent&) = delete;
   WmaComponent& operator=(const WmaComponent&) = delete;
 
@@ -32,7 +31,7 @@ class WmaComponent {
 
  private:
   void TryCreate(REFCLSID clsid);
-  IWmaMetadata* held_ = nullptr;
+  ComPtr<IWmaMetadata> held_;
   std::optional<CLSID> pending_;
 };
 
