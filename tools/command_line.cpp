@@ -9,70 +9,12 @@
 #include <sstream>
 #include <string_view>
 
-#include "format_types.h"
+#include "help_text.h"
+#include "man_page.h"
 #include "options.h"
-
-#ifndef VLM_VERSION
-#define VLM_VERSION "0"
-#endif
 
 namespace tool {
 namespace {
-
-const char* const kSummary = "Reads what audio files hold (format, duration, tags, cue points) and writes tags back.";
-
-// The types' line comes from the component's format table.
-const std::string kUnits =
-    "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
-    "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
-    "WAVE, MPEG audio, AVI, FLAC and Ogg Opus, in kbit/s for Ogg Vorbis and Musepack,\n"
-    "and as the WMA metadata module gives it (bit/s) for WMA; cue positions and\n"
-    "lengths in samples.\n" +
-    TypesHelp();
-
-const char* const kExitStatus =
-    "Exit status: 0 when all went well, 1 when a file failed (the message names the\n"
-    "file and the cause), 2 for a usage error, 130 or 143 after an interrupt.\n";
-
-struct Help {
-  const char* name;
-  const char* summary;
-  const char* footer;
-};
-
-const Help kCommands[] = {
-    {"info", "print what files hold: format, duration, tags, cue points",
-     "MPEG files are read through the tag they hold: ID3v2 when there is one, else ID3v1\n"
-     "(the tagVersion field says which; --tag-version forces one). A file that is not\n"
-     "of the type its name says, or of a format the component does not read, fails."},
-    {"set", "change tags and write them into files",
-     "MPEG files: the tag the file holds is written, ID3v2 when it has one or neither,\n"
-     "and an ID3v1 tag already there is kept in step. A value that will not read back\n"
-     "as given (characters the format cannot hold, cut to its length, numbers out of\n"
-     "its range) gives a warning; with --strict an error, and then nothing is written."},
-    {"cues", "list, add, move, change or delete the cue points of files",
-     "Edits apply in the order given; cue numbers count from 1 in position order.\n"
-     "--label, --note and --text change the cue of the --set before them.\n"
-     "Only RIFF WAVE and WMA files hold cue points; FLAC files show their cue sheet's\n"
-     "track indexes, which cannot be changed."},
-    {"query", "ask every type query about files",
-     "Asks IsWAVFile, IsMP3File, IsMP2File, IsMPCFile, IsAVIFile, IsWMAFile,\n"
-     "IsOggVorbisFile, IsInfoSupported and IsAudioFile, which look into the file's\n"
-     "content, and prints the Type that IsAudioFile set. FLAC and Ogg Opus files have\n"
-     "no query of their own: IsAudioFile and IsInfoSupported answer for them."},
-    {"genre", "name a genre number, or list them all", "Numbers outside 0..147 name \"Other\"."},
-    {"call", "call one member of the component by name, as a script does",
-     "Creates the component, with --read first reads FILE (GetAudioInformation), then\n"
-     "calls MEMBER by name through its dispatch interface with the arguments as\n"
-     "strings, and prints the result (nothing for a method without one).\n"
-     "  sonometa2 call GenreToString 99\n"
-     "  sonometa2 call --read song.mp3 FormatString"},
-    {"register", "register the component's modules",
-     "Registers the modules in the lib folder beside the command (VlmSonometa2.so, and\n"
-     "VlmWmaMetadata.so when present) into the registry: VLM_REGISTRY when set, else\n"
-     "the per-user registry when it exists, else the system registry of the installation."},
-    {"unregister", "remove their registration again", "Uses the registry that 'register' would use."},
-};
 
 // Which options to make: all of them, or those that the words of one line
 // may name. An option that no word names changes nothing in how CLI11 reads
@@ -168,7 +110,7 @@ struct Parser {
   bool manPage = false;
 
   CLI::App* Sub(Command command) {
-    const Help& h = kCommands[(int)command];
+    const CommandHelp& h = kCommands[(int)command];
     CLI::App* c = app.add_subcommand(h.name, h.summary);
     c->footer(std::string(h.footer) + "\n\n" + kExitStatus);
     c->fallthrough();
@@ -180,7 +122,7 @@ struct Parser {
   // that `only` names, none for "", with the options that `named` lets
   // through: making commands and options is most of the parser's cost.
   explicit Parser(const char* only = nullptr, NamedOptions named = {}) : on(std::move(named)) {
-    app.set_version_flag("--version", std::string("sonometa2 ") + VLM_VERSION);
+    app.set_version_flag("--version", std::string("sonometa2 ") + kVersion);
     app.require_subcommand(0, 1);
     if (const char* n = "--man-page"; on(n)) app.add_flag(n, manPage, "print the manual page (roff)")->group("");
     if (const char* n = "-q,--quiet,--no-progress"; on(n))
@@ -190,8 +132,8 @@ struct Parser {
                      "Windows code page of the 8-bit texts inside files (ID3v1, INFO, ...); default 1252, "
                      "whatever the locale; 65001 is UTF-8")
           ->type_name("N");
-    app.footer(std::string(kUnits) + "\n" + kExitStatus);
-    for (const Help& h : kCommands) {
+    app.footer(UnitsHelp() + "\n" + kExitStatus);
+    for (const CommandHelp& h : kCommands) {
       if (only && std::string_view(only) != h.name) continue;
       Command command = (Command)(&h - kCommands);
       AddOptions(command, Sub(command));
@@ -215,7 +157,7 @@ struct Parser {
   void AddInfoOptions(CLI::App* info) {
     std::string names;
     for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
-    info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + kUnits +
+    info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + UnitsHelp() +
                  "\n" + kExitStatus);
     AddReadOptions(info, o, true, on);
     AddOutputOptions(info, o, fields, on);
@@ -430,7 +372,7 @@ const char* NamedCommand(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view word(argv[i]);
     if (word == "-h" || word == "--help") return nullptr;
-    for (const Help& h : kCommands)
+    for (const CommandHelp& h : kCommands)
       if (word == h.name) {
         if (*named && named != h.name) return nullptr;
         named = h.name;
@@ -508,62 +450,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
-namespace {
-
-std::string Roff(const std::string& text) {
-  std::string out;
-  bool lineStart = true;
-  for (char c : text) {
-    if (c == '\\')
-      out += "\\e";
-    else if (c == '-')
-      out += "\\-";
-    else if (lineStart && (c == '.' || c == '\''))
-      out += "\\&" + std::string(1, c);
-    else
-      out.push_back(c);
-    lineStart = c == '\n';
-  }
-  return out;
-}
-
-void OptionsSection(const CLI::App* app, std::string& m) {
-  for (const CLI::Option* opt : app->get_options()) {
-    if (opt->get_group().empty()) continue;  // hidden
-    std::string names;
-    for (const std::string& s : opt->get_snames()) names += (names.empty() ? "-" : ", -") + s;
-    for (const std::string& l : opt->get_lnames()) names += (names.empty() ? "--" : ", --") + l;
-    if (names.empty()) names = opt->get_name();
-    if (opt->get_type_size() != 0 && !opt->get_type_name().empty()) names += " " + opt->get_type_name();
-    m += ".TP\n.B " + Roff(names) + "\n" + Roff(opt->get_description()) + "\n";
-  }
-}
-
-}  // namespace
-
 std::string ManPage() {
   Parser p;
-  std::string m = ".TH SONOMETA2 1 \"\" \"sonometa2 " VLM_VERSION "\" \"User Commands\"\n";
-  m += ".SH NAME\nsonometa2 \\- " + Roff(kSummary) + "\n";
-  m += ".SH SYNOPSIS\n.B sonometa2\n[\\-q] [\\-\\-codepage N] \\fICOMMAND\\fR [\\fIOPTIONS\\fR] [\\fIFILE\\fR...]\n";
-  m += ".SH DESCRIPTION\n" + Roff(kSummary) +
-       " It is a host of the VlmSonometa2 component, which it creates through the registry.\n";
-  m += ".SH OPTIONS\n";
-  OptionsSection(&p.app, m);
-  m += ".SH COMMANDS\n";
-  for (const Help& h : kCommands) {
-    const CLI::App* sub = p.app.get_subcommand(h.name);
-    m += ".SS " + std::string(h.name) + "\n" + Roff(h.summary) + ".\n.PP\n.nf\n" + Roff(h.footer) + "\n.fi\n";
-    OptionsSection(sub, m);
-  }
-  m += ".SH FIELDS\n";
-  std::string list;
-  for (const std::string& f : FieldNames()) list += (list.empty() ? "" : ", ") + f;
-  m += Roff(list) + ".\n.PP\n.nf\n" + Roff(kUnits) + ".fi\n";
-  m += ".SH ENVIRONMENT\n.TP\n.B VLM_REGISTRY\nthe registry file, before the per-user and the system registry\n"
-       ".TP\n.B VLM_ANSI_CODEPAGE\nthe code page of 8-bit texts in files when \\-\\-codepage is not given\n";
-  m += ".SH EXIT STATUS\n" + Roff(kExitStatus);
-  return m;
+  return ManPageOf(p.app);
 }
 
 }  // namespace tool
