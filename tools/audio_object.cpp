@@ -56,9 +56,7 @@ std::optional<std::string> Utf8Of(const vlm::Bstr& s) {
   return vlm::WideToUtf8(s.view());
 }
 
-vlm::Bstr MakeBstr(const std::string& utf8) {
-  return vlm::Bstr(vlm::Utf8ToWide(utf8).value_or(vlm::AnsiToWide(utf8)));
-}
+vlm::Bstr MakeBstr(const std::string& utf8) { return vlm::Bstr(vlm::Utf8ToWide(utf8).value_or(vlm::AnsiToWide(utf8))); }
 
 vlm::Bstr MakeNameBstr(const std::string& bytes) { return vlm::Bstr(vlm::WideFileSystemName(bytes)); }
 

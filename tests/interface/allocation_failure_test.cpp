@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
+#include "support/module_exports.h"
 #include "support/test_support.h"
 #include "support/wma_module.h"
-#include "support/module_exports.h"
 #include "vlm/bstr.h"
 #include "vlm/codepage.h"
 #include "vlm/objects.h"
@@ -134,9 +134,7 @@ class ExportedEntryPoints : public ::testing::Test {
   vlmtest::PrivateRegistry registry_;
 };
 
-void ExpectOutOfMemoryOrSuccess(HRESULT hr) {
-  EXPECT_TRUE(hr == S_OK || hr == E_OUTOFMEMORY) << std::hex << hr;
-}
+void ExpectOutOfMemoryOrSuccess(HRESULT hr) { EXPECT_TRUE(hr == S_OK || hr == E_OUTOFMEMORY) << std::hex << hr; }
 
 struct EntryPointCase {
   const char* name;
@@ -184,8 +182,7 @@ TEST_F(ExportedEntryPoints, ReportOutOfMemory) {
       {"component DllRegisterServer", [] { return Component().registerServer(); }},
       {"WMA module DllRegisterServer", [] { return vlmtest::WmaModule().registerServer(); }},
   };
-  for (const EntryPointCase& c : cases)
-    EXPECT_GT(FailEachAllocation(c.call, ExpectOutOfMemoryOrSuccess), 0) << c.name;
+  for (const EntryPointCase& c : cases) EXPECT_GT(FailEachAllocation(c.call, ExpectOutOfMemoryOrSuccess), 0) << c.name;
 
   // Each unregistration starts from a registry that holds both modules.
   const EntryPointCase unregistrations[] = {
