@@ -10,6 +10,7 @@
 #include "vlm/riff.h"
 #include "vlm/acm.h"
 #include "vlm/muldiv.h"
+#include "vlm/trace.h"
 #include "vlm/waveformat.h"
 #include "common/acm_format_description.h"
 
@@ -20,7 +21,10 @@ namespace {
 // as an empty stream.
 DWORD StreamLength(PAVISTREAM stream) {
   AVISTREAMINFOA info;
-  if (AVIStreamInfoA(stream, &info, sizeof info) != S_OK) return 0;
+  if (AVIStreamInfoA(stream, &info, sizeof info) != S_OK) {
+    VLM_TRACE("avi: the audio stream's header cannot be read; its length counts as 0");
+    return 0;
+  }
   return info.dwLength;
 }
 
@@ -53,7 +57,10 @@ bool ChooseTarget(std::span<const uint8_t> source, const WAVEFORMATEX& header, W
 void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
   const DWORD length = StreamLength(stream);
   uint8_t block[kWaveFormatBlockSize];
-  if (!ReadFormatBlock(stream, block)) return;
+  if (!ReadFormatBlock(stream, block)) {
+    VLM_TRACE("avi: the audio stream's format cannot be read; no audio figures");
+    return;
+  }
   const std::span<const uint8_t> source(block, sizeof block);
   const WAVEFORMATEX header = ReadWaveFormatHeader(source);
 
@@ -63,7 +70,11 @@ void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
   s.Size = SaturatedLong(streamBytes);
 
   WAVEFORMATEX target;
-  if (!ChooseTarget(source, header, &target)) return;
+  if (!ChooseTarget(source, header, &target)) {
+    VLM_TRACE("avi: no converter decodes format tag 0x%04X; only the stream's size is read",
+              (unsigned)header.wFormatTag);
+    return;
+  }
   s.FormatTag = header.wFormatTag;
   s.Channels = target.nChannels;
   s.Bitrate = SaturatedLong((uint64_t)header.nAvgBytesPerSec * 8u);
@@ -82,7 +93,10 @@ void ReadAviTags(AudioState& s, const std::string& path) {
   RiffFile f;
   if (!f.Open(path, RiffFile::Access::Read)) return;
   ChunkInfo riff;
-  if (!f.DescendRiff(&riff, FourCC("AVI "))) return;
+  if (!f.DescendRiff(&riff, FourCC("AVI "))) {
+    VLM_TRACE("avi: no RIFF chunk of form \"AVI \" at the start of the file; no tags");
+    return;
+  }
   riffinfo::InfoTags tags;
   ChunkInfo ck;
   while (f.Descend(&ck, &riff)) {
@@ -90,8 +104,15 @@ void ReadAviTags(AudioState& s, const std::string& path) {
       f.SkipEmptyChunks(&riff);
       continue;
     }
-    if (ck.dataEnd() > riff.dataEnd()) break;
-    if (ck.id == kListId && ck.type == riffinfo::kInfo && !riffinfo::ReadInfoList(f, ck, &tags)) return;
+    if (ck.dataEnd() > riff.dataEnd()) {
+      VLM_TRACE("avi: chunk at %llu reaches past the RIFF chunk's end; the tags before it are read",
+                (unsigned long long)ck.headerOffset());
+      break;
+    }
+    if (ck.id == kListId && ck.type == riffinfo::kInfo && !riffinfo::ReadInfoList(f, ck, &tags)) {
+      VLM_TRACE("avi: INFO list at %llu cannot be read; no tags", (unsigned long long)ck.headerOffset());
+      return;
+    }
     f.Seek(ck.end());
   }
   riffinfo::AssignTags(tags, false, s);
@@ -101,7 +122,10 @@ void ReadAviTags(AudioState& s, const std::string& path) {
 
 void ReadAviFile(AudioState& s, const FileName& name) {
   AviAudioStream audio(name.path);
-  if (audio.get()) ReadAudioStream(s, audio.get());
+  if (audio.get())
+    ReadAudioStream(s, audio.get());
+  else
+    VLM_TRACE("avi: no audio stream; only the tags are read");
   ReadAviTags(s, name.path);
 }
 

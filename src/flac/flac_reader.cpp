@@ -6,6 +6,7 @@
 #include "flac/flac_layout.h"
 #include "flac/stream_info.h"
 #include "vlm/acm.h"
+#include "vlm/trace.h"
 #include "vorbis_comment/comment_prefix.h"
 #include "vorbis_comment/tag_comments.h"
 
@@ -34,7 +35,11 @@ void FillInformation(AudioState& state, const FlacStreamInfo& info, uint64_t aud
 
 bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
   FlacLayout layout;
-  if (!ReadFlacLayout(in, layout)) return false;
+  if (!ReadFlacLayout(in, layout)) {
+    VLM_TRACE("flac: no \"fLaC\" marker followed by metadata blocks; not read as FLAC");
+    return false;
+  }
+  if (!layout.complete) VLM_TRACE("flac: the metadata blocks do not end with a last block inside the file");
   bool haveInfo = false, haveComments = false, haveCues = false;
   std::vector<uint8_t> body;
   // Blocks in file order; a block that cannot be read whole ends the read
@@ -42,15 +47,24 @@ bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
   for (const FlacBlock& block : layout.blocks) {
     if (block.is(FlacBlockType::StreamInfo) && !haveInfo) {
       FlacStreamInfo info;
-      if (!ReadBlockBody(in, block, body) || !ParseStreamInfo(body.data(), body.size(), info)) return true;
+      if (!ReadBlockBody(in, block, body) || !ParseStreamInfo(body.data(), body.size(), info)) {
+        VLM_TRACE("flac: STREAMINFO at %llu cannot be read whole; read ends", (unsigned long long)block.offset);
+        return true;
+      }
       uint64_t audio = layout.complete && in.size() > layout.audioStart() ? in.size() - layout.audioStart() : 0;
       FillInformation(state, info, audio);
       haveInfo = true;
     } else if (block.is(FlacBlockType::VorbisComment) && !haveComments) {
       // A block cut short is read as far as its whole entries go.
-      if (!ReadBlockBody(in, block, body)) return true;
+      if (!ReadBlockBody(in, block, body)) {
+        VLM_TRACE("flac: comment block at %llu lies past the end of the file; read ends",
+                  (unsigned long long)block.offset);
+        return true;
+      }
       std::optional<ParsedCommentPacket> parsed = ParseCommentPacket(body, kBareCommentBlock);
       if (!parsed) {
+        VLM_TRACE("flac: comment block at %llu is damaged; its whole leading entries are read, then the read ends",
+                  (unsigned long long)block.offset);
         ReadTagComments(state, LeadingEntries(body));
         return true;
       }
@@ -62,7 +76,11 @@ bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
       if (ReadBlockBody(in, block, body)) points = ParseCueSheet(body.data(), body.size(), &whole);
       AddCuePoints(state.cues, points);
       haveCues = true;
-      if (!whole) return true;
+      if (!whole) {
+        VLM_TRACE("flac: cue sheet at %llu is damaged; %zu points read, then the read ends",
+                  (unsigned long long)block.offset, points.size());
+        return true;
+      }
     }
   }
   return true;

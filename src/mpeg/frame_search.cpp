@@ -9,6 +9,7 @@
 #include "mpeg/file_window.h"
 #include "mpeg/frame_header.h"
 #include "mpeg/mp3_info.h"
+#include "vlm/trace.h"
 
 namespace vlm {
 
@@ -38,10 +39,19 @@ std::vector<HeaderRecord> CollectHeaders(FileWindow& file, int64_t fileSize) {
   int64_t position = start;
   int accepted = 0;
   while (fileSize > 0) {
-    if (position - start > kSparseLimit && accepted < 3) break;
+    if (position - start > kSparseLimit && accepted < 3) {
+      VLM_TRACE("mpeg: %d frame headers in the first %lld bytes of audio; the search gives up", accepted,
+                (long long)kSparseLimit);
+      break;
+    }
     const uint8_t* block = nullptr;
     int64_t n = (int64_t)file.View(position, kBlockSize, block);
-    if (n <= 5 || position - start + n > kSearchLimit) break;
+    if (n <= 5 || position - start + n > kSearchLimit) {
+      if (n > 5)
+        VLM_TRACE("mpeg: the search stops at its limit of %lld bytes with %d frame headers", (long long)kSearchLimit,
+                  accepted);
+      break;
+    }
     int64_t o = 0;
     while (o < n - 4) {
       header.SetHeader(block + o);

@@ -7,6 +7,7 @@
 #include "mpeg/frame_header.h"
 #include "mpeg/frame_steps.h"
 #include "mpeg/mp3_info.h"
+#include "vlm/trace.h"
 
 namespace vlm {
 
@@ -123,6 +124,8 @@ void CMp3Info::WalkFrames(FileWindow& file) {
         valid = validHeaderAt(++q);
       }
     }
+    if (got == 4 && !valid)
+      VLM_TRACE("mpeg: the frame walk loses sync up to %lld; the rates are the frames' before", (long long)q);
     if (got < 4 || !valid) break;
   }
   tally.Finish(minBitrate, maxBitrate, avgBitrate);

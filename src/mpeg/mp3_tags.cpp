@@ -5,6 +5,7 @@
 #include "mpeg/file_window.h"
 #include "mpeg/mp3_info.h"
 #include "state/genres.h"
+#include "vlm/trace.h"
 
 namespace vlm {
 
@@ -13,7 +14,10 @@ CMp3Info::~CMp3Info() = default;
 int CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields) {
   FileWindow file(path);
   SearchFrames(file);
-  if (firstFramePos < 0) return kNoFrames;
+  if (firstFramePos < 0) {
+    VLM_TRACE("mpeg: no two frame headers of one format; not read as MPEG audio");
+    return kNoFrames;
+  }
   // The tags before the walk: the window still holds the front of the file,
   // and the walk goes on from there to the end.
   int result = ReadTags(file, tagVersion, fields);
@@ -44,6 +48,7 @@ int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
     ReadId3v1AsFileTag(fields, id3v1);
     return 0;
   }
+  VLM_TRACE("mpeg: tag version %d finds no readable tag; the tag fields are empty", tagVersion);
   for (TagText* t : {&fields.infoTitle, &fields.infoAlbum, &fields.infoComments, &fields.infoCopyright,
                      &fields.infoArtist, &fields.infoComposer, &fields.infoURL, &fields.infoEncodedBy,
                      &fields.infoOriginalArtist})

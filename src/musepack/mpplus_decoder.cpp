@@ -103,6 +103,7 @@ void CMpPlusDecoder::ReadSv7FileInfo(const MpcStreamHeader& header) {
 
   isVbr = 0;
   if (bitRate < 1 && frames != 0) {
+    VLM_TRACE("musepack: the SV7 header gives no bitrate; the average of %u frames is taken", (unsigned)frames);
     bitRate = AverageBitRate(byteCount, frames);
     isVbr = 1;
   }
@@ -116,7 +117,11 @@ int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
   if (ape) streamEnd = ape->start;
   else if (hasId3v1) streamEnd -= kId3v1BlockSize;
   sv8 = ReadSv8Stream(DescriptorAccess(file.fd(), (uint64_t)length), streamEnd);
-  if (!sv8) return -1;
+  if (!sv8) {
+    VLM_TRACE("musepack: \"MPCK\" without a whole stream header packet before %llu; not read as Musepack",
+              (unsigned long long)streamEnd);
+    return -1;
+  }
   // Decoders play such a stream all the same, so it is read; the trace says
   // why its figures may be wrong.
   if (!sv8->headerCrcMatches)

@@ -8,6 +8,7 @@
 #include "musepack/mpc_format_description.h"
 #include "musepack/mpplus_decoder.h"
 #include "state/genres.h"
+#include "vlm/trace.h"
 
 namespace vlm {
 namespace {
@@ -23,6 +24,7 @@ constexpr uint32_t kReportedSamplesPerFrame = 2304;
 void ReadMusepackFile(AudioState& s, const FileName& name) {
   CMpPlusDecoder d;
   if (d.Open(name.path) != 0) {
+    VLM_TRACE("musepack: no SV7 or SV8 stream header at the start of the file; not read as Musepack");
     s.Type = TYPE_NONE;
     s.ResetInformation();
     return;

@@ -6,6 +6,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/vorbis_survey.h"
 #include "vlm/opened_file.h"
+#include "vlm/trace.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -55,6 +56,7 @@ void ReadOggVorbisFile(AudioState& state, const FileName& name) {
   int64_t size = 0;
   std::optional<VorbisSurvey> survey = Survey(name.path, &size);
   if (!survey) {
+    VLM_TRACE("vorbis: no whole Vorbis headers and last page of every link; not read as Ogg Vorbis");
     state.Type = TYPE_NONE;
     state.ResetInformation();
     return;

@@ -10,6 +10,7 @@
 
 #include "ogg/ogg_page_scanner.h"
 #include "ogg/vorbis_setup_cache.h"
+#include "vlm/trace.h"
 #include "vorbis_comment/comment_block.h"
 
 namespace vlm {
@@ -288,7 +289,10 @@ std::optional<VorbisSurvey> Survey::Run() {
   int endSerial = serial;
   int64_t endGranule = -1;
   int64_t end = PrevPageSerial((int64_t)scanner_.size(), dataOffset, serials, endSerial, endGranule);
-  if (end < 0) return std::nullopt;
+  if (end < 0) {
+    VLM_TRACE("vorbis: no page after the headers at %lld; no last page to count samples from", (long long)dataOffset);
+    return std::nullopt;
+  }
 
   // Each link in turn, as vorbisfile's bisection finds them.
   int64_t searched = dataOffset, linkData = dataOffset;
@@ -299,12 +303,18 @@ std::optional<VorbisSurvey> Survey::Run() {
       while (endSerial != serial) {
         endSerial = serial;
         at = PrevPageSerial(at, linkData, serials, endSerial, endGranule);
-        if (at < 0) return std::nullopt;
+        if (at < 0) {
+          VLM_TRACE("vorbis: the last link's Vorbis stream has no last page before %lld", (long long)end);
+          return std::nullopt;
+        }
       }
       endGranules.push_back(endGranule < 0 ? 0 : endGranule);
       break;
     }
-    if (endGranules.size() + 1 >= kMaxLinks) return std::nullopt;
+    if (endGranules.size() + 1 >= kMaxLinks) {
+      VLM_TRACE("vorbis: more than %zu chained links; not read", (size_t)kMaxLinks - 1);
+      return std::nullopt;
+    }
     int64_t endSearched = end, next = end;
     ogg_page page;
     while (searched < endSearched) {
@@ -312,7 +322,10 @@ std::optional<VorbisSurvey> Survey::Run() {
       Seek(bisect);
       scanner_.NewSearch();
       int64_t last = NextPage(page, kUnbounded);
-      if (last == kReadError) return std::nullopt;
+      if (last == kReadError) {
+        VLM_TRACE("vorbis: a read at %lld failed while looking for the next link", (long long)bisect);
+        return std::nullopt;
+      }
       if (last < 0 || !Lookup(ogg_page_serialno(&page), serials)) {
         endSearched = bisect;
         if (last >= 0) next = last;
@@ -325,14 +338,20 @@ std::optional<VorbisSurvey> Survey::Run() {
     while (testSerial != serial) {
       testSerial = serial;
       at = PrevPageSerial(at, linkData, serials, testSerial, linkGranule);
-      if (at < 0) return std::nullopt;
+      if (at < 0) {
+        VLM_TRACE("vorbis: link %zu has no last page before %lld", endGranules.size() + 1, (long long)next);
+        return std::nullopt;
+      }
     }
     endGranules.push_back(linkGranule);
 
     Seek(next);
     LinkHeaders link;
     SerialList nextSerials;
-    if (FetchHeaders(link, &nextSerials) != 0) return std::nullopt;
+    if (FetchHeaders(link, &nextSerials) != 0) {
+      VLM_TRACE("vorbis: link %zu at %lld has no whole Vorbis headers", endGranules.size() + 1, (long long)next);
+      return std::nullopt;
+    }
     serial = os_.serialno;
     linkData = offset_;
     startOffsets.push_back(InitialPcmOffset(link.modes()));

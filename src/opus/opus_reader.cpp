@@ -4,6 +4,7 @@
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
 #include "vlm/acm.h"
+#include "vlm/trace.h"
 #include "vorbis_comment/comment_prefix.h"
 #include "vorbis_comment/tag_comments.h"
 
@@ -17,6 +18,7 @@ void ReadTags(AudioState& state, const std::vector<uint8_t>& packet) {
     ReadTagComments(state, parsed->block.entries);
   } else if (packet.size() >= kOpusTagsPacket.magic.size() &&
              std::string_view((const char*)packet.data(), kOpusTagsPacket.magic.size()) == kOpusTagsPacket.magic) {
+    VLM_TRACE("opus: the OpusTags packet is damaged; its whole leading entries are read");
     ReadTagComments(state, LeadingEntries(std::span(packet).subspan(kOpusTagsPacket.magic.size())));
   }
 }
@@ -32,7 +34,11 @@ void Describe(AudioState& state) {
 
 bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
   OpusStreamStart start;
-  if (!ReadOpusStart(in, start)) return false;
+  if (!ReadOpusStart(in, start)) {
+    VLM_TRACE("opus: no Ogg page with an OpusHead at the start of the file; not read as Ogg Opus");
+    return false;
+  }
+  if (start.tags.empty()) VLM_TRACE("opus: no whole OpusTags packet after the OpusHead; read without tags");
   state.FormatTag = kOpusFormatTag;
   state.Frequency = kOpusRate;
   state.Channels = start.head.channels;
@@ -41,10 +47,14 @@ bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
 
   OpusStreamEnd end = FindOpusStreamEnd(in, start);
   uint64_t samples = 0;
-  if (end.chained)
+  if (end.chained) {
+    VLM_TRACE("opus: the last page belongs to another stream; samples are counted link by link");
     samples = ChainedOpusSamples(in);
-  else if (end.granule > (int64_t)start.head.preSkip)
+  } else if (end.granule > (int64_t)start.head.preSkip) {
     samples = (uint64_t)(end.granule - start.head.preSkip);
+  } else {
+    VLM_TRACE("opus: no granule position past the pre-skip near the end (%lld); no duration", (long long)end.granule);
+  }
   state.Samples = Saturated(samples);
   if (samples) {
     using Wide = unsigned __int128;

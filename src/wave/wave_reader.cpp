@@ -10,6 +10,7 @@
 #include "vlm/endian.h"
 #include "vlm/muldiv.h"
 #include "vlm/riff.h"
+#include "vlm/trace.h"
 #include "vlm/waveformat.h"
 #include "common/acm_format_description.h"
 #include "common/riff_info.h"
@@ -61,7 +62,10 @@ WORD ExtraSize(const uint8_t* format) { return LoadLE16(format + 16); }
 
 bool WaveReader::ReadChunks() {
   ChunkInfo riff;
-  if (!f_.DescendRiff(&riff, kWave)) return false;
+  if (!f_.DescendRiff(&riff, kWave)) {
+    VLM_TRACE("wave: no RIFF chunk of form WAVE at the start of the file");
+    return false;
+  }
   ChunkInfo ck;
   while (f_.Descend(&ck, &riff)) {
     if (RiffFile::IsEmptyChunk(ck)) {
@@ -69,7 +73,11 @@ bool WaveReader::ReadChunks() {
       continue;
     }
     // A chunk reaching past the RIFF chunk ends the walk; what came before stands.
-    if (ck.dataEnd() > riff.dataEnd()) break;
+    if (ck.dataEnd() > riff.dataEnd()) {
+      VLM_TRACE("wave: chunk at %llu reaches past the RIFF chunk's end %llu; the walk stops there",
+                (unsigned long long)ck.headerOffset(), (unsigned long long)riff.dataEnd());
+      break;
+    }
     bool ok = true;
     if (ck.id == kFmt) {
       ok = ReadFmt(ck);
@@ -89,10 +97,17 @@ bool WaveReader::ReadChunks() {
       // Read once all cues are known: an adtl list may stand before its cue chunk.
       adtlLists_.push_back(ck);
     }
-    if (!ok || !f_.Ascend(&ck)) return false;
+    if (!ok || !f_.Ascend(&ck)) {
+      VLM_TRACE("wave: chunk at %llu cannot be read; not read as RIFF WAVE", (unsigned long long)ck.headerOffset());
+      return false;
+    }
   }
   for (const ChunkInfo& list : adtlLists_)
-    if (!ReadAdtlList(list)) return false;
+    if (!ReadAdtlList(list)) {
+      VLM_TRACE("wave: adtl list at %llu cannot be read; not read as RIFF WAVE",
+                (unsigned long long)list.headerOffset());
+      return false;
+    }
   if (FAILED(AssignTags(tags_, IsDispLayout(tags_), state_))) return false;
   return !id3_ || SUCCEEDED(FillFromId3Chunk(*id3_, state_));
 }
@@ -155,7 +170,11 @@ bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
       f_.SkipEmptyChunks(&list);
       continue;
     }
-    if (sub.dataEnd() > list.dataEnd()) break;
+    if (sub.dataEnd() > list.dataEnd()) {
+      VLM_TRACE("wave: adtl entry at %llu reaches past its list; the rest of the list is not read",
+                (unsigned long long)sub.headerOffset());
+      break;
+    }
     if (!ReadAdtlEntry(sub) || !f_.Ascend(&sub)) return false;
   }
   return true;
@@ -218,7 +237,11 @@ bool WaveReader::Finish(uint64_t fileLength) {
     decoded = source;
     decoded.cbSize = 0;
   } else {
-    if (acmFormatSuggest(std::span(format_, formatSize), target) != MMSYSERR_NOERROR) return false;
+    if (acmFormatSuggest(std::span(format_, formatSize), target) != MMSYSERR_NOERROR) {
+      VLM_TRACE("wave: no converter decodes format tag 0x%04X (0 also when no fmt chunk was read); not read",
+                (unsigned)source.wFormatTag);
+      return false;
+    }
     decoded = ReadWaveFormatHeader(target);
   }
   state_.FormatTag = source.wFormatTag;

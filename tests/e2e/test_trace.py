@@ -57,6 +57,42 @@ class Trace(ScratchDir):
         self.assertIn("CRC does not match", err)
         self.assertIn("SV-8", out)
 
+    def test_says_where_each_reader_gives_up_or_falls_back(self):
+        def cut(fraction):
+            return lambda data: data[: int(len(data) * fraction)]
+
+        def riff_size_short_by(n):
+            def change(data):
+                data = bytearray(data)
+                data[4:8] = (len(data) - 8 - n).to_bytes(4, "little")
+                return bytes(data)
+            return change
+
+        junk = bytes(range(256)) * 12
+        cases = [
+            ("flac/tagged.flac", "cut.flac", lambda data: data[:200], "flac: the metadata blocks do not end"),
+            ("flac/tagged.flac", "junk.flac", lambda data: junk, "flac: no \"fLaC\" marker"),
+            ("opus/tagged.opus", "cut.opus", lambda data: data[:47], "opus: no whole OpusTags packet"),
+            ("ogg/chained.ogg", "cut.ogg", cut(0.5), "vorbis: link 2 at"),
+            ("ogg/chained.ogg", "junk.ogg", lambda data: junk, "not read as Ogg Vorbis"),
+            ("wave/alaw_sox.wav", "short.wav", riff_size_short_by(10), "reaches past the RIFF chunk's end"),
+            ("wave/alaw_sox.wav", "junk.wav", lambda data: junk, "wave: no RIFF chunk of form WAVE"),
+            ("flac/tagged.flac", "junk.mp3", lambda data: junk, "mpeg: no two frame headers"),
+            ("flac/tagged.flac", "junk.mpc", lambda data: junk, "musepack: no SV7 or SV8 stream header"),
+            ("flac/tagged.flac", "junk.avi", lambda data: junk, "avi: no audio stream"),
+        ]
+        for fixture, name, change, expected in cases:
+            with self.subTest(file=name, expected=expected):
+                with open(os.path.join(FIXTURES, fixture), "rb") as f:
+                    data = change(f.read())
+                path = os.path.join(self.dir, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                _, out, err = run_traced("info", "--json", path)
+                self.assertIn(expected, err)
+                _, plain, _ = run_traced("info", "--json", path, trace="0")
+                self.assertEqual(out, plain)
+
     def test_is_silent_when_off(self):
         _, _, err = run_traced("info", first_fixture(WRITABLE[1]), trace="0")
         self.assertNotIn("vlm: ", err)
