@@ -36,7 +36,7 @@ void ReadOnce(const std::string& path, bool write) {
   for (int32_t i = 1; i <= state.cues.count(); ++i) state.cues.SetCurrent(i);
   if (write) {
     state.infoArtist.AssignWide(u"Another artist");
-    vlm::WriteWaveFileChecked(state, name);
+    vlm::WriteWaveFile(state, name);
   }
 }
 

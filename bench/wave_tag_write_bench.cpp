@@ -50,7 +50,7 @@ void BM_WriteTags(benchmark::State& run) {
     state.cues.InsertAfterCurrent(v);
   }
   for (auto _ : run) {
-    if (vlm::WriteWaveFileChecked(state, name) != 1) run.SkipWithError("the write failed");
+    if (!vlm::WriteWaveFile(state, name).ok()) run.SkipWithError("the write failed");
   }
   run.SetLabel(std::to_string(run.range(0) >> 20) + " MB of audio");
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::AudioState state;
   state.Type = TYPE_WAV;
   vlm::ReadWaveFile(state, name);
-  if (vlm::WriteWaveFileChecked(state, name) == 0) {
+  if (!vlm::WriteWaveFile(state, name).ok()) {
     std::vector<uint8_t> after = Contents(path);
     if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0)) __builtin_trap();
   } else {

@@ -6,9 +6,6 @@
 namespace vlm {
 void ReadWaveFile(AudioState& state, const FileName& name);
 WriteOutcome WriteWaveFile(AudioState& state, const FileName& name);
-// The writer with its outcome: 1 when the file was written, 0 when it was
-// left as it was.
-int WriteWaveFileChecked(AudioState& state, const FileName& name);
 // 1 for a RIFF WAVE file, 0 when it is not one, -2 when it cannot be opened.
 int ProbeWAVFile(const std::string& path);
 extern const FormatDescriptor kWaveFormat;

@@ -277,6 +277,4 @@ WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
   return o;
 }
 
-int WriteWaveFileChecked(AudioState& state, const FileName& name) { return WriteWaveFile(state, name).ok() ? 1 : 0; }
-
 }  // namespace vlm

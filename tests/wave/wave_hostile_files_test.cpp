@@ -100,7 +100,7 @@ TEST_F(WaveHostileFiles, ACutTextKeepsTheFileBytesWhenAnotherFieldIsWritten) {
   const Bytes before = ReadFile(path);
   ReadWave(path, state);
   Put(state.infoArtist, "Another field");
-  ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
   const Bytes text(before.begin() + 164, before.begin() + 164 + (3 << 20));
   Bytes after = ReadFile(path);
   EXPECT_NE(std::search(after.begin(), after.end(), text.begin(), text.end()), after.end())
@@ -116,7 +116,7 @@ TEST_F(WaveHostileFiles, WritingBesideAHugeSparseTextKeepsTheFileSparse) {
   hostile::SparseText(path, size);
   ReadWave(path, state);
   Put(state.infoArtist, "Artist");
-  ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_LT((uint64_t)st.st_blocks * 512, 16u << 20) << "the hole was not copied";

@@ -102,7 +102,7 @@ TEST_F(WaveTitleLayouts, WritesKeepTheLayoutAndMoveNoField) {
         Put(s.infoTitle, title);
         Put(s.infoAlbum, album);
         Put(s.infoArtist, artist);
-        ASSERT_EQ(vlm::WriteWaveFileChecked(s, NameOf(path)), 1);
+        ASSERT_TRUE(vlm::WriteWaveFile(s, NameOf(path)).ok());
         vlm::AudioState back;
         ReadWave(path, back);
         EXPECT_EQ(U8(back.infoTitle), title);
@@ -132,7 +132,7 @@ TEST_F(WaveTitleLayouts, InTheOwnLayoutAnAlbumEqualToTheTitleGoesToIprdToo) {
   WriteFile(path, Wave({Fmt(), Audio(), List("INFO", {Entry("INAM", "Old album")}), Disp("Old title")}));
   Put(state.infoTitle, "Both");
   Put(state.infoAlbum, "Both");
-  ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
   EXPECT_EQ(VisibleChunks(ReadFile(path)),
             VisibleChunks(Wave({Fmt(), Audio(), List("INFO", {Entry("INAM", "Both"), Entry("IPRD", "Both")}), Disp("Both")})));
   vlm::AudioState back;
@@ -146,7 +146,7 @@ TEST_F(WaveTitleLayouts, AfterATitleWriteFfprobeShowsTheNewTitleAndTheOldAlbum) 
   WriteFile(path, ReadFile(FixturePath("wave/info_before_data_ffmpeg.wav")));
   ReadWave(path, state);
   Put(state.infoTitle, "A new title");
-  ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
   Probe p = FfProbe(path);
   EXPECT_EQ(p.title, "A new title");
   EXPECT_EQ(p.album, "Ffmpeg Album");

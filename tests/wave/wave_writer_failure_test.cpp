@@ -21,20 +21,20 @@ TEST(WaveWriterFailure, EveryFailingStepLeavesTheOriginal) {
   for (int failAt = 1;; ++failAt) {
     ASSERT_LT(failAt, 50);
     WriteFile(path, original);
-    int written;
+    vlm::WriteOutcome written;
     bool triggered;
     {
       FailingWrites failing(failAt);
-      written = vlm::WriteWaveFileChecked(state, NameOf(path));
+      written = vlm::WriteWaveFile(state, NameOf(path));
       triggered = failing.triggered();
     }
     if (!triggered) {
-      EXPECT_EQ(written, 1);
+      EXPECT_TRUE(written.ok()) << written.detail;
       EXPECT_NE(ReadFile(path), original);
       EXPECT_GE(failAt, 5) << "the tail, the junk id, the length, the RIFF size and the flush can each fail";
       break;
     }
-    EXPECT_EQ(written, 0) << failAt;
+    EXPECT_FALSE(written.ok()) << failAt;
     EXPECT_EQ(ReadFile(path), original) << "failing call " << failAt;
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"f.wav"});
   }

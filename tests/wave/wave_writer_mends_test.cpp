@@ -22,9 +22,9 @@ Bytes AsJunk(Bytes chunk) {
 
 class WaveWriterMends : public WaveFileTest {
  protected:
-  int WriteInto(const Bytes& bytes) {
+  vlm::WriteOutcome WriteInto(const Bytes& bytes) {
     WriteFile(path, bytes);
-    return vlm::WriteWaveFileChecked(state, NameOf(path));
+    return vlm::WriteWaveFile(state, NameOf(path));
   }
 };
 
@@ -39,7 +39,7 @@ TEST_F(WaveWriterMends, OwnedChunksBeforeTheDataBecomeJunkAndUnknownEntriesMove)
   ASSERT_EQ(state.cues.count(), 1);
   state.infoArtist.AssignEmpty();  // the host empties the artist and the title
   state.infoTitle.AssignEmpty();
-  ASSERT_EQ(WriteInto(Wave({Fmt(), info, disp, cue, adtl, Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), info, disp, cue, adtl, Audio()})).ok());
 
   // Laid out anew once: the old chunks are JUNK, the new ones follow the
   // data, and a JUNK chunk behind them leaves room for the next write. The
@@ -68,7 +68,7 @@ TEST_F(WaveWriterMends, OtherChunksBehindTheDataAreCarriedOver) {
   Bytes smpl = Chunk("smpl", Bytes(36, 0x07));
   Bytes oldInfo = List("INFO", {Chunk("IART", ZText("A rather long artist name that takes room"))});
   Put(state.infoArtist, "B");
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio(), bext, oldInfo, smpl, CueChunk({9})})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio(), bext, oldInfo, smpl, CueChunk({9})})).ok());
   EXPECT_EQ(VisibleChunks(ReadFile(path)),
             VisibleChunks(Wave({Fmt(), Audio(), List("INFO", {Chunk("IART", ZText("B"))}), bext, smpl})));
 }
@@ -94,7 +94,7 @@ TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
     for (int i = 0; i < 40; ++i) {
       Put(state.infoComments, std::string(c.length(i), (char)('a' + i % 26)));
       longest = std::max(longest, c.length(i));
-      ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1) << i;
+      ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok()) << i;
       Bytes now = ReadFile(path);
       sizes.push_back(now.size());
       ASSERT_EQ(vlm::LoadLE32(now.data() + 4) + 8, now.size()) << i;
@@ -107,7 +107,7 @@ TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
     if (c.length(0) == c.length(1)) {
       EXPECT_EQ(sizes[2], sizes.back());
     }
-    ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+    ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
     EXPECT_EQ(ReadFile(path).size(), sizes.back()) << "writing the same tags again changes nothing";
   }
 }
@@ -130,7 +130,7 @@ TEST_F(WaveWriterMends, BytesBehindTheRiffChunkStayBehindIt) {
       Put(state.infoTitle, title);
       Bytes before = ReadFile(path);
       if (title[0] == 'F') WriteFile(path, Concat({Wave({Fmt(), Audio()}), c.behind}));
-      ASSERT_EQ(vlm::WriteWaveFileChecked(state, NameOf(path)), 1);
+      ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
       Bytes now = ReadFile(path);
       uint64_t riffEnd = vlm::LoadLE32(now.data() + 4) + 8;
       ASSERT_EQ(riffEnd + c.behind.size(), now.size());
@@ -147,14 +147,14 @@ TEST_F(WaveWriterMends, AnOddDataChunkGetsItsPadByte) {
   Bytes file = Wave({Fmt(), DataChunk(5)});
   file.pop_back();  // the pad byte some writers leave out at the end
   vlm::StoreLE32(file.data() + 4, (uint32_t)file.size() - 8);
-  ASSERT_EQ(WriteInto(file), 1);
+  ASSERT_TRUE(WriteInto(file).ok());
   EXPECT_EQ(ReadFile(path), Wave({Fmt(), DataChunk(5), List("INFO", {})}));
 }
 
 TEST_F(WaveWriterMends, APictureInDispIsNotTheWritersToReplace) {
   Bytes picture = Chunk("DISP", Concat({LE32(8), Bytes(20, 0x33)}));
   Put(state.infoTitle, "T");
-  ASSERT_EQ(WriteInto(Wave({Fmt(), picture, Audio(), picture})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), picture, Audio(), picture})).ok());
   Bytes title = Chunk("DISP", Concat({LE32(1), ZText("T")}));
   EXPECT_EQ(VisibleChunks(ReadFile(path)),
             VisibleChunks(Wave({Fmt(), picture, Audio(), List("INFO", {Chunk("INAM", ZText("T"))}), title, picture})));
@@ -182,10 +182,10 @@ TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
   };
   Put(state.infoArtist, "Someone");
   for (const Case& c : cases) {
-    EXPECT_EQ(WriteInto(c.bytes), 0) << c.what;
+    EXPECT_EQ(WriteInto(c.bytes).status, vlm::WriteStatus::Refused) << c.what;
     EXPECT_EQ(ReadFile(path), c.bytes) << c.what;
   }
-  EXPECT_EQ(vlm::WriteWaveFileChecked(state, NameOf(dir.File("missing.wav"))), 0);
+  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(dir.File("missing.wav"))).status, vlm::WriteStatus::CannotOpen);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.wav"});
 }
 
@@ -195,7 +195,8 @@ TEST_F(WaveWriterMends, AReadOnlyFileIsNotOpenedForWriting) {
   WriteFile(path, file);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-  EXPECT_EQ(vlmtest::RunAsNobody([&] { return vlm::WriteWaveFileChecked(state, NameOf(path)); }), 0);
+  EXPECT_EQ(vlmtest::RunAsNobody([&] { return (int)vlm::WriteWaveFile(state, NameOf(path)).status; }),
+            (int)vlm::WriteStatus::NoPermission);
   EXPECT_EQ(ReadFile(path), file);
 }
 

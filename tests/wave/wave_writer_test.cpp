@@ -25,9 +25,9 @@ vlm::CueValues CueAt(uint32_t position, uint32_t length = 0) {
 class WaveWriterTest : public WaveFileTest {
  protected:
   // Writes the state into a file holding `bytes`; the writer's answer.
-  int WriteInto(const Bytes& bytes) {
+  vlm::WriteOutcome WriteInto(const Bytes& bytes) {
     WriteFile(path, bytes);
-    return vlm::WriteWaveFileChecked(state, NameOf(path));
+    return vlm::WriteWaveFile(state, NameOf(path));
   }
   Bytes Written() { return ReadFile(path); }
 };
@@ -35,7 +35,7 @@ class WaveWriterTest : public WaveFileTest {
 }  // namespace
 
 TEST_F(WaveWriterTest, NoTagsGiveAnEmptyInfoListBehindTheData) {
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   EXPECT_EQ(Written(), Wave({Fmt(), Audio(), Text("LIST"), LE32(4), Text("INFO")}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(WaveWriterTest, NumbersAreWrittenOnlyAboveZero) {
   for (const Case& c : cases) {
     state.infoYear = c.year;
     state.infoTrack = c.track;
-    ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+    ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
     EXPECT_EQ(Written(), Wave({Fmt(), Audio(), Chunk("LIST", Concat({Text("INFO"), c.entries}))})) << c.year;
   }
 }
@@ -66,7 +66,7 @@ TEST_F(WaveWriterTest, TextEntriesInTheirOrderAndTheTitleInDisp) {
   Put(state.infoArtist, "Art");
   Put(state.infoOriginalArtist, "Orig");
   state.infoGenre = 33;
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   // A new file gets the layout every other tool reads: the title in INAM,
   // repeated in DISP, the album in IPRD.
   Bytes disp = Concat({Text("DISP"), LE32(10), Bytes{1, 0, 0, 0}, ZText("Intro")});
@@ -79,7 +79,7 @@ TEST_F(WaveWriterTest, TextEntriesInTheirOrderAndTheTitleInDisp) {
 TEST_F(WaveWriterTest, OneCueWithALabel) {
   ASSERT_TRUE(state.cues.InsertAfterCurrent(CueAt(1000, 500)));
   state.cues.current()->label = vlm::Bstr(std::u16string_view(u"A"));
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   Bytes cue = Chunk("cue ", Concat({LE32(1), CueRecord(1, 1000)}));
   Bytes adtl = List("adtl", {Chunk("ltxt", LtxtFixed(1, 500, {0, 0, 0, 0})),
                              Concat({Text("labl"), LE32(6), LE32(1), ZText("A")})});
@@ -95,7 +95,7 @@ TEST_F(WaveWriterTest, PresentEmptyNoteAndTextAreWritten) {
   v.note = u"";
   v.text = u"";
   ASSERT_TRUE(state.cues.InsertAfterCurrent(v));
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   Bytes adtl = List("adtl", {Concat({Text("ltxt"), LE32(25), LtxtFixed(1, 0, {1, 2, 3, 4}), Bytes{0}, Bytes{0}}),
                              Concat({Text("note"), LE32(5), LE32(1), Bytes{0}, Bytes{0}})});
   EXPECT_EQ(Written(), Wave({Fmt(), Audio(), List("INFO", {}), Chunk("cue ", Concat({LE32(1), CueRecord(1, 5)})),
@@ -119,7 +119,7 @@ TEST_F(WaveWriterTest, RoundTripOfTagsTitleAndCues) {
   state.cues.current()->codePage = 1252;
   state.cues.SetCurrent(3);
   state.cues.current()->note = vlm::Bstr(std::u16string_view(u"last"));
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   EXPECT_EQ(state.cues.index(), 3) << "the cursor ends on the last cue";
 
   vlm::AudioState back;
@@ -140,7 +140,7 @@ TEST_F(WaveWriterTest, RoundTripOfTagsTitleAndCues) {
 TEST_F(WaveWriterTest, DoubleByteTextIsWrittenWhole) {
   vlm::SetAnsiCodePageForTesting(932);
   Put(state.infoArtist, "日本語");
-  ASSERT_EQ(WriteInto(Wave({Fmt(), Audio()})), 1);
+  ASSERT_TRUE(WriteInto(Wave({Fmt(), Audio()})).ok());
   vlm::AudioState back;
   ReadWave(path, back);
   vlm::SetAnsiCodePageForTesting(0);
