@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int tagVersion : {1, 2}) {
     vlm::CMp3Info analysed;
     vlm::AudioState fields;
-    const int result = analysed.Analyse(path, tagVersion, false, fields);
-    if ((result == vlm::CMp3Info::kAnalysed) != (info.firstFramePos >= 0)) __builtin_trap();
-    if (result == vlm::CMp3Info::kAnalysed &&
+    const vlm::MpegReadResult result = analysed.Analyse(path, tagVersion, false, fields);
+    if ((result == vlm::MpegReadResult::Read) != (info.firstFramePos >= 0)) __builtin_trap();
+    if (result == vlm::MpegReadResult::Read &&
         (analysed.firstFramePos != info.firstFramePos || analysed.frameCount != info.frameCount ||
          analysed.minBitrate != info.minBitrate || analysed.maxBitrate != info.maxBitrate ||
          analysed.avgBitrate != info.avgBitrate))

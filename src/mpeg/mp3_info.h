@@ -12,13 +12,15 @@ namespace vlm {
 
 class FileWindow;
 
+// How an analysis or a read of the tags ended.
+enum class MpegReadResult {
+  Read,        // the stream (for an analysis) and the tags were read
+  CannotOpen,  // the file could not be read: nothing changed
+  NoFrames,    // no MPEG audio stream: the tags were not looked at
+};
+
 class CMp3Info {
  public:
-  // Analyse's results.
-  static constexpr int kAnalysed = 0;
-  static constexpr int kCannotOpen = 2;
-  static constexpr int kNoFrames = 4;
-
   CMp3Info() = default;
   virtual ~CMp3Info();
 
@@ -28,15 +30,15 @@ class CMp3Info {
   void WalkFrames(const std::string& path);
   void WalkFrames(FileWindow& file);
   // Opens the file once for the search, the tags and the walk. The tags go
-  // into `fields` only when it returns kAnalysed.
-  int Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields);
+  // into `fields` only when it returns Read.
+  MpegReadResult Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields);
 
   // Fills the tag fields from the file's tag of the version (1 ID3v1, 2
   // ID3v2). Without that tag the texts become empty (the genre text stays
-  // as it was), the year and track 0 and the genre Other. Returns 0, or
-  // kCannotOpen with the fields untouched.
-  int ReadTags(const std::string& path, int tagVersion, AudioState& fields);
-  int ReadTags(FileWindow& file, int tagVersion, AudioState& fields);
+  // as it was), the year and track 0 and the genre Other. Returns Read, or
+  // CannotOpen with the fields untouched.
+  MpegReadResult ReadTags(const std::string& path, int tagVersion, AudioState& fields);
+  MpegReadResult ReadTags(FileWindow& file, int tagVersion, AudioState& fields);
   WriteOutcome WriteTags(const std::string& path, int tagVersion, const AudioState& fields);
   int WriteId3v1(const std::string& path, const AudioState& fields);
   WriteOutcome WriteId3v2(const std::string& path, const AudioState& fields);

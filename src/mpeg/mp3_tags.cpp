@@ -11,27 +11,27 @@ namespace vlm {
 
 CMp3Info::~CMp3Info() = default;
 
-int CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields) {
+MpegReadResult CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields) {
   FileWindow file(path);
   SearchFrames(file);
   if (firstFramePos < 0) {
     VLM_TRACE("mpeg: no two frame headers of one format; not read as MPEG audio");
-    return kNoFrames;
+    return MpegReadResult::NoFrames;
   }
   // The tags before the walk: the window still holds the front of the file,
   // and the walk goes on from there to the end.
-  int result = ReadTags(file, tagVersion, fields);
+  MpegReadResult result = ReadTags(file, tagVersion, fields);
   if (!fast) WalkFrames(file);
   return result;
 }
 
-int CMp3Info::ReadTags(const std::string& path, int tagVersion, AudioState& fields) {
+MpegReadResult CMp3Info::ReadTags(const std::string& path, int tagVersion, AudioState& fields) {
   FileWindow file(path);
   return ReadTags(file, tagVersion, fields);
 }
 
-int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
-  if (!file.ok()) return kCannotOpen;
+MpegReadResult CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
+  if (!file.ok()) return MpegReadResult::CannotOpen;
   CId3Tag id3v1;
   hasId3v1 = hasId3v2 = false;
   const int64_t length = file.size();
@@ -42,11 +42,11 @@ int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
 
   if (tagVersion == 2) {
     hasId3v2 = id3v2.Read(file, fields) == 1;
-    if (hasId3v2) return 0;
+    if (hasId3v2) return MpegReadResult::Read;
   }
   if (tagVersion == 1 && hasId3v1) {
     ReadId3v1AsFileTag(fields, id3v1);
-    return 0;
+    return MpegReadResult::Read;
   }
   VLM_TRACE("mpeg: tag version %d finds no readable tag; the tag fields are empty", tagVersion);
   for (TagText* t : {&fields.infoTitle, &fields.infoAlbum, &fields.infoComments, &fields.infoCopyright,
@@ -56,7 +56,7 @@ int CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& fields) {
   fields.infoGenre = kGenreOther;
   fields.infoYear = 0;
   fields.infoTrack = 0;
-  return 0;
+  return MpegReadResult::Read;
 }
 
 WriteOutcome CMp3Info::WriteTags(const std::string& path, int tagVersion, const AudioState& fields) {

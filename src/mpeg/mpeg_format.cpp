@@ -25,7 +25,7 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
 
 void ReadMpegFile(AudioState& state, const FileName& name) {
   CMp3Info info;
-  if (info.Analyse(name.path, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == CMp3Info::kAnalysed)
+  if (info.Analyse(name.path, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == MpegReadResult::Read)
     FillInformation(state, info);
   // The length the analysis saw (the caller measured it before, without opening the file again).
   if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;

@@ -150,7 +150,7 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     vlm::CMp3Info info;
     vlm::AudioState fields;
     info.SearchFrames(file);
-    ASSERT_EQ(info.ReadTags(file, 2, fields), 0);
+    ASSERT_EQ(info.ReadTags(file, 2, fields), vlm::MpegReadResult::Read);
     info.WalkFrames(file);
     EXPECT_TRUE(info.hasId3v1 && info.hasId3v2);
     EXPECT_EQ(info.avgBitrate, 128);
@@ -159,7 +159,7 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     vlm::FileWindow head(path);
     vlm::CMp3Info fast;
     fast.SearchFrames(head);
-    ASSERT_EQ(fast.ReadTags(head, 2, fields), 0);
+    ASSERT_EQ(fast.ReadTags(head, 2, fields), vlm::MpegReadResult::Read);
     EXPECT_EQ(fast.avgBitrate, 128);
     // The search looks at about 200 frames (some 84 KB at 128 kbit/s).
     EXPECT_LE(head.bytesRead(), std::min<uint64_t>(bytes.size() + twice, 3 * vlm::FileWindow::kFirstWindow + 128));

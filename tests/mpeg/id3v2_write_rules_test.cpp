@@ -52,7 +52,7 @@ void ReadChangeWrite(const Bytes& file, const std::function<void(vlm::AudioState
   vlm::AudioState values;
   {
     vlm::CMp3Info read;
-    ASSERT_EQ(read.ReadTags(path, 2, values), 0);
+    ASSERT_EQ(read.ReadTags(path, 2, values), vlm::MpegReadResult::Read);
   }
   change(values);
   vlm::CMp3Info writer;

@@ -94,7 +94,7 @@ TEST(Id3v2Writer, EmptyTextsAndZeroNumbersWriteNoFrame) {
     EXPECT_EQ(w.bytes, c.frames.empty() ? kAudio : Join({Id3v2Tag(c.frames, 966), kAudio}));
     vlm::CMp3Info back;
     vlm::AudioState read;
-    ASSERT_EQ(back.ReadTags(w.path, 2, read), 0);
+    ASSERT_EQ(back.ReadTags(w.path, 2, read), vlm::MpegReadResult::Read);
     EXPECT_EQ(read.infoYear, c.year < 0 ? 0 : c.year);
     EXPECT_EQ(read.infoTrack, c.track < 0 ? 0 : c.track);
     EXPECT_EQ(read.infoTitle.view(), u"");
@@ -152,7 +152,7 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
   WriteV2(kAudio, v, w);
   vlm::CMp3Info first;
   vlm::AudioState read;
-  ASSERT_EQ(first.ReadTags(w.path, 2, read), 0);
+  ASSERT_EQ(first.ReadTags(w.path, 2, read), vlm::MpegReadResult::Read);
   ASSERT_TRUE(first.hasId3v2);
   EXPECT_EQ(read.infoTitle.view(), u"Title");
   EXPECT_EQ(read.infoArtist.view(), u"Artist");
