@@ -169,6 +169,16 @@ TEST_F(ExportedEntryPoints, ReportOutOfMemory) {
          vlm::ComPtr<ISonometa2> object;
          return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, object.outVoid());
        }},
+      {"CoGetClassObject",
+       [] {
+         vlm::ComPtr<IClassFactory> factory;
+         return CoGetClassObject(CLSID_Sonometa2, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.outVoid());
+       }},
+      {"StringFromGUID2",
+       [] {
+         OLECHAR text[39];
+         return StringFromGUID2(&CLSID_Sonometa2, text, 39) == 39 ? S_OK : E_OUTOFMEMORY;
+       }},
       {"LoadTypeLib",
        [&] {
          vlm::ComPtr<ITypeLib> lib;
