@@ -76,6 +76,7 @@ class FileStore : public ByteStore {
   }
 
   uint64_t Length() const override { return length_; }
+  int Descriptor() const override { return fd_; }
 
   bool Close() override {
     bool ok = !writable_ || ::fsync(fd_) == 0;

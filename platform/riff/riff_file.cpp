@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "byte_stores.h"
+#include "vlm/chunk_walk.h"
 #include "vlm/endian.h"
 
 namespace vlm {
@@ -43,42 +44,29 @@ bool RiffFile::Close() {
 
 uint64_t RiffFile::length() const { return store_ ? store_->Length() : 0; }
 
-bool RiffFile::ReadExactlyAt(uint64_t offset, void* data, size_t size) {
-  return store_->ReadAt(offset, data, size) == (int64_t)size;
+size_t RiffFile::StoreBytes::ReadAt(uint64_t offset, void* data, size_t size) const {
+  if (!file_.store_) return 0;
+  int64_t got = file_.store_->ReadAt(offset, data, size);
+  return got > 0 ? (size_t)got : 0;
 }
+
+int RiffFile::StoreBytes::Descriptor() const { return file_.store_ ? file_.store_->Descriptor() : -1; }
 
 bool RiffFile::Descend(ChunkInfo* chunk, const ChunkInfo* parent) {
   if (!store_) return false;
   uint64_t limit = length();
   if (parent) limit = std::min(limit, parent->dataEnd());
-  if (pos_ + 8 > limit) return false;
-  uint8_t h[12];
-  if (!ReadExactlyAt(pos_, h, 8)) return false;
   ChunkInfo c;
-  c.id = LoadLE32(h);
-  c.size = LoadLE32(h + 4);
-  c.dataOffset = pos_ + 8;
-  uint64_t next = c.dataOffset;
-  if (c.hasType()) {
-    if (pos_ + 12 > limit || !ReadExactlyAt(pos_ + 8, h + 8, 4)) return false;
-    c.type = LoadLE32(h + 8);
-    next += 4;
-  }
+  if (!ReadChunkHeader(bytes_, pos_, limit, kRiffSyntax, &c)) return false;
   *chunk = c;
-  pos_ = next;
+  pos_ = c.dataOffset + (c.hasType() ? 4 : 0);
   return true;
 }
 
 bool RiffFile::DescendRiff(ChunkInfo* chunk, FOURCC formType) {
-  ChunkInfo c;
-  while (Descend(&c, nullptr)) {
-    if (c.id == kRiffId && c.type == formType) {
-      *chunk = c;
-      return true;
-    }
-    pos_ = c.end();
-  }
-  return false;
+  if (!FindRiffForm(bytes_, formType, chunk, pos_)) return false;
+  pos_ = chunk->dataOffset + 4;
+  return true;
 }
 
 bool RiffFile::Ascend(ChunkInfo* chunk) {

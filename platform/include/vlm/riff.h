@@ -1,7 +1,8 @@
-// RIFF chunk I/O: walking, reading and writing the chunks of a RIFF file
-// (or of bytes in memory). Every chunk is an 8-byte header (four-character
-// id, 32-bit little-endian data size), its data, and a pad byte when the
-// size is odd; the data of "RIFF" and "LIST" chunks begins with a type.
+// RIFF chunk I/O: reading and writing the chunks of a RIFF file (or of bytes
+// in memory). Every chunk is an 8-byte header (four-character id, 32-bit
+// little-endian data size), its data, and a pad byte when the size is odd;
+// the data of "RIFF" and "LIST" chunks begins with a type. The walk over a
+// run of chunks is ChunkWalk (vlm/chunk_walk.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vlm/byte_source.h"
 #include "vlm/types.h"
 
 namespace vlm {
@@ -57,6 +59,8 @@ class ByteStore {
   // The first offset from `offset` on that may hold bytes other than zero
   // (behind a hole of a sparse file); `offset` itself when not known.
   virtual uint64_t NextData(uint64_t offset) { return offset; }
+  // The descriptor behind the bytes, for a walk to look for holes; -1 for memory.
+  virtual int Descriptor() const { return -1; }
   // Makes written bytes durable; false when that fails.
   virtual bool Close() = 0;
 };
@@ -81,9 +85,13 @@ class RiffFile {
   uint64_t position() const { return pos_; }
   void Seek(uint64_t position) { pos_ = position; }
 
+  // The bytes, read as the chunk I/O reads them (small reads of a file come
+  // from a window read ahead): what a ChunkWalk over this file reads.
+  const ByteSource& bytes() const { return bytes_; }
+
   // Reads the chunk header at the position (and the type of a RIFF or LIST
   // chunk) and moves to its data. Fails when the header does not lie within
-  // the parent's data (or the file, without a parent).
+  // the parent's data (or the file, without a parent), as a walk's header.
   bool Descend(ChunkInfo* chunk, const ChunkInfo* parent);
   // From the position, the first top-level "RIFF" chunk of the form type.
   bool DescendRiff(ChunkInfo* chunk, FOURCC formType);
@@ -110,9 +118,20 @@ class RiffFile {
   bool Write(const void* data, size_t size);
 
  private:
-  bool ReadExactlyAt(uint64_t offset, void* data, size_t size);
+  // The store's bytes as a byte source; nothing while no store is open.
+  class StoreBytes final : public ByteSource {
+   public:
+    explicit StoreBytes(const RiffFile& file) : file_(file) {}
+    size_t ReadAt(uint64_t offset, void* data, size_t size) const override;
+    int64_t Length() const override { return (int64_t)file_.length(); }
+    int Descriptor() const override;
+
+   private:
+    const RiffFile& file_;
+  };
 
   std::unique_ptr<ByteStore> store_;
+  StoreBytes bytes_{*this};
   uint64_t pos_ = 0;
 };
 

@@ -1,0 +1,97 @@
+// The one walk over chunks: the chunks of a RIFF file, of a chunk's data, or
+// of any container of the same shape with big-endian sizes (AIFF). Its rules
+// of bounds hold for every reader and for the writer's survey alike:
+// - A chunk is an 8-byte header (four-character id, 32-bit size), its data,
+//   and a pad byte when the size is odd; the next chunk starts behind the pad.
+// - The data of a chunk with a type ("RIFF" and "LIST"; "FORM" in AIFF)
+//   begins with its four-byte type, which its size counts.
+// - A header, and the type of a chunk that has one, must lie wholly within
+//   the walk's limit: the end of the parent's data and the end of the bytes.
+//   A header cut by the limit ends the walk.
+// - A chunk whose data reaches past the end of its parent's data is the last
+//   the walk can reach; the walk's rules say what becomes of it.
+// - A chunk whose size reaches past the end of the bytes, but not past its
+//   parent's data, is given; the walk ends behind it.
+#pragma once
+#include <cstdint>
+
+#include "vlm/byte_source.h"
+#include "vlm/riff.h"
+
+namespace vlm {
+
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// How a container spells its chunks. Ids are read as the four characters
+// they are in every byte order; only the sizes follow `sizes`.
+struct ChunkSyntax {
+  ByteOrder sizes = ByteOrder::LittleEndian;
+  // The ids of the chunks whose data begins with a type.
+  FOURCC typedIds[2] = {kRiffId, kListId};
+
+  bool HasType(FOURCC id) const { return id == typedIds[0] || id == typedIds[1]; }
+};
+inline constexpr ChunkSyntax kRiffSyntax{};
+
+// What a walk does with a chunk whose data reaches past its parent's data.
+enum class PastParent {
+  EndsWalk,  // the walk ends before it; the chunks before it stand
+  Clipped,   // it is given with its size cut to the parent's data
+  Given,     // it is given as it is, for the caller to judge
+};
+
+// What a walk does with empty chunks (headers of eight zero bytes).
+enum class EmptyChunks {
+  Skipped,  // a run of them is passed over in one step, holes of sparse files included
+  Given,    // each is given
+};
+
+struct ChunkWalkRules {
+  ChunkSyntax syntax = kRiffSyntax;
+  PastParent pastParent = PastParent::EndsWalk;
+  EmptyChunks empty = EmptyChunks::Skipped;
+};
+
+// The header at `at` (and the type of a chunk that has one), when it lies
+// wholly before `limit` and can be read; for a chunk with a type, dataOffset
+// is that of the type.
+bool ReadChunkHeader(const ByteSource& bytes, uint64_t at, uint64_t limit, const ChunkSyntax& syntax,
+                     ChunkInfo* chunk);
+
+class ChunkWalk {
+ public:
+  // The chunks of the parent's data (behind its type, when it has one).
+  ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, ChunkWalkRules rules = {});
+  // The chunks of the parent's data from `from` on.
+  ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, uint64_t from, ChunkWalkRules rules = {});
+  // Top-level chunks from `from` to the end of the bytes.
+  ChunkWalk(const ByteSource& bytes, uint64_t from, ChunkWalkRules rules = {});
+
+  // The next chunk; false when the walk has ended.
+  bool Next(ChunkInfo* chunk);
+
+  // Where the next header is looked for: behind the last chunk given and its
+  // pad byte (the start, before the first).
+  uint64_t position() const { return pos_; }
+  // Headers lie before this: the parent's data end and the end of the bytes.
+  uint64_t limit() const { return limit_; }
+  // The walk ended at a chunk reaching past its parent (PastParent::EndsWalk).
+  bool endedPastParent() const { return endedPastParent_; }
+
+ private:
+  void PassEmptyRun();
+
+  const ByteSource& bytes_;
+  ChunkWalkRules rules_;
+  bool hasParent_;
+  uint64_t parentEnd_;
+  uint64_t limit_;
+  uint64_t pos_;
+  bool ended_ = false;
+  bool endedPastParent_ = false;
+};
+
+// The first top-level "RIFF" chunk of the form type from `from` on.
+bool FindRiffForm(const ByteSource& bytes, FOURCC formType, ChunkInfo* riff, uint64_t from = 0);
+
+}  // namespace vlm
