@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vlm/chunk_walk.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "vlm/leading_decimal.h"
@@ -96,17 +97,13 @@ bool ReadStoredText(RiffFile& f, const ChunkInfo& within, StoredText* text) {
 }
 
 bool ReadInfoList(RiffFile& f, const ChunkInfo& list, InfoTags* tags, std::vector<ChunkInfo>* unknown) {
-  f.Seek(list.dataOffset + 4);
+  // An entry reaching past its list ends the list.
+  ChunkWalk entries(f.bytes(), list);
   ChunkInfo sub;
-  while (f.Descend(&sub, &list)) {
-    if (RiffFile::IsEmptyChunk(sub)) {
-      f.SkipEmptyChunks(&list);
-      continue;
-    }
-    // An entry reaching past its list ends the list.
-    if (sub.dataEnd() > list.dataEnd()) break;
+  while (entries.Next(&sub)) {
     if (IsKnownInfoId(sub.id)) {
       StoredText t;
+      f.Seek(sub.dataOffset);
       bool read = ReadStoredText(f, sub, &t);
       // The numbers are taken from whatever arrived.
       if (!read && sub.id != kIcrd && sub.id != kItrk && sub.id != kIprt) return false;
@@ -114,7 +111,6 @@ bool ReadInfoList(RiffFile& f, const ChunkInfo& list, InfoTags* tags, std::vecto
     } else if (unknown) {
       unknown->push_back(sub);
     }
-    if (!f.Ascend(&sub)) return false;
   }
   return true;
 }
