@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vlm/acm.h"
+#include "vlm/chunk_walk.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "vlm/muldiv.h"
@@ -62,22 +63,14 @@ WORD ExtraSize(const uint8_t* format) { return LoadLE16(format + 16); }
 
 bool WaveReader::ReadChunks() {
   ChunkInfo riff;
-  if (!f_.DescendRiff(&riff, kWave)) {
+  if (!FindRiffForm(f_.bytes(), kWave, &riff)) {
     VLM_TRACE("wave: no RIFF chunk of form WAVE at the start of the file");
     return false;
   }
+  // A chunk reaching past the RIFF chunk ends the walk; what came before stands.
+  ChunkWalk chunks(f_.bytes(), riff);
   ChunkInfo ck;
-  while (f_.Descend(&ck, &riff)) {
-    if (RiffFile::IsEmptyChunk(ck)) {
-      f_.SkipEmptyChunks(&riff);
-      continue;
-    }
-    // A chunk reaching past the RIFF chunk ends the walk; what came before stands.
-    if (ck.dataEnd() > riff.dataEnd()) {
-      VLM_TRACE("wave: chunk at %llu reaches past the RIFF chunk's end %llu; the walk stops there",
-                (unsigned long long)ck.headerOffset(), (unsigned long long)riff.dataEnd());
-      break;
-    }
+  while (chunks.Next(&ck)) {
     bool ok = true;
     if (ck.id == kFmt) {
       ok = ReadFmt(ck);
@@ -97,11 +90,14 @@ bool WaveReader::ReadChunks() {
       // Read once all cues are known: an adtl list may stand before its cue chunk.
       adtlLists_.push_back(ck);
     }
-    if (!ok || !f_.Ascend(&ck)) {
+    if (!ok) {
       VLM_TRACE("wave: chunk at %llu cannot be read; not read as RIFF WAVE", (unsigned long long)ck.headerOffset());
       return false;
     }
   }
+  if (chunks.endedPastParent())
+    VLM_TRACE("wave: chunk at %llu reaches past the RIFF chunk's end %llu; the walk stops there",
+              (unsigned long long)chunks.position(), (unsigned long long)riff.dataEnd());
   for (const ChunkInfo& list : adtlLists_)
     if (!ReadAdtlList(list)) {
       VLM_TRACE("wave: adtl list at %llu cannot be read; not read as RIFF WAVE",
@@ -114,6 +110,7 @@ bool WaveReader::ReadChunks() {
 
 bool WaveReader::ReadFmt(const ChunkInfo& ck) {
   std::memset(format_, 0, sizeof format_);
+  f_.Seek(ck.dataOffset);
   // A 16-byte chunk (the PCM layout without an extra size) leaves it 0.
   if (f_.Read(ck, format_, kWaveFormatHeaderSize) < 0) return false;
   WORD tag = LoadLE16(format_);
@@ -131,6 +128,7 @@ bool WaveReader::ReadFmt(const ChunkInfo& ck) {
 
 bool WaveReader::ReadCue(const ChunkInfo& ck) {
   uint8_t countBytes[4] = {};
+  f_.Seek(ck.dataOffset);
   int64_t got = f_.Read(ck, countBytes, 4);
   if (got < 0) return false;
   uint32_t count = got == 4 ? LoadLE32(countBytes) : 0;
@@ -163,20 +161,13 @@ bool WaveReader::ReadCue(const ChunkInfo& ck) {
 bool WaveReader::ReadAdtlList(const ChunkInfo& list) {
   // Labels, notes and texts name cues of a cue chunk.
   if (cuesRead_ == 0) return true;
-  f_.Seek(list.dataOffset + 4);
+  ChunkWalk entries(f_.bytes(), list);
   ChunkInfo sub;
-  while (f_.Descend(&sub, &list)) {
-    if (RiffFile::IsEmptyChunk(sub)) {
-      f_.SkipEmptyChunks(&list);
-      continue;
-    }
-    if (sub.dataEnd() > list.dataEnd()) {
-      VLM_TRACE("wave: adtl entry at %llu reaches past its list; the rest of the list is not read",
-                (unsigned long long)sub.headerOffset());
-      break;
-    }
-    if (!ReadAdtlEntry(sub) || !f_.Ascend(&sub)) return false;
-  }
+  while (entries.Next(&sub))
+    if (!ReadAdtlEntry(sub)) return false;
+  if (entries.endedPastParent())
+    VLM_TRACE("wave: adtl entry at %llu reaches past its list; the rest of the list is not read",
+              (unsigned long long)entries.position());
   return true;
 }
 
@@ -201,6 +192,7 @@ bool WaveReader::ReadAdtlEntry(const ChunkInfo& entry) {
   if (labelOrNote && entry.size < 4) return true;
   size_t fixed = labelOrNote ? 4 : kLtxtFixedSize;
   uint8_t head[kLtxtFixedSize] = {};
+  f_.Seek(entry.dataOffset);
   if (f_.Read(entry, head, fixed) < 0) return false;
   // Entries name a cue by its place in the cue chunks; out of range they
   // name the first or the last.
