@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vlm/chunk_walk.h"
 #include "vlm/endian.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_id3_chunk.h"
@@ -35,16 +36,10 @@ bool TakeOwned(RiffFile& f, const ChunkInfo& ck, WaveLayout* layout) {
   if (ck.id == kDisp) return ReadDisp(f, ck, &layout->tags);
   if (ck.id != kListId) return true;
   if (ck.type == kInfo) return ReadInfoList(f, ck, &layout->tags, &layout->carriedInfo);
-  f.Seek(ck.dataOffset + 4);
+  ChunkWalk entries(f.bytes(), ck);
   ChunkInfo sub;
-  while (f.Descend(&sub, &ck) && sub.dataEnd() <= ck.dataEnd()) {
-    if (RiffFile::IsEmptyChunk(sub)) {
-      f.SkipEmptyChunks(&ck);
-      continue;
-    }
+  while (entries.Next(&sub))
     if (!IsKnownAdtlId(sub.id)) layout->carriedAdtl.push_back(sub);
-    f.Ascend(&sub);
-  }
   return true;
 }
 
@@ -59,18 +54,20 @@ bool AllZero(RiffFile& f, uint64_t from, uint64_t to) {
 }
 
 // Behind the data chunk: chunks with printable ids that fit in the RIFF
-// chunk (the last one's pad byte possibly missing), or a few zero bytes.
+// chunk (the last one's pad byte possibly missing), or a few zero bytes. The
+// walk goes on to the end of the file, so that a header cut by the end of
+// the RIFF chunk is bytes that are no chunk, and every empty chunk is seen.
 std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
-  uint64_t pos = layout->areaStart;
+  ChunkWalk walk(f.bytes(), layout->areaStart, {.empty = EmptyChunks::Given});
   bool anyVisible = false;
-  while (pos < limit) {
+  while (walk.position() < limit) {
+    const uint64_t pos = walk.position();
     if (limit - pos < 8) {
       if (!AllZero(f, pos, limit)) return "bytes behind the data chunk that are no chunks";
       break;
     }
-    f.Seek(pos);
     ChunkInfo ck;
-    if (!f.Descend(&ck, nullptr) || !IsPrintableId(ck.id) || ck.dataEnd() > limit || ck.id == kRiffId)
+    if (!walk.Next(&ck) || !IsPrintableId(ck.id) || ck.dataEnd() > limit || ck.id == kRiffId)
       return "bytes behind the data chunk that are no chunks";
     if (ck.id == kJunk) {
       if (pos == layout->areaStart) layout->frontJunkEnd = ck.dataEnd();
@@ -90,10 +87,9 @@ std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
         layout->carriedChunks.push_back(ck);
       }
     }
-    pos = std::min(ck.end(), limit);
   }
-  layout->areaEnd = pos;
-  if (!anyVisible) layout->visibleStart = layout->visibleEnd = pos;
+  layout->areaEnd = std::min(walk.position(), limit);
+  if (!anyVisible) layout->visibleStart = layout->visibleEnd = layout->areaEnd;
   return {};
 }
 
@@ -102,22 +98,19 @@ std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
 std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   *layout = WaveLayout();
   layout->fileLength = f.length();
-  f.Seek(0);
   ChunkInfo riff;
-  if (!f.DescendRiff(&riff, kWave)) return "no RIFF WAVE chunk";
+  if (!FindRiffForm(f.bytes(), kWave, &riff)) return "no RIFF WAVE chunk";
   layout->riffDataOffset = riff.dataOffset;
   layout->riffEnd = riff.dataEnd();
   layout->riffSizeWrong = riff.dataEnd() > layout->fileLength;
-  const uint64_t bound = std::min(riff.dataEnd(), layout->fileLength);
+  // The walk the reader makes: what it cannot reach does not exist for it.
+  // A chunk that reaches past the RIFF chunk is given, to be refused.
+  ChunkWalk chunks(f.bytes(), riff, {.pastParent = PastParent::Given});
+  const uint64_t bound = chunks.limit();
   bool sawFmt = false;
   ChunkInfo ck;
   for (;;) {
-    // The walk the reader makes: what it cannot reach does not exist for it.
-    if (!f.Descend(&ck, &riff)) return "no data chunk";
-    if (RiffFile::IsEmptyChunk(ck)) {
-      f.SkipEmptyChunks(&riff);
-      continue;
-    }
+    if (!chunks.Next(&ck)) return "no data chunk";
     if (ck.id == kData) break;
     if (ck.dataEnd() > bound) return "a chunk before the data reaches past the RIFF chunk";
     sawFmt |= ck.id == kFmt && ck.size >= 16;
@@ -129,7 +122,6 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
       layout->ownedBeforeData.push_back(ck.headerOffset());
       if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";
     }
-    f.Seek(ck.end());
   }
   if (ck.dataEnd() > layout->fileLength) return "the data chunk reaches past the end of the file";
   if (ck.dataEnd() > riff.dataEnd()) return "the data chunk reaches past the RIFF chunk";
