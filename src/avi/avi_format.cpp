@@ -7,6 +7,7 @@
 
 #include "avi/avi_audio_stream.h"
 #include "common/riff_info.h"
+#include "vlm/chunk_walk.h"
 #include "vlm/riff.h"
 #include "vlm/acm.h"
 #include "vlm/muldiv.h"
@@ -93,28 +94,21 @@ void ReadAviTags(AudioState& s, const std::string& path) {
   RiffFile f;
   if (!f.Open(path, RiffFile::Access::Read)) return;
   ChunkInfo riff;
-  if (!f.DescendRiff(&riff, FourCC("AVI "))) {
+  if (!FindRiffForm(f.bytes(), FourCC("AVI "), &riff)) {
     VLM_TRACE("avi: no RIFF chunk of form \"AVI \" at the start of the file; no tags");
     return;
   }
   riffinfo::InfoTags tags;
+  ChunkWalk chunks(f.bytes(), riff);
   ChunkInfo ck;
-  while (f.Descend(&ck, &riff)) {
-    if (RiffFile::IsEmptyChunk(ck)) {
-      f.SkipEmptyChunks(&riff);
-      continue;
-    }
-    if (ck.dataEnd() > riff.dataEnd()) {
-      VLM_TRACE("avi: chunk at %llu reaches past the RIFF chunk's end; the tags before it are read",
-                (unsigned long long)ck.headerOffset());
-      break;
-    }
+  while (chunks.Next(&ck))
     if (ck.id == kListId && ck.type == riffinfo::kInfo && !riffinfo::ReadInfoList(f, ck, &tags)) {
       VLM_TRACE("avi: INFO list at %llu cannot be read; no tags", (unsigned long long)ck.headerOffset());
       return;
     }
-    f.Seek(ck.end());
-  }
+  if (chunks.endedPastParent())
+    VLM_TRACE("avi: chunk at %llu reaches past the RIFF chunk's end; the tags before it are read",
+              (unsigned long long)chunks.position());
   riffinfo::AssignTags(tags, false, s);
 }
 
