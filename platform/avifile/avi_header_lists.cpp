@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "vlm/chunk_walk.h"
 #include "vlm/endian.h"
 
 namespace vlm {
@@ -29,23 +30,21 @@ constexpr size_t kStreamHeaderWithFrame = 56;
 // than held in memory.
 constexpr uint32_t kMaxFormatSize = 1 << 20;
 
-// A chunk's data never reaches beyond the list that holds it.
-ChunkInfo WithinParent(ChunkInfo c, const ChunkInfo& parent) {
-  if (c.dataEnd() > parent.dataEnd()) c.size = (uint32_t)(parent.dataEnd() - c.dataOffset);
-  return c;
-}
+// A chunk's data never reaches beyond the list that holds it; every chunk
+// counts towards the limit, the empty ones too.
+constexpr ChunkWalkRules kHeaderListRules{.pastParent = PastParent::Clipped, .empty = EmptyChunks::Given};
 
 // The first chunk of the list with the id (and, when type is not 0, the
 // list type); the file's position is then at the chunk's data.
 bool FindChunk(RiffFile& file, const ChunkInfo& list, FOURCC id, FOURCC type, ChunkInfo* found) {
-  file.Seek(list.dataOffset + 4);
+  ChunkWalk chunks(file.bytes(), list, kHeaderListRules);
   ChunkInfo c;
-  for (int n = 0; n < kMaxChunksPerList && file.Descend(&c, &list); ++n) {
+  for (int n = 0; n < kMaxChunksPerList && chunks.Next(&c); ++n) {
     if (c.id == id && (type == 0 || c.type == type)) {
-      *found = WithinParent(c, list);
+      *found = c;
+      file.Seek(c.dataOffset + (c.hasType() ? 4 : 0));
       return true;
     }
-    file.Seek(c.end());
   }
   return false;
 }
@@ -97,21 +96,16 @@ void ReadFormat(RiffFile& file, const ChunkInfo& strl, AviStreamRecord* stream) 
 
 bool FindHeaderList(RiffFile& file, ChunkInfo* hdrl) {
   ChunkInfo riff;
-  file.Seek(0);
-  if (!file.DescendRiff(&riff, kAvi)) return false;
+  if (!FindRiffForm(file.bytes(), kAvi, &riff)) return false;
   return FindChunk(file, riff, kListId, kHdrl, hdrl);
 }
 
 bool FindAviStream(RiffFile& file, const ChunkInfo& hdrl, DWORD fccType, LONG index, AviStreamRecord* stream) {
   if (index < 0) return false;
   LONG seen = 0;
-  uint64_t next = hdrl.dataOffset + 4;
+  ChunkWalk chunks(file.bytes(), hdrl, kHeaderListRules);
   ChunkInfo c;
-  for (int n = 0; n < kMaxChunksPerList; ++n) {
-    file.Seek(next);
-    if (!file.Descend(&c, &hdrl)) break;
-    next = c.end();
-    c = WithinParent(c, hdrl);
+  for (int n = 0; n < kMaxChunksPerList && chunks.Next(&c); ++n) {
     ChunkInfo strh;
     if (c.id != kListId || c.type != kStrl || !FindChunk(file, c, kStrh, 0, &strh)) continue;
     uint8_t h[kStreamHeaderWithFrame] = {};
