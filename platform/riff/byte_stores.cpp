@@ -47,13 +47,6 @@ class FileStore : public ByteStore {
     return ReadDirect(offset, data, size);
   }
 
-  uint64_t NextData(uint64_t offset) override {
-    off_t d = ::lseek(fd_, (off_t)offset, SEEK_DATA);
-    // No data behind the offset (ENXIO) means a hole to the end.
-    if (d < 0) return errno == ENXIO ? std::max<uint64_t>(offset, length_) : offset;
-    return std::max<uint64_t>(offset, (uint64_t)d);
-  }
-
   int64_t ReadDirect(uint64_t offset, void* data, size_t size) {
     size_t done = 0;
     while (done < size) {

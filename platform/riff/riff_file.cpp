@@ -102,27 +102,6 @@ bool RiffFile::CreateChunk(ChunkInfo* chunk, bool asList) {
   return true;
 }
 
-void RiffFile::SkipEmptyChunks(const ChunkInfo* parent) {
-  if (!store_) return;
-  uint64_t limit = length();
-  if (parent) limit = std::min(limit, parent->dataEnd());
-  std::vector<uint8_t> block(256 * 1024);
-  while (pos_ + 8 <= limit) {
-    uint64_t data = std::min(store_->NextData(pos_), limit);
-    if (data >= pos_ + 8) {
-      pos_ += (data - pos_) & ~(uint64_t)7;
-      continue;
-    }
-    size_t want = (size_t)std::min<uint64_t>(block.size(), limit - pos_);
-    int64_t got = store_->ReadAt(pos_, block.data(), want);
-    if (got < 8) return;
-    size_t zeros = 0;
-    while (zeros < (size_t)got && block[zeros] == 0) ++zeros;
-    pos_ += zeros & ~(size_t)7;
-    if (zeros < (size_t)got) return;
-  }
-}
-
 int64_t RiffFile::Read(const ChunkInfo& within, void* data, size_t size) {
   if (!store_) return -1;
   uint64_t limit = std::min(length(), within.dataEnd());

@@ -56,9 +56,6 @@ class ByteStore {
   virtual int64_t ReadAt(uint64_t offset, void* data, size_t size) = 0;
   virtual bool WriteAt(uint64_t offset, const void* data, size_t size) = 0;
   virtual uint64_t Length() const = 0;
-  // The first offset from `offset` on that may hold bytes other than zero
-  // (behind a hole of a sparse file); `offset` itself when not known.
-  virtual uint64_t NextData(uint64_t offset) { return offset; }
   // The descriptor behind the bytes, for a walk to look for holes; -1 for memory.
   virtual int Descriptor() const { return -1; }
   // Makes written bytes durable; false when that fails.
@@ -102,12 +99,6 @@ class RiffFile {
   // Writes a header (and, with asList, "LIST" and the chunk's type) at the
   // position and marks the chunk for Ascend to fix its size.
   bool CreateChunk(ChunkInfo* chunk, bool asList);
-
-  // Moves over a run of empty chunks (headers of eight zero bytes) from the
-  // position, as walking them one by one would, but in one step: zero bytes
-  // are searched for in blocks and holes of sparse files are skipped.
-  void SkipEmptyChunks(const ChunkInfo* parent);
-  static bool IsEmptyChunk(const ChunkInfo& c) { return c.id == 0 && c.size == 0; }
 
   // Reads at the position, never beyond the data of `within` nor the end of
   // the file. The count read, or -1 on an I/O error.
