@@ -129,10 +129,9 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   layout->padMissing = (ck.size & 1) && ck.dataEnd() == layout->fileLength;
   layout->areaStart = ck.end();
   layout->trailingStart = std::min(riff.end(), layout->fileLength);
-  if (layout->fileLength - layout->trailingStart >= 8) {
-    f.Seek(layout->trailingStart);
-    ChunkInfo left;
-    if (f.Descend(&left, nullptr) && left.id == kJunk && left.dataEnd() >= layout->fileLength) {
+  ChunkInfo left;
+  if (ReadChunkHeader(f.bytes(), layout->trailingStart, layout->fileLength, kRiffSyntax, &left)) {
+    if (left.id == kJunk && left.dataEnd() >= layout->fileLength) {
       layout->abandonedFrom = layout->trailingStart;
       layout->trailingStart = layout->fileLength;
     }
