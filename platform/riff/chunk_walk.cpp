@@ -98,7 +98,7 @@ bool ChunkWalk::Next(ChunkInfo* chunk) {
 // files are skipped. The position stays on the first header that is not empty
 // (or on fewer than 8 bytes before the limit).
 void ChunkWalk::PassEmptyRun() {
-  std::vector<uint8_t> block(256 * 1024);
+  std::vector<uint8_t> block((size_t)std::min<uint64_t>(256 * 1024, limit_ - pos_));
   while (limit_ - pos_ >= 8) {
     uint64_t data = std::min(NextData(bytes_, pos_), limit_);
     if (data >= pos_ + 8) {
