@@ -26,6 +26,7 @@ seed_dir() {
     comment_writers*) echo flac opus ;;
     opus*) echo opus ;;
     avi*) echo avi ;;
+    chunk_walk*) echo wave avi ;;
     asf*|wma*) echo wmameta ;;
     *) echo "" ;;
   esac
