@@ -71,7 +71,8 @@ class ChunkWalk {
   bool Next(ChunkInfo* chunk);
 
   // Where the next header is looked for: behind the last chunk given and its
-  // pad byte (the start, before the first).
+  // pad byte, or behind the empty chunks passed over (the start, before the
+  // first). A walk that ended past its parent stays on that chunk's header.
   uint64_t position() const { return pos_; }
   // Headers lie before this: the parent's data end and the end of the bytes.
   uint64_t limit() const { return limit_; }
