@@ -55,8 +55,9 @@ bool AllZero(RiffFile& f, uint64_t from, uint64_t to) {
 
 // Behind the data chunk: chunks with printable ids that fit in the RIFF
 // chunk (the last one's pad byte possibly missing), or a few zero bytes. The
-// walk goes on to the end of the file, so that a header cut by the end of
-// the RIFF chunk is bytes that are no chunk, and every empty chunk is seen.
+// walk's headers are bounded by the file, not by the RIFF chunk, and it gives
+// every empty chunk: a chunk crossing the end of the RIFF chunk and an empty
+// one are both bytes that are no chunks here, not the end of the walk.
 std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
   ChunkWalk walk(f.bytes(), layout->areaStart, {.empty = EmptyChunks::Given});
   bool anyVisible = false;
@@ -130,11 +131,10 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   layout->areaStart = ck.end();
   layout->trailingStart = std::min(riff.end(), layout->fileLength);
   ChunkInfo left;
-  if (ReadChunkHeader(f.bytes(), layout->trailingStart, layout->fileLength, kRiffSyntax, &left)) {
-    if (left.id == kJunk && left.dataEnd() >= layout->fileLength) {
-      layout->abandonedFrom = layout->trailingStart;
-      layout->trailingStart = layout->fileLength;
-    }
+  if (ReadChunkHeader(f.bytes(), layout->trailingStart, layout->fileLength, kRiffSyntax, &left) &&
+      left.id == kJunk && left.dataEnd() >= layout->fileLength) {
+    layout->abandonedFrom = layout->trailingStart;
+    layout->trailingStart = layout->fileLength;
   }
   // A data chunk recorded as empty with bytes behind it that are no chunks
   // is a stream whose sizes were never written: those bytes are audio.
