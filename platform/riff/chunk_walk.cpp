@@ -11,6 +11,8 @@
 namespace vlm {
 namespace {
 
+uint64_t LengthOf(const ByteSource& bytes) { return (uint64_t)std::max<int64_t>(bytes.Length(), 0); }
+
 // The first offset from `offset` on that may hold bytes other than zero:
 // behind a hole of a sparse file, or `offset` itself when that is not known.
 uint64_t NextData(const ByteSource& bytes, uint64_t offset) {
@@ -18,11 +20,9 @@ uint64_t NextData(const ByteSource& bytes, uint64_t offset) {
   if (fd < 0) return offset;
   off_t d = ::lseek(fd, (off_t)offset, SEEK_DATA);
   // No data behind the offset (ENXIO) means a hole to the end.
-  if (d < 0) return errno == ENXIO ? std::max<uint64_t>(offset, (uint64_t)std::max<int64_t>(bytes.Length(), 0)) : offset;
+  if (d < 0) return errno == ENXIO ? std::max(offset, LengthOf(bytes)) : offset;
   return std::max<uint64_t>(offset, (uint64_t)d);
 }
-
-uint64_t LengthOf(const ByteSource& bytes) { return (uint64_t)std::max<int64_t>(bytes.Length(), 0); }
 
 bool IsEmptyChunk(const ChunkInfo& c) { return c.id == 0 && c.size == 0; }
 
@@ -47,15 +47,12 @@ bool ReadChunkHeader(const ByteSource& bytes, uint64_t at, uint64_t limit, const
 }
 
 ChunkWalk::ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, ChunkWalkRules rules)
-    : ChunkWalk(bytes, parent, parent.dataOffset + (rules.syntax.HasType(parent.id) ? 4 : 0), rules) {}
-
-ChunkWalk::ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, uint64_t from, ChunkWalkRules rules)
     : bytes_(bytes),
       rules_(rules),
       hasParent_(true),
       parentEnd_(parent.dataEnd()),
       limit_(std::min(parent.dataEnd(), LengthOf(bytes))),
-      pos_(from) {}
+      pos_(parent.dataOffset + (rules.syntax.HasType(parent.id) ? 4 : 0)) {}
 
 ChunkWalk::ChunkWalk(const ByteSource& bytes, uint64_t from, ChunkWalkRules rules)
     : bytes_(bytes),

@@ -58,12 +58,12 @@ struct ChunkWalkRules {
 bool ReadChunkHeader(const ByteSource& bytes, uint64_t at, uint64_t limit, const ChunkSyntax& syntax,
                      ChunkInfo* chunk);
 
+// The chunks one after the other: `while (walk.Next(&chunk)) ...`. The walk
+// reads only headers, and the bytes must outlive it.
 class ChunkWalk {
  public:
   // The chunks of the parent's data (behind its type, when it has one).
   ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, ChunkWalkRules rules = {});
-  // The chunks of the parent's data from `from` on.
-  ChunkWalk(const ByteSource& bytes, const ChunkInfo& parent, uint64_t from, ChunkWalkRules rules = {});
   // Top-level chunks from `from` to the end of the bytes.
   ChunkWalk(const ByteSource& bytes, uint64_t from, ChunkWalkRules rules = {});
 
