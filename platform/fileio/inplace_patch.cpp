@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <cstring>
+
 #include "vlm/fresh_file.h"
 #include "vlm/undo_record.h"
 #include "vlm/fileutil.h"
@@ -37,21 +39,19 @@ void TrimToDifference(uint64_t& offset, std::vector<uint8_t>& bytes, std::vector
 
 }  // namespace
 
-InPlacePatch::InPlacePatch(const std::string& path) : lock_(path) {
-  if (!lock_.get()->ok()) {
-    error_ = lock_.get()->error();
+InPlacePatch::InPlacePatch(WriteTarget& target) : target_(target) { Open(); }
+InPlacePatch::InPlacePatch(const std::string& name) : target_(name) { Open(); }
+
+void InPlacePatch::Open() {
+  WriteTarget& target = target_.get();
+  if (!target.ok()) {
+    error_ = target.error();
     return;
   }
-  path_ = lock_.get()->path();
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd_ < 0) {
-    Fail(errno);
-    return;
-  }
+  fd_ = target.fd();
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = errno ? errno : EINVAL;
-    ::close(fd_);
+  if (::fstat(fd_, &st) != 0) {
+    error_ = errno;
     fd_ = -1;
     return;
   }
@@ -59,9 +59,7 @@ InPlacePatch::InPlacePatch(const std::string& path) : lock_(path) {
   mtime_ = st.st_mtim;
 }
 
-InPlacePatch::~InPlacePatch() {
-  if (fd_ >= 0) ::close(fd_);
-}
+InPlacePatch::~InPlacePatch() = default;
 
 size_t InPlacePatch::Read(uint64_t offset, void* data, size_t size) const {
   return fd_ < 0 ? 0 : ReadAt(fd_, data, size, (int64_t)offset);
@@ -77,7 +75,7 @@ void InPlacePatch::Flush() { changes_.push_back({0, {}, false, {}, true}); }
 
 bool InPlacePatch::Fail(int err) {
   error_ = err ? err : EIO;
-  if (FileWriteLock* lock = lock_.get()) lock->NoteFailure(error_, changed_);
+  target_.get().NoteFailure(error_, changed_);
   return false;
 }
 
@@ -99,20 +97,64 @@ bool InPlacePatch::NeedsUndoRecord() const {
   return last >= length_ || c.offset / kPage != last / kPage;
 }
 
+uint64_t InPlacePatch::NewStateChecksum(const std::vector<RecordRange>& extents, uint64_t* newLength) const {
+  // The file as the changes leave it, over the stretches they write: the
+  // original bytes (zeros past the old end), then each change in order.
+  uint64_t length = length_;
+  std::vector<std::vector<uint8_t>> after;
+  for (const RecordRange& x : extents) {
+    std::vector<uint8_t> b((size_t)x.length, 0);
+    if (x.offset < length_) ReadAt(fd_, b.data(), (size_t)std::min<uint64_t>(x.length, length_ - x.offset), (int64_t)x.offset);
+    after.push_back(std::move(b));
+  }
+  for (const Change& c : changes_) {
+    if (c.flushes) continue;
+    for (size_t i = 0; i < extents.size(); ++i) {
+      const RecordRange& x = extents[i];
+      if (c.setsLength) {
+        // Cut bytes read as zeros once the file grows again.
+        for (uint64_t at = std::max(c.offset, x.offset); at < x.offset + x.length; ++at) after[i][at - x.offset] = 0;
+        continue;
+      }
+      const uint64_t from = std::max(c.offset, x.offset), to = std::min(c.offset + c.bytes.size(), x.offset + x.length);
+      if (from < to) std::copy(c.bytes.begin() + (long)(from - c.offset), c.bytes.begin() + (long)(to - c.offset),
+                               after[i].begin() + (long)(from - x.offset));
+    }
+    length = c.setsLength ? c.offset : std::max<uint64_t>(length, c.offset + c.bytes.size());
+  }
+  *newLength = length;
+  auto read = [&](uint64_t at, uint8_t* out, size_t n) -> size_t {
+    for (size_t i = 0; i < extents.size(); ++i)
+      if (at >= extents[i].offset && at + n <= extents[i].offset + extents[i].length) {
+        std::memcpy(out, after[i].data() + (at - extents[i].offset), n);
+        return n;
+      }
+    return 0;
+  };
+  return StateChecksum(read, extents, length);
+}
+
 bool InPlacePatch::WriteUndoRecord() {
-  FreshFile record = MakeFreshFileBeside(path_);
+  WriteTarget& target = target_.get();
+  FreshFile record = MakeFreshFileBeside(target);
   if (!record.ok()) return Fail(record.error);
-  std::vector<RecordRange> ranges;
+  RecordPlan plan;
+  plan.lengthToSet = length_;
   uint64_t at = 0;
   bool ok = true;
   for (const Change& c : changes_) {
+    if (!c.flushes && !c.setsLength && !c.bytes.empty()) plan.extents.push_back({c.offset, c.bytes.size()});
     if (c.original.empty()) continue;
     ok = ok && WriteAllAt(record.fd, c.original.data(), c.original.size(), (int64_t)at);
-    ranges.push_back({c.offset, c.original.size()});
+    plan.ranges.push_back({c.offset, c.original.size()});
     at += c.original.size();
   }
   int err = errno;
-  ok = ok && PublishRecord(record, path_, SnapshotOf(fd_), length_, ranges, &err);
+  struct stat st;
+  ok = ok && ::fstat(fd_, &st) == 0;
+  plan.mode = ok ? (uint32_t)(st.st_mode & 07777) : 0;
+  plan.newStateSum = NewStateChecksum(plan.extents, &plan.newLength);
+  ok = ok && PublishRecord(record, target, plan, &err);
   return ok || Fail(err);
 }
 
@@ -121,7 +163,7 @@ bool InPlacePatch::Apply() {
   changed_ = false;
   if (fd_ < 0) return Fail(error_);
   if (changes_.empty()) return true;
-  FileWriteLock& lock = *lock_.get();
+  WriteTarget& lock = target_.get();
   // Someone who does not take the lock (a shell's >>, an editor) changed the
   // file since the write began: our changes were made for other bytes.
   if (!lock.Unchanged()) {
@@ -142,23 +184,28 @@ bool InPlacePatch::Apply() {
   if (changes_.size() == 1 && !changes_[0].setsLength && !changes_[0].flushes)
     TrimToDifference(changes_[0].offset, changes_[0].bytes, changes_[0].original);
   const bool recorded = NeedsUndoRecord();
-  // Everything that allocates comes before the first change.
-  const std::string record = recorded ? RecordPathFor(path_, lock.expected().ino) : std::string();
   if (recorded && !WriteUndoRecord()) return false;
   for (size_t i = 0; i < changes_.size(); ++i) {
     if (!Perform(changes_[i])) {
       int err = errno;
-      if (Restore(i + 1) && recorded) RemoveRecord(record);
+      if (Restore(i + 1) && recorded) RemoveRecord(lock);
       return Fail(err);
     }
   }
   if (::fsync(fd_) != 0) {
     int err = errno;
-    if (Restore(changes_.size()) && recorded) RemoveRecord(record);
+    if (Restore(changes_.size()) && recorded) RemoveRecord(lock);
     return Fail(err);
   }
-  if (recorded) RemoveRecord(record);
-  lock.Expect(SnapshotOf(fd_));
+  // The change is complete and flushed. Its record must go, durably, before
+  // the write is done; when that fails the old bytes go back (the record,
+  // should it stay, says the same), and the failure is the answer.
+  if (recorded && !RemoveRecord(lock)) {
+    int err = errno;
+    Restore(changes_.size());
+    return Fail(err);
+  }
+  lock.ExpectNow();
   lock.NoteSuccess();
   return true;
 }

@@ -1,7 +1,9 @@
 #include "vlm/path_parts.h"
 
-#include <cstdlib>
-#include <memory>
+#include <unistd.h>
+
+#include <climits>
+#include <string_view>
 
 namespace vlm {
 
@@ -17,17 +19,29 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ResolvedTarget(const std::string& path) {
-  // Freed even when copying the name fails.
-  std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
-  return real ? std::string(real.get()) : path;
-}
-
-std::string HiddenNameBeside(const std::string& path, const std::string& suffix) {
-  // Cut so the whole name stays within the 255 bytes a directory entry holds.
-  std::string base = BaseOf(path);
-  if (base.size() > 200) base.resize(200);
-  return DirectoryOf(path) + "/." + base + suffix;
+std::string AbsoluteName(const std::string& path) {
+  std::string out;
+  if (path.empty()) return path;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd) || cwd[0] != '/') return path;
+    out = cwd;
+    if (out == "/") out.clear();
+  }
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      out.resize(out.rfind('/') == std::string::npos ? 0 : out.rfind('/'));
+      continue;
+    }
+    out += '/';
+    out += part;
+  }
+  return out.empty() ? "/" : out;
 }
 
 }  // namespace vlm

@@ -14,20 +14,18 @@
 
 namespace vlm {
 
-TempFileBeside::TempFileBeside(const std::string& original) : lock_(original) {
-  FileWriteLock& lock = *lock_.get();
-  if (!lock.ok()) {
-    error_ = lock.error();
+TempFileBeside::TempFileBeside(WriteTarget& target) : target_(target) { Open(); }
+TempFileBeside::TempFileBeside(const std::string& name) : target_(name) { Open(); }
+
+void TempFileBeside::Open() {
+  WriteTarget& target = target_.get();
+  // The target is open for writing: the caller may write the file, and a
+  // rename over it hands no one else's file to the caller.
+  if (!target.ok()) {
+    Note(target.error());
     return;
   }
-  original_ = lock.path();
-  // The directory's permission is not enough: renaming over a file that the
-  // caller may not write would hand the caller someone else's file.
-  if (::faccessat(AT_FDCWD, original_.c_str(), W_OK, AT_EACCESS) != 0) {
-    Note(errno);
-    return;
-  }
-  file_ = MakeFreshFileBeside(original_);
+  file_ = MakeFreshFileBeside(target);
   if (!file_.ok()) Note(file_.error);
 }
 
@@ -37,7 +35,7 @@ void TempFileBeside::Abort() { DiscardFreshFile(file_); }
 
 bool TempFileBeside::Note(int err) {
   error_ = err ? err : EIO;
-  if (FileWriteLock* lock = lock_.get()) lock->NoteFailure(error_, changed_, keptCopy_);
+  target_.get().NoteFailure(error_, changed_, keptCopy_);
   return false;
 }
 
@@ -110,57 +108,60 @@ bool TempFileBeside::Commit() {
   error_ = 0;
   changed_ = false;
   if (!ok()) return Fail(EBADF);
-  FileWriteLock& lock = *lock_.get();
+  WriteTarget& target = target_.get();
   // Someone who does not take the lock (a shell's >>, an editor, a rename)
   // changed the original since the write began: our copy is of old bytes.
   auto changedMeanwhile = [&] {
     changed_ = true;
     return Fail(0);
   };
-  if (!lock.Unchanged()) return changedMeanwhile();
-  int original = ::open(original_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (original < 0) return Fail(errno);
+  if (!target.Unchanged()) return changedMeanwhile();
   struct stat st;
-  bool sameFile = ::fstat(original, &st) == 0 && SnapshotOf(original) == lock.expected();
+  if (::fstat(target.fd(), &st) != 0) return Fail(errno);
   // A new file can stand in for the original only when it can be the same
   // file in every respect; otherwise the new bytes go into the original.
-  bool replaceable = sameFile && st.st_nlink == 1 && GiveSameAttributes(original, file_.fd);
-  ::close(original);
-  if (!sameFile) return changedMeanwhile();
+  bool replaceable = st.st_nlink == 1 && GiveSameAttributes(target.fd(), file_.fd);
   // One flush makes the content and the attributes given above durable
   // together, before the file can take the original's name.
   if (::fsync(file_.fd) != 0) return Fail(errno);
   // The flush can take long; the last look at the original is after it.
-  if (!lock.Unchanged()) return changedMeanwhile();
+  if (!target.Unchanged()) return changedMeanwhile();
   return replaceable ? ReplaceByRename() : CopyIntoOriginal();
 }
 
 bool TempFileBeside::ReplaceByRename() {
-  if (!GiveFinalName(file_, original_, original_)) return Fail(file_.error);
+  WriteTarget& target = target_.get();
+  const bool named = ReplaceTarget(file_, target);
+  // The rename may have happened and only the directory's flush failed: the
+  // file is new then, but not yet safe from a power cut, which is said.
+  if (file_.placed) target.Replaced(file_.fd);
+  if (!named) return Fail(file_.error);
   // Our file is locked already, so whoever waited on the old one's lock
-  // finds the path moved on and waits for ours.
-  lock_.get()->MoveTo(file_.fd);
-  lock_.get()->NoteSuccess();
+  // finds the name moved on and waits for ours.
+  target.NoteSuccess();
   Abort();  // only closes: the file has its final name
   return true;
 }
 
 bool TempFileBeside::CopyIntoOriginal() {
-  FileWriteLock& lock = *lock_.get();
-  const FileSnapshot target = lock.expected();
+  WriteTarget& target = target_.get();
   // The flushed copy becomes the record that completes the file if we are
   // killed part-way through writing it into the original.
   int err = 0;
-  keptCopy_ = RecordPathFor(original_, target.ino);
+  keptCopy_ = target.name() + " (" + RecordLeafFor(target.leaf(), target.expected().ino) + ")";
   static constexpr size_t kChunk = 1 << 20;
   std::unique_ptr<char[]> buf(new (std::nothrow) char[kChunk]);
   if (!buf) return Fail(ENOMEM);
-  if (!PublishRecord(file_, original_, target, (uint64_t)written_, {{0, (uint64_t)written_}}, &err)) {
+  RecordPlan plan;
+  plan.kind = RecordKind::Forward;
+  plan.lengthToSet = plan.newLength = (uint64_t)written_;
+  plan.ranges = {{0, (uint64_t)written_}};
+  if (!PublishRecord(file_, target, plan, &err)) {
     keptCopy_.clear();
     return Fail(err);
   }
-  int out = ::open(original_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  bool ok = out >= 0 && SnapshotOf(out).SameFile(target);
+  const int out = target.fd();
+  bool ok = true;
   for (int64_t at = 0; ok && at < written_;) {
     size_t want = (size_t)std::min<int64_t>((int64_t)kChunk, written_ - at);
     ok = ReadAt(file_.fd, buf.get(), want, at) == want && WriteAllAt(out, buf.get(), want, at);
@@ -168,8 +169,6 @@ bool TempFileBeside::CopyIntoOriginal() {
   }
   ok = ok && ::ftruncate(out, (off_t)written_) == 0 && ::fsync(out) == 0;
   err = errno ? errno : EIO;
-  if (ok) lock.Expect(SnapshotOf(out));
-  if (out >= 0) ::close(out);
   if (!ok) {
     // The original may be part old, part new now: the record stays, and
     // says where the whole new content is.
@@ -177,9 +176,11 @@ bool TempFileBeside::CopyIntoOriginal() {
     file_.fd = -1;
     return Note(err);
   }
-  RemoveRecord(keptCopy_);
+  target.ExpectNow();
+  // Complete and flushed: a record that stayed would only complete it again.
+  RemoveRecord(target);
   keptCopy_.clear();
-  lock.NoteSuccess();
+  target.NoteSuccess();
   Abort();
   return true;
 }

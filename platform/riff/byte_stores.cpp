@@ -132,6 +132,12 @@ std::unique_ptr<ByteStore> OpenFileStore(const std::string& path, bool writable)
   return std::make_unique<FileStore>(fd, held < 0, writable, (uint64_t)st.st_size);
 }
 
+std::unique_ptr<ByteStore> BorrowFileStore(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return std::make_unique<FileStore>(fd, false, false, (uint64_t)st.st_size);
+}
+
 std::unique_ptr<ByteStore> MakeMemoryStore(std::vector<uint8_t>* bytes) {
   return std::make_unique<MemoryStore>(bytes);
 }

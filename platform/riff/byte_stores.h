@@ -9,5 +9,7 @@
 namespace vlm {
 // Nothing when the file cannot be opened with the access asked for.
 std::unique_ptr<ByteStore> OpenFileStore(const std::string& path, bool writable);
+// Reads a regular file's descriptor, which stays its owner's.
+std::unique_ptr<ByteStore> BorrowFileStore(int fd);
 std::unique_ptr<ByteStore> MakeMemoryStore(std::vector<uint8_t>* bytes);
 }  // namespace vlm

@@ -29,6 +29,13 @@ bool RiffFile::Open(const std::string& path, Access access) {
   return store_ != nullptr;
 }
 
+bool RiffFile::OpenDescriptor(int fd) {
+  Close();
+  store_ = BorrowFileStore(fd);
+  pos_ = 0;
+  return store_ != nullptr;
+}
+
 void RiffFile::OpenMemory(std::vector<uint8_t>* bytes) {
   Close();
   store_ = MakeMemoryStore(bytes);

@@ -11,7 +11,7 @@ namespace vlm {
 constexpr LONG kFlacFormatTag = 0xF1AC;
 
 void ReadFlacFile(AudioState& state, const FileName& name);
-WriteOutcome WriteFlacFile(AudioState& state, const FileName& name);
+WriteOutcome WriteFlacFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 for a FLAC stream with a whole STREAMINFO block, 0 otherwise.
 int ProbeFlacFile(const std::string& path);
 

@@ -4,7 +4,6 @@
 #include "flac/flac_edit.h"
 #include "flac/flac_format.h"
 #include "vlm/inplace_patch.h"
-#include "vlm/opened_file.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -24,8 +23,8 @@ bool ReadsBack(const std::vector<uint8_t>& body, const CommentBlock& meant) {
          back->block.entries == meant.entries;
 }
 
-WriteOutcome WriteInPlace(const std::string& path, const RandomAccess& before, const InPlaceChange& change) {
-  InPlacePatch patch(path);
+WriteOutcome WriteInPlace(WriteTarget& target, const RandomAccess& before, const InPlaceChange& change) {
+  InPlacePatch patch(target);
   if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
   // The stretch must still hold what the plan was made from.
   std::vector<uint8_t> planned(change.bytes.size()), now(change.bytes.size());
@@ -37,9 +36,10 @@ WriteOutcome WriteInPlace(const std::string& path, const RandomAccess& before, c
   return WriteOutcome::Done();
 }
 
-WriteOutcome Rewrite(const std::string& path, int fd, const FlacEditSource& source,
-                     const std::vector<uint8_t>& commentBody, uint64_t length) {
-  TempFileBeside temp(path);
+WriteOutcome Rewrite(WriteTarget& target, const FlacEditSource& source, const std::vector<uint8_t>& commentBody,
+                     uint64_t length) {
+  const int fd = target.fd();
+  TempFileBeside temp(target);
   if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
   uint64_t written = 0;
   for (const FilePiece& piece : PlanRewrite(source, commentBody, length)) {
@@ -61,12 +61,10 @@ WriteOutcome Rewrite(const std::string& path, int fd, const FlacEditSource& sour
 
 }  // namespace
 
-WriteOutcome WriteFlacFile(AudioState& state, const FileName& name) {
-  OpenedFile file(name.path, O_RDONLY);
-  if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
-  int64_t length = file.Length();
+WriteOutcome WriteFlacFile(AudioState& state, const FileName&, WriteTarget& target) {
+  const int64_t length = target.expected().size;
   if (length < 0) return WriteOutcome::Refuse("not a regular file");
-  DescriptorAccess in(file.fd(), (uint64_t)length);
+  DescriptorAccess in(target.fd(), (uint64_t)length);
   FlacEditSource source;
   if (!ReadForEdit(in, source)) return WriteOutcome::Refuse("the FLAC metadata is not complete");
   // A cue sheet holds tracks, not the component's cue points: the list read
@@ -83,8 +81,8 @@ WriteOutcome WriteFlacFile(AudioState& state, const FileName& name) {
   if (!ReadsBack(body, block)) return WriteOutcome::Refuse("the new comments did not read back");
 
   if (std::optional<InPlaceChange> change = PlanInPlace(source, body))
-    return WriteInPlace(name.path, in, *change);
-  return Rewrite(name.path, file.fd(), source, body, (uint64_t)length);
+    return WriteInPlace(target, in, *change);
+  return Rewrite(target, source, body, (uint64_t)length);
 }
 
 }  // namespace vlm

@@ -31,7 +31,7 @@ void ReadMpegFile(AudioState& state, const FileName& name) {
   if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;
 }
 
-WriteOutcome WriteMpegFile(AudioState& state, const FileName& name) {
+WriteOutcome WriteMpegFile(AudioState& state, const FileName& name, WriteTarget&) {
   return CMp3Info().WriteTags(name.path, state.mp3TagInfoVersion, state);
 }
 

@@ -5,7 +5,7 @@
 
 namespace vlm {
 void ReadMpegFile(AudioState& state, const FileName& name);
-WriteOutcome WriteMpegFile(AudioState& state, const FileName& name);
+WriteOutcome WriteMpegFile(AudioState& state, const FileName& name, WriteTarget& target);
 // The layer (2 or 3) of an MPEG audio stream, 0 otherwise.
 int ProbeMPEGFile(const std::string& path);
 extern const FormatDescriptor kMpegFormat;

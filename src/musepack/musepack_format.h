@@ -5,7 +5,7 @@
 
 namespace vlm {
 void ReadMusepackFile(AudioState& state, const FileName& name);
-WriteOutcome WriteMusepackFile(AudioState& state, const FileName& name);
+WriteOutcome WriteMusepackFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 for a Musepack stream, 0 otherwise.
 int ProbeMPCFile(const std::string& path);
 extern const FormatDescriptor kMusepackFormat;

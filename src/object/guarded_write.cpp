@@ -1,64 +1,116 @@
 #include "object/guarded_write.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 #include "vlm/fileutil.h"
-#include "vlm/interrupted_write.h"
-#include "vlm/read_target.h"
+#include "vlm/held_read_file.h"
+#include "vlm/opened_name.h"
+#include "vlm/path_parts.h"
+#include "vlm/undo_record.h"
 
 namespace vlm {
-
-int64_t PrepareRead(AudioState& state, const std::string& path, int* held) {
-  // Noted before the read, so a change during the read shows too; taken
-  // again when an interrupted write was put right first.
-  ReadTarget target = ExamineForRead(path, held);
-  state.readPath = std::move(target.path);
-  state.readSnapshot = target.snapshot;
-  if (!RecoverInterruptedWriteAt(state.readPath, state.readSnapshot)) return target.length;
-  // The file put right may be another one under the name: it is opened anew.
-  if (*held >= 0) ::close(*held);
-  *held = -1;
-  state.readSnapshot = SnapshotOf(state.readPath);
-  return FileLength(path);
-}
-
 namespace {
 
-// Whether the host's read was of this file and the file is no longer as
-// that read saw it. A write into another file is not held to the read.
-// "This file" is the file the same name leads to: a file replaced by a
-// rewrite is the same file with a new inode, while an inode number alone
-// names another file once the old one is gone and its number reused.
-bool ChangedSinceRead(const AudioState& state, const FileWriteLock& lock) {
+// The bytes a record lays over the file, in a descriptor of their own for
+// the readers; -1 when they cannot be held (no memory).
+int DescriptorOf(const ByteSource& bytes) {
+  int fd = ::memfd_create("vlm-read-through", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  std::vector<uint8_t> buf(1u << 20);
+  const uint64_t length = (uint64_t)bytes.Length();
+  for (uint64_t at = 0; at < length;) {
+    size_t want = (size_t)std::min<uint64_t>(buf.size(), length - at);
+    if (bytes.ReadAt(at, buf.data(), want) != want || !WriteAllAt(fd, buf.data(), want, (int64_t)at)) {
+      ::close(fd);
+      return -1;
+    }
+    at += want;
+  }
+  return fd;
+}
+
+// Whether the host's read was of this name and what the name leads to now
+// is no longer what that read saw: another file, or the same one changed.
+// Sizes, the change time and the bytes where tags live are compared, as a
+// coarse clock can hide a change from the modification time alone. A write
+// into another name is not held to the read.
+bool ChangedSinceRead(const AudioState& state, const FileName& name, const WriteTarget& target) {
   const FileSnapshot& seen = state.readSnapshot;
-  if (!seen.exists() || lock.path() != state.readPath) return false;
-  return !(lock.expected() == seen);
+  if (!seen.exists() || AbsoluteName(name.path) != state.readPath) return false;
+  const FileSnapshot& now = target.expected();
+  if (!now.SameFile(seen) || now.size != seen.size) return true;
+  // The writer put back what the read already read through: its times moved.
+  if (!state.readThroughRecord && now.ctimeNs != seen.ctimeNs) return true;
+  return ContentMarkOf(target.fd(), now.size) != state.readMark;
+}
+
+void NoteWhatWasRead(AudioState& state, const std::string& path, int fd, uint64_t mark) {
+  state.readPath = AbsoluteName(path);
+  state.readSnapshot = SnapshotOf(fd);
+  state.readMark = mark;
 }
 
 }  // namespace
 
+int64_t PrepareRead(AudioState& state, const std::string& path, int* held) {
+  *held = -1;
+  state.readSnapshot = {};
+  state.readThroughRecord = false;
+  OpenedName file = OpenedName::Open(path, O_RDONLY);
+  if (!file.ok()) return -1;
+  // Noted before the read, so a change during the read shows too.
+  std::unique_ptr<ByteSource> overlay = OverlayOfRecord(file);
+  if (overlay) {
+    const int through = DescriptorOf(*overlay);
+    if (through >= 0) {
+      NoteWhatWasRead(state, path, file.fd(), ContentMarkOf(through, overlay->Length()));
+      state.readThroughRecord = true;
+      *held = through;
+      return overlay->Length();
+    }
+  }
+  NoteWhatWasRead(state, path, file.fd(), ContentMarkOf(file.fd(), SnapshotOf(file.fd()).size));
+  *held = file.ReleaseFd();
+  return state.readSnapshot.size;
+}
+
 WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatDescriptor& format) {
-  FileWriteLock lock(name.path);  // puts right an interrupted write first
-  if (!lock.ok()) return WriteOutcome::FromErrno(lock.error(), "opening the file");
-  if (ChangedSinceRead(state, lock)) return {WriteStatus::ChangedSinceRead, 0, {}};
+  WriteTarget target(name.path);  // puts right an interrupted write first
+  if (target.busy()) return {WriteStatus::Busy, 0, {}};
+  if (!target.ok()) return WriteOutcome::FromErrno(target.error(), "opening the file");
+  if (ChangedSinceRead(state, name, target)) return {WriteStatus::ChangedSinceRead, 0, {}};
   if (!format.cuesWritable && state.cues.Fingerprint() != state.cuesAsRead) return {WriteStatus::CuesNotSupported, 0, {}};
 
-  // A read-only file is made writable (the owner's own mark); a write that
-  // does not happen puts the mark back.
+  // A read-only file is made writable (the owner's own mark) once the write
+  // is done: until then its mode stays as it was, so a kill leaves it so.
   struct stat before;
-  const bool madeWritable = ::stat(lock.path().c_str(), &before) == 0 && IsReadOnly(lock.path()) &&
-                            MakeWritable(lock.path());
-  // Made before the write: nothing that could fail may come between a
-  // write that happened and noting it.
-  std::string writtenPath = lock.path();
-  WriteOutcome outcome = WithCauseOf(format.write(state, name), lock.failure());
-  if (!outcome.ok() && madeWritable) ::chmod(lock.path().c_str(), before.st_mode & 07777);
+  const bool readOnly = ::fstat(target.fd(), &before) == 0 && !(before.st_mode & S_IWUSR);
+  // The parts of a writer that read the file by its name read the target.
+  WriteOutcome outcome;
+  {
+    HeldReadFile held(name.path, ::fcntl(target.fd(), F_DUPFD_CLOEXEC, 0));
+    outcome = WithCauseOf(format.write(state, name, target), target.failure());
+  }
+  if (!outcome.ok() && state.readSnapshot.exists() && state.readPath == AbsoluteName(name.path)) {
+    // A write of ours that failed put the old bytes back, which moves the
+    // change time: the host's read still describes the file.
+    const FileSnapshot now = SnapshotOf(target.fd());
+    if (now.SameFile(state.readSnapshot) && now.size == state.readSnapshot.size &&
+        ContentMarkOf(target.fd(), now.size) == state.readMark)
+      state.readSnapshot = now;
+  }
   if (outcome.ok()) {
+    if (readOnly) TakeOffReadOnlyMark(target.fd());
     // What the file now holds is what this object knows: a second write
     // after this one is not a write over someone else's change.
-    state.readPath.swap(writtenPath);
-    state.readSnapshot = SnapshotOf(lock.path());
+    NoteWhatWasRead(state, name.path, target.fd(), ContentMarkOf(target.fd(), SnapshotOf(target.fd()).size));
+    state.readThroughRecord = false;
     state.cuesAsRead = state.cues.Fingerprint();
   }
   return outcome;

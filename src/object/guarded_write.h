@@ -1,6 +1,7 @@
-// The one way a writer is run: under the file's write lock, after an
-// interrupted write was put right, only on the file the host read (or one it
-// did not read), and with an outcome that says what really happened.
+// The one way a writer is run: on the file opened once and locked (a write
+// that was cut off there put right first), only on the file the host read
+// (or one it did not read), and with an outcome that says what really
+// happened.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,10 +11,12 @@
 
 namespace vlm {
 
-// Notes the state of the file a read is about to see, once a write that
-// was cut off there is completed or undone; returns its length as
-// FileLength gives it (-1: not a regular file that can be opened). *held is
-// the file opened for the read when it is that file (for HeldReadFile), or -1.
+// Opens the file a read is about to see and notes its state; returns its
+// length (-1: not a regular file that can be opened). *held is the
+// descriptor the read reads (for HeldReadFile), or -1. A read writes
+// nothing: when an interrupted write's record is there, the read is given
+// the file's bytes as they were before that write, and the next writer
+// puts them back.
 int64_t PrepareRead(AudioState& state, const std::string& path, int* held);
 
 // Runs the format's writer on the file and returns its true outcome.

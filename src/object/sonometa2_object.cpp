@@ -1,5 +1,7 @@
 #include "object/sonometa2_object.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <new>
 
@@ -14,6 +16,7 @@
 #include "vlm/fileutil.h"
 #include "vlm/held_read_file.h"
 #include "vlm/objects.h"
+#include "vlm/opened_name.h"
 #include "vlm/trace.h"
 #include "vlmsonometa2/wma_metadata.h"
 
@@ -125,11 +128,21 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
   // Writers only ever meet regular files: a named pipe or a device could
   // hold the call forever, and neither holds tags.
   if (!IsRegularFile(name.path)) return S_OK;
-  const FormatDescriptor* format = FormatForFile(state_.Type, name.path);
+  const FormatDescriptor* format = nullptr;
+  {
+    // The probe that tells two formats of one extension apart reads the
+    // file opened once, as the read does.
+    OpenedName probed = OpenedName::Open(name.path, O_RDONLY);
+    HeldReadFile held(name.path, probed.ok() ? probed.ReleaseFd() : -1);
+    format = FormatForFile(state_.Type, name.path);
+  }
   if (format) state_.Type = format->type;
   // A type without a writer (AVI) still has its read-only mark taken off.
   if (!format || !format->write) {
-    if (state_.Type != TYPE_NONE && IsReadOnly(name.path)) MakeWritable(name.path);
+    if (state_.Type != TYPE_NONE) {
+      OpenedName file = OpenedName::Open(name.path, O_RDONLY);
+      if (file.ok()) TakeOffReadOnlyMark(file.fd());
+    }
     VLM_TRACE("write %s: no writer for this type, left alone", name.path.c_str());
     return S_OK;
   }

@@ -5,7 +5,7 @@
 
 namespace vlm {
 void ReadOggVorbisFile(AudioState& state, const FileName& name);
-WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name);
+WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 for an Ogg Vorbis file, 0 otherwise.
 int ProbeOggVorbisFile(const std::string& path);
 extern const FormatDescriptor kOggVorbisFormat;

@@ -228,8 +228,9 @@ uint64_t MaxInPlacePadding(const OggHeaderRegion& region) {
   return 10 * 1024 + (region.fileSize - std::min(region.fileSize, region.end)) / 100;
 }
 
-WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
+WriteOutcome WriteOggHeaderPackets(WriteTarget& target, const OggHeaderRegion& region,
                                      const std::vector<OggPacketBytes>& packets, int paddedPacket) {
+  const int fd = target.fd();
   if (packets.size() != region.packets.size() || paddedPacket >= (int)packets.size() || region.pageCount == 0)
     return WriteOutcome::Refuse("the header packets do not match the stream");
 
@@ -239,7 +240,7 @@ WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHea
         BuildHeaderPages(region.serial, region.firstSequence, WithPadding(packets, paddedPacket, *fitting),
                          region.pageCount - 1);
     if (pages && pages->size() == region.end) {
-      InPlacePatch patch(path);
+      InPlacePatch patch(target);
       if (!patch.ok()) return Failed(errno, "opening the file for writing");
       patch.Write(0, std::move(*pages));
       if (!patch.Apply()) return Failed(errno, "writing the header pages");
@@ -247,7 +248,7 @@ WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHea
     }
   }
 
-  TempFileBeside temp(path);
+  TempFileBeside temp(target);
   if (!temp.ok()) return Failed(errno, "creating the new file");
   size_t padding = paddedPacket >= 0 ? (size_t)GrowthPadding(packets[(size_t)paddedPacket].size()) : 0;
   if (std::optional<size_t> sameCount = PaddingForPageCount(region, packets, paddedPacket, padding)) {

@@ -53,7 +53,7 @@ uint64_t MaxInPlacePadding(const OggHeaderRegion& region);
 
 // Writes the new header packets (as many as the region holds) into the file.
 // paddedPacket is the packet that may end in zero bytes of padding, or -1.
-WriteOutcome WriteOggHeaderPackets(const std::string& path, int fd, const OggHeaderRegion& region,
+WriteOutcome WriteOggHeaderPackets(WriteTarget& target, const OggHeaderRegion& region,
                                      const std::vector<OggPacketBytes>& packets, int paddedPacket);
 
 }  // namespace vlm

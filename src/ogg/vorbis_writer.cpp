@@ -8,7 +8,6 @@
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_header_rewrite.h"
 #include "ogg/vorbis_setup_cache.h"
-#include "vlm/opened_file.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -17,8 +16,8 @@ namespace {
 constexpr int kCommentPacket = 1;
 
 // The header pages alone are rewritten, in place when they fit.
-std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, const CommentList& tags) {
-  std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(fd, 3);
+std::optional<WriteOutcome> WriteHeaderPages(WriteTarget& target, const CommentList& tags) {
+  std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(target.fd(), 3);
   if (!region) return std::nullopt;
   // The identification and setup packets as libvorbis takes them (the read
   // before a write parsed the same pair, so this is mostly a look-up); the
@@ -35,19 +34,19 @@ std::optional<WriteOutcome> WriteHeaderPages(const std::string& path, int fd, co
   if (!comment) return WriteOutcome::Refuse("the comments are too long");
   std::vector<OggPacketBytes> packets = region->packets;
   packets[kCommentPacket] = std::move(*comment);
-  return WriteOggHeaderPackets(path, fd, *region, packets, kCommentPacket);
+  return WriteOggHeaderPackets(target, *region, packets, kCommentPacket);
 }
 
 // Every page of the first stream is built anew, as libogg pages packets.
-WriteOutcome RepageStream(const std::string& path, const CommentList& tags) {
-  FileSource input(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+WriteOutcome RepageStream(WriteTarget& target, const CommentList& tags) {
+  FileSource input(::fcntl(target.fd(), F_DUPFD_CLOEXEC, 0));
   if (!input.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
   CommentEditState edit;
   if (CommentEditOpen(edit, input) != 0) return WriteOutcome::Refuse("not an Ogg Vorbis stream that can be rewritten");
   CommentList file = FileCommentList(edit.fileComments);
   edit.comments = MergeTagComments(file, tags);
   if (edit.comments == file) return WriteOutcome::Same();
-  TempFileBeside temp(path);
+  TempFileBeside temp(target);
   if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
   TempFileSink output(temp);
   if (CommentEditWrite(edit, output) != 0) {
@@ -63,14 +62,10 @@ WriteOutcome RepageStream(const std::string& path, const CommentList& tags) {
 
 // On any failure the file stays as it was: an in-place write puts back what
 // it changed, and a new file takes the old one's place only when complete.
-WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name) {
+WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName&, WriteTarget& target) {
   CommentList tags = TagComments(state);
-  {
-    OpenedFile file(name.path, O_RDONLY);
-    if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
-    if (std::optional<WriteOutcome> done = WriteHeaderPages(name.path, file.fd(), tags)) return *done;
-  }
-  return RepageStream(name.path, tags);
+  if (std::optional<WriteOutcome> done = WriteHeaderPages(target, tags)) return *done;
+  return RepageStream(target, tags);
 }
 
 }  // namespace vlm

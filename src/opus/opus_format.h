@@ -13,7 +13,7 @@ constexpr LONG kOpusRate = 48000;
 constexpr LONG kOpusFormatTag = 0x704F;
 
 void ReadOpusFile(AudioState& state, const FileName& name);
-WriteOutcome WriteOpusFile(AudioState& state, const FileName& name);
+WriteOutcome WriteOpusFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 when the file's first logical stream is Opus, 0 otherwise.
 int ProbeOpusFile(const std::string& path);
 

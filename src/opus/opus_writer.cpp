@@ -6,7 +6,6 @@
 #include "ogg/ogg_header_rewrite.h"
 #include "opus/opus_format.h"
 #include "opus/opus_head.h"
-#include "vlm/opened_file.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -20,10 +19,8 @@ constexpr int kTagsPacket = 1;
 // place when they fit the header pages, else a new file whose audio pages
 // are copied as they stand. RFC 7845 has the audio begin on a fresh page, so
 // the header pages of a conforming file are always its own.
-WriteOutcome WriteOpusFile(AudioState& state, const FileName& name) {
-  OpenedFile file(name.path, O_RDONLY);
-  if (!file.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
-  std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(file.fd(), 2);
+WriteOutcome WriteOpusFile(AudioState& state, const FileName&, WriteTarget& target) {
+  std::optional<OggHeaderRegion> region = ReadOggHeaderRegion(target.fd(), 2);
   OpusHead head;
   if (!region || !ParseOpusHead(region->packets[0], head))
     return WriteOutcome::Refuse("not an Ogg Opus stream whose header pages can be rewritten");
@@ -42,7 +39,7 @@ WriteOutcome WriteOpusFile(AudioState& state, const FileName& name) {
   if (!tags) return WriteOutcome::Refuse("the comments are too long");
   std::vector<OggPacketBytes> packets = region->packets;
   packets[kTagsPacket] = std::move(*tags);
-  return WriteOggHeaderPackets(name.path, file.fd(), *region, packets, extraData ? -1 : kTagsPacket);
+  return WriteOggHeaderPackets(target, *region, packets, extraData ? -1 : kTagsPacket);
 }
 
 }  // namespace vlm

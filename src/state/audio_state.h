@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "state/cue_list.h"
-#include "vlm/write_lock.h"
+#include "vlm/file_snapshot.h"
 #include "state/genres.h"
 #include "state/tag_text.h"
 #include "state/wma_component.h"
@@ -60,7 +60,9 @@ struct AudioState {
   // The file the last read saw, so a later write can tell whether someone
   // changed it in between; and the cues as that read (or our write) left them.
   FileSnapshot readSnapshot;
-  std::string readPath;  // links resolved
+  uint64_t readMark = 0;         // ContentMarkOf the bytes the read saw
+  bool readThroughRecord = false;  // the read saw an interrupted write's old bytes
+  std::string readPath;          // the name read, absolute (links not resolved)
   uint64_t cuesAsRead = 0;
 
   WmaComponent wma;  // held while WMA support is on

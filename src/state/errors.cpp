@@ -64,6 +64,7 @@ HRESULT ReportWriteOutcome(const WriteOutcome& outcome, const std::string& path)
       break;
     case WriteStatus::ChangedDuringWrite:
     case WriteStatus::ChangedSinceRead:
+    case WriteStatus::Busy:
       failure = Failure::Busy;
       break;
     case WriteStatus::CuesNotSupported:

@@ -6,6 +6,7 @@
 
 #include "state/audio_state.h"
 #include "state/write_outcome.h"
+#include "vlm/write_target.h"
 
 namespace vlm {
 
@@ -21,7 +22,9 @@ struct FormatDescriptor {
   // queries then go on to the next probe). Null: no probe of the file alone.
   int (*probe)(const std::string& path);
   void (*read)(AudioState& state, const FileName& name);
-  WriteOutcome (*write)(AudioState& state, const FileName& name);  // null: no writer
+  // Writes the file the target holds open and locked (the name is for
+  // messages and for the parts that reach the target by it). Null: no writer.
+  WriteOutcome (*write)(AudioState& state, const FileName& name, WriteTarget& target);
   bool infoSupported;                // IsInfoSupported answers by the probe
   bool cuesWritable;                 // a write keeps the host's cue points
   // The probe of a format that asks a component held in the state instead

@@ -28,7 +28,7 @@ WriteOutcome WriteOutcome::FromErrno(int err, std::string what) {
   return {status, err, std::move(what)};
 }
 
-WriteOutcome WithCauseOf(WriteOutcome said, const FileWriteLock::StepFailure& failure) {
+WriteOutcome WithCauseOf(WriteOutcome said, const WriteTarget::StepFailure& failure) {
   if (!failure.failed || said.status == WriteStatus::NoWriter) return said;
   std::string detail = said.ok() ? std::string() : said.detail;
   if (!failure.keptCopy.empty()) detail = "the new content is kept in " + failure.keptCopy;
@@ -63,6 +63,9 @@ std::string DescribeOutcome(const WriteOutcome& o, const std::string& path) {
       break;
     case WriteStatus::ChangedSinceRead:
       cause = "the file changed since it was read";
+      break;
+    case WriteStatus::Busy:
+      cause = "busy: another process holds the file";
       break;
     case WriteStatus::CuesNotSupported:
       cause = "cue points of this format cannot be written";

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "vlm/write_lock.h"
+#include "vlm/write_target.h"
 
 namespace vlm {
 
@@ -19,6 +19,7 @@ enum class WriteStatus {
   CannotOpen,
   ChangedDuringWrite,  // another process changed the file during the write
   ChangedSinceRead,    // the file is not what the read saw
+  Busy,                // another process held the file's lock past the wait
   CuesNotSupported,    // the format cannot hold the changed cue points
 };
 
@@ -42,7 +43,7 @@ struct WriteOutcome {
 // writer that saw only "it did not work" gets the real cause (the errno, a
 // change under the write), and one that ignored a failed step is not
 // believed.
-WriteOutcome WithCauseOf(WriteOutcome said, const FileWriteLock::StepFailure& failure);
+WriteOutcome WithCauseOf(WriteOutcome said, const WriteTarget::StepFailure& failure);
 
 // One sentence naming the cause and the file, for the error record.
 std::string DescribeOutcome(const WriteOutcome& outcome, const std::string& path);

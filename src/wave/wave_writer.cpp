@@ -67,8 +67,8 @@ bool Materialize(const InPlacePatch& patch, const ChunkRender& content, std::vec
 
 class WaveWrite {
  public:
-  WaveWrite(const std::string& path, const WaveLayout& layout, const ChunkRender& content)
-      : path_(path), layout_(layout), content_(content) {}
+  WaveWrite(WriteTarget& target, const WaveLayout& layout, const ChunkRender& content)
+      : target_(target), layout_(layout), content_(content) {}
 
   // The file laid out anew is the only way: its old tags lie elsewhere too,
   // its sizes are wrong, or the tags carry much over.
@@ -76,7 +76,7 @@ class WaveWrite {
   // Nothing when the new chunks find no place that an 8-byte header makes
   // visible.
   std::optional<WriteOutcome> InPlace(InPlacePatch& patch);
-  WriteOutcome Rewrite(int sourceFd);
+  WriteOutcome Rewrite();
 
  private:
   bool PlaceInFront(InPlacePatch& patch, const std::vector<uint8_t>& c) const;
@@ -85,7 +85,7 @@ class WaveWrite {
   bool FitsRiff(uint64_t end) const { return end - layout_.riffDataOffset <= UINT32_MAX; }
   bool HasTrailingBytes() const { return layout_.trailingStart < layout_.fileLength; }
 
-  const std::string& path_;
+  WriteTarget& target_;
   const WaveLayout& layout_;
   const ChunkRender& content_;
 };
@@ -176,7 +176,8 @@ bool WriteZeros(TempFileBeside& out, uint64_t size) {
   return true;
 }
 
-WriteOutcome WaveWrite::Rewrite(int sourceFd) {
+WriteOutcome WaveWrite::Rewrite() {
+  const int sourceFd = target_.fd();
   const uint64_t n = content_.size();
   const uint64_t contentAt = layout_.areaStart;
   // The JUNK chunk behind them takes the next chunks whole before the old
@@ -187,7 +188,7 @@ WriteOutcome WaveWrite::Rewrite(int sourceFd) {
   const uint64_t newEnd = contentAt + n + (padding ? 8 + padding : 0);
   if (!FitsRiff(newEnd)) return WriteOutcome::Refuse("the tags would make the RIFF chunk larger than 4 GiB");
 
-  TempFileBeside out(path_);
+  TempFileBeside out(target_);
   if (!out.ok()) return WriteOutcome::FromErrno(errno ? errno : EIO, "making the replacement file");
   auto failed = [&](const char* what) {
     int err = errno ? errno : EIO;
@@ -228,11 +229,11 @@ WriteOutcome WaveWrite::Rewrite(int sourceFd) {
 
 }  // namespace
 
-WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
-  InPlacePatch patch(name.path);
+WriteOutcome WriteWaveFile(AudioState& state, const FileName&, WriteTarget& target) {
+  InPlacePatch patch(target);
   if (!patch.ok()) return WriteOutcome::FromErrno(errno ? errno : EIO, "opening the file");
   RiffFile file;
-  if (!file.Open(name.path, RiffFile::Access::Read)) return WriteOutcome::FromErrno(errno ? errno : EIO, "opening the file");
+  if (!file.OpenDescriptor(target.fd())) return WriteOutcome::FromErrno(errno ? errno : EIO, "opening the file");
   WaveLayout layout;
   std::string why = ScanWaveLayout(file, &layout);
   if (!why.empty()) return WriteOutcome::Refuse(why);
@@ -267,14 +268,10 @@ WriteOutcome WriteWaveFile(AudioState& state, const FileName& name) {
   // The writer leaves the cursor on the last cue.
   state.cues.SetCurrent(state.cues.count());
 
-  WaveWrite write(name.path, layout, content);
+  WaveWrite write(target, layout, content);
   if (!write.NeedsRewrite())
     if (std::optional<WriteOutcome> o = write.InPlace(patch)) return *o;
-  int source = ::open(name.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return WriteOutcome::FromErrno(errno, "opening the file");
-  WriteOutcome o = write.Rewrite(source);
-  ::close(source);
-  return o;
+  return write.Rewrite();
 }
 
 }  // namespace vlm

@@ -134,7 +134,7 @@ int ProbeWmaFile(AudioState& state, const FileName& name) {
   return code == 0 ? 1 : 0;
 }
 
-WriteOutcome WriteWmaFile(AudioState& state, const FileName& name) {
+WriteOutcome WriteWmaFile(AudioState& state, const FileName& name, WriteTarget&) {
   IWmaMetadata* wma = state.wma.get();
   if (!wma) return {WriteStatus::NoWriter, 0, {}};
   for (const TagBridge& t : kTags) {

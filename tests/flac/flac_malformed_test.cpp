@@ -8,6 +8,7 @@
 #include "state/audio_state.h"
 #include "flac/flac_format.h"
 #include "support/test_support.h"
+#include "support/write_through_target.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(FlacMalformed, OnlyWholeMetadataIsWritten) {
     vlmtest::WriteFile(path, c.file);
     vlm::AudioState s;
     s.infoTitle.AssignWide(u"New");
-    vlm::WriteOutcome outcome = vlm::WriteFlacFile(s, vlm::FileName{nullptr, path});
+    vlm::WriteOutcome outcome = vlmtest::WriteThroughTarget(vlm::WriteFlacFile, s, vlm::FileName{nullptr, path});
     if (std::string(c.name) == "whole") {
       EXPECT_TRUE(outcome.ok());
       EXPECT_EQ(ReadBytes(vlmtest::ReadFile(path)).title, "New");

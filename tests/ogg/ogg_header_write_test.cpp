@@ -8,6 +8,7 @@
 #include "ogg/ogg_test_util.h"
 #include "support/failing_writes.h"
 #include "support/test_support.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 
 namespace vlm {
@@ -57,7 +58,7 @@ void SetTitle(const std::string& path, const std::u16string& title, const std::u
   AudioState s;
   s.infoTitle.AssignWide(title);
   s.infoArtist.AssignWide(artist);
-  WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+  WriteOutcome w = vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   ASSERT_TRUE(w.ok()) << w.detail;
 }
 
@@ -223,7 +224,7 @@ TEST(OggHeaderWrite, NothingChangedWritesNothing) {
   AudioState s;
   s.infoTitle.AssignWide(u"same");
   s.infoArtist.AssignWide(u"one");
-  WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+  WriteOutcome w = vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   EXPECT_EQ(w.status, WriteStatus::Unchanged);
   EXPECT_EQ(vlmtest::ReadFile(path), before);
   EXPECT_EQ(InodeOf(path), inode);
@@ -284,7 +285,7 @@ TEST(OggHeaderWrite, AFailureAtAnyStepLeavesTheOriginal) {
       bool triggered;
       {
         vlmtest::FailingWrites failing(failAt);
-        w = WriteOggVorbisFile(s, FileName{nullptr, path});
+        w = vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
         triggered = failing.triggered();
       }
       EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"}) << c.name << " failAt " << failAt;

@@ -9,6 +9,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_test_util.h"
 #include "support/test_support.h"
+#include "support/write_through_target.h"
 
 namespace vlm {
 namespace {
@@ -98,7 +99,7 @@ TEST(OggHostileFiles, WritesKeepTheTail) {
   Bytes before = vlmtest::ReadFile(path);
   AudioState s;
   s.infoTitle.AssignWide(u"new");
-  ASSERT_TRUE(WriteOggVorbisFile(s, FileName{nullptr, path}).ok());
+  ASSERT_TRUE(vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path}).ok());
   Bytes after = vlmtest::ReadFile(path);
   EXPECT_TRUE(vlmtest::EndsWith(after, Bytes(before.begin() + (long)Head().size(), before.end())));
   AudioState r;
@@ -147,7 +148,7 @@ TEST(OggHostileFiles, JunkAmongTheAudioPages) {
     vlmtest::WriteFile(path, before);
     AudioState s;
     s.infoTitle.AssignWide(std::u16string(100000, u'j'));
-    WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+    WriteOutcome w = vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
     Bytes after = vlmtest::ReadFile(path);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"junk.ogg"}) << c.name;
     if (!c.written) {

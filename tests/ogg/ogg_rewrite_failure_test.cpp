@@ -9,6 +9,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_test_util.h"
 #include "support/test_support.h"
+#include "support/write_through_target.h"
 
 namespace vlm {
 namespace {
@@ -88,7 +89,7 @@ TEST_P(OggRewriteRefuses, LeavesTheFileAsItWas) {
   vlmtest::WriteFile(path, before);
   AudioState s;
   s.infoTitle.AssignWide(u"t");
-  WriteOggVorbisFile(s, FileName{nullptr, path});
+  vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   EXPECT_EQ(vlmtest::ReadFile(path), before);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.ogg"});
 }
@@ -190,7 +191,7 @@ TEST(OggRewriteErrors, WriteFailingPartWayKeepsTheOriginal) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   AudioState s;
   s.infoTitle.AssignWide(u"t");
-  WriteOggVorbisFile(s, FileName{nullptr, path});
+  vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(vlmtest::ReadFile(path), before);
@@ -209,7 +210,7 @@ TEST(OggRewriteErrors, UnwritableDirectoryKeepsTheOriginal) {
   int status = vlmtest::RunAsOrdinaryUser([&] {
     AudioState s;
     s.infoTitle.AssignWide(std::u16string(5000, u't'));  // more than the header pages hold
-    WriteOutcome w = WriteOggVorbisFile(s, FileName{nullptr, path});
+    WriteOutcome w = vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
     return w.status == WriteStatus::NoPermission ? 0 : 1;
   });
   ::chmod(dir.path().c_str(), 0755);
@@ -221,7 +222,7 @@ TEST(OggRewriteErrors, UnwritableDirectoryKeepsTheOriginal) {
 TEST(OggRewriteErrors, MissingFileIsNotCreated) {
   TempDir dir;
   AudioState s;
-  WriteOggVorbisFile(s, FileName{nullptr, dir.File("missing.ogg")});
+  vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, dir.File("missing.ogg")});
   EXPECT_TRUE(dir.Entries().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "ogg/ogg_format.h"
 #include "ogg/ogg_test_util.h"
 #include "support/test_support.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 
 namespace vlm {
@@ -64,7 +65,7 @@ TEST(OggRewrite, RoundTripKeepsTagsPacketsSerialAndOtherComments) {
   {
     AudioState s;
     SetEveryTag(s);
-    WriteOggVorbisFile(s, name);
+    vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, name);
   }
   Bytes after = vlmtest::ReadFile(path);
   ASSERT_NE(before, after);
@@ -250,7 +251,7 @@ TEST(OggRewrite, ChainedFileKeepsItsSecondLink) {
   vlmtest::WriteFile(path, before);
   AudioState s;
   s.infoArtist.AssignWide(u"new");
-  WriteOggVorbisFile(s, FileName{nullptr, path});
+  vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   Bytes after = vlmtest::ReadFile(path);
   EXPECT_TRUE(EndsWith(after, link2));
   ExpectSamePackets(before, after, kSerial);
@@ -318,7 +319,7 @@ TEST(OggRewrite, KeepsPermissionsAndLeavesOtherFilesAlone) {
   vlmtest::WriteFile(dir.File("song.ogg.ogg"), std::string("mine"));
   AudioState s;
   s.infoTitle.AssignWide(u"t");
-  WriteOggVorbisFile(s, FileName{nullptr, path});
+  vlmtest::WriteThroughTarget(WriteOggVorbisFile, s, FileName{nullptr, path});
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include "support/failing_writes.h"
 #include "support/test_support.h"
 #include "vlm/fileutil.h"
+#include "vlm/opened_name.h"
 
 using vlmtest::TempDir;
 
@@ -18,13 +20,15 @@ TEST(FileHelpers, LengthAndReadOnly) {
   EXPECT_EQ(vlm::FileLength(dir.path()), -1);
 
   ASSERT_EQ(chmod(f.c_str(), 0444), 0);
-  EXPECT_TRUE(vlm::IsReadOnly(f));
-  ASSERT_TRUE(vlm::MakeWritable(f));
+  {
+    vlm::OpenedName opened = vlm::OpenedName::Open(f, O_RDONLY);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(vlm::TakeOffReadOnlyMark(opened.fd()));
+  }
   struct stat st;
   ASSERT_EQ(stat(f.c_str(), &st), 0);
   // Only the owner's write bit is added.
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_FALSE(vlm::IsReadOnly(f));
 }
 
 TEST(TempFileBeside, CommitReplacesAndKeepsPermissions) {

@@ -1,15 +1,21 @@
-// A change in place that was cut off leaves a record beside the file; the
-// next reader or writer applies it, and never one that is damaged, meant for
-// another file, or planted by someone else.
+// A change in place that was cut off leaves a record beside the file. A read
+// reads through it (it sees the old bytes, and writes nothing); the next
+// writer applies it, and never one that is damaged, meant for another file,
+// planted by someone else, or whose write had finished.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "support/test_support.h"
+#include "vlm/byte_source.h"
 #include "vlm/fileutil.h"
 #include "vlm/inplace_patch.h"
-#include "vlm/interrupted_write.h"
+#include "vlm/opened_name.h"
 #include "vlm/undo_record.h"
+#include "vlm/write_target.h"
 
 using namespace vlmtest;
 
@@ -18,38 +24,90 @@ namespace {
 Bytes B8(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Leaves what a writer killed after flushing its record leaves: a record of
-// the old bytes at 2..5 and length 10, and a file that is part new.
-void LeaveInterruptedWrite(const std::string& path) {
+// the old bytes at 2..5 and length 10 for a write meant to leave
+// "01NEWS6789ab", and a file that is part new.
+void LeaveInterruptedWrite(const std::string& path, const std::string& fileAfter = "01NEWS6789") {
   WriteFile(path, std::string("0123456789"));
-  vlm::FileSnapshot file = vlm::SnapshotOf(path);
-  vlm::FreshFile record = vlm::MakeFreshFileBeside(path);
-  ASSERT_TRUE(record.ok());
-  ASSERT_TRUE(vlm::WriteAllAt(record.fd, "2345", 4, 0));
-  int err = 0;
-  ASSERT_TRUE(vlm::PublishRecord(record, path, file, 10, {{2, 4}}, &err)) << err;
-  vlm::DiscardFreshFile(record);
-  WriteFile(path, std::string("01NEWS6789 and more"));  // same inode: WriteFile truncates
+  {
+    vlm::WriteTarget target(path);
+    ASSERT_TRUE(target.ok());
+    vlm::FreshFile record = vlm::MakeFreshFileBeside(target);
+    ASSERT_TRUE(record.ok());
+    ASSERT_TRUE(vlm::WriteAllAt(record.fd, "2345", 4, 0));
+    vlm::RecordPlan plan;
+    plan.lengthToSet = 10;
+    plan.ranges = {{2, 4}};
+    plan.extents = {{2, 4}, {10, 2}};
+    plan.newLength = 12;
+    const std::string meant = "01NEWS6789ab";
+    plan.newStateSum = vlm::StateChecksum(
+        [&](uint64_t at, uint8_t* out, size_t n) {
+          std::memcpy(out, meant.data() + at, n);
+          return n;
+        },
+        plan.extents, plan.newLength);
+    plan.mode = 0644;
+    int err = 0;
+    ASSERT_TRUE(vlm::PublishRecord(record, target, plan, &err)) << err;
+  }
+  WriteFile(path, fileAfter);  // same inode: WriteFile truncates
 }
 
-std::string RecordOf(const std::string& path) { return vlm::RecordPathFor(path, vlm::SnapshotOf(path).ino); }
+std::string RecordOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  const size_t slash = path.find_last_of('/');
+  return path.substr(0, slash + 1) + vlm::RecordLeafFor(path.substr(slash + 1), st.st_ino);
+}
+
+// What a read of the file sees: the bytes through a sound record, or the file's.
+Bytes ReadThrough(const std::string& path) {
+  vlm::OpenedName file = vlm::OpenedName::Open(path, O_RDONLY);
+  EXPECT_TRUE(file.ok());
+  std::unique_ptr<vlm::ByteSource> overlay = vlm::OverlayOfRecord(file);
+  if (!overlay) return ReadFile(path);
+  Bytes b((size_t)overlay->Length());
+  EXPECT_EQ(overlay->ReadAt(0, b.data(), b.size()), b.size());
+  return b;
+}
+
+void OpenForWriting(const std::string& path) {
+  vlm::WriteTarget target(path);
+  ASSERT_TRUE(target.ok());
+}
 
 }  // namespace
 
-TEST(UndoRecord, TheNextReadOrWritePutsTheOldBytesBack) {
+TEST(UndoRecord, AReadReadsThroughItAndTheNextWriterPutsTheOldBytesBack) {
   TempDir dir;
   const std::string path = dir.File("a.mp3");
   LeaveInterruptedWrite(path);
   ASSERT_EQ(access(RecordOf(path).c_str(), F_OK), 0);
-  vlm::RecoverInterruptedWriteOf(path);
+  EXPECT_EQ(ReadThrough(path), B8("0123456789"));
+  // The read wrote nothing.
+  EXPECT_EQ(ReadFile(path), B8("01NEWS6789"));
+  EXPECT_EQ(access(RecordOf(path).c_str(), F_OK), 0);
+
+  OpenForWriting(path);
   EXPECT_EQ(ReadFile(path), B8("0123456789"));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.mp3"});
 
-  // A writer finds it as well, before it reads anything.
+  // A patch finds it as well, before it reads anything.
   LeaveInterruptedWrite(path);
   vlm::InPlacePatch patch(path);
   ASSERT_TRUE(patch.ok());
   EXPECT_EQ(patch.length(), 10u);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.mp3"});
+}
+
+TEST(UndoRecord, AWriteThatHadFinishedIsKept) {
+  TempDir dir;
+  const std::string path = dir.File("a.mpc");
+  LeaveInterruptedWrite(path, "01NEWS6789ab");
+  EXPECT_EQ(ReadThrough(path), B8("01NEWS6789ab"));
+  OpenForWriting(path);
+  EXPECT_EQ(ReadFile(path), B8("01NEWS6789ab"));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.mpc"});
 }
 
 TEST(UndoRecord, AnUnsoundRecordIsNotApplied) {
@@ -78,8 +136,9 @@ TEST(UndoRecord, AnUnsoundRecordIsNotApplied) {
     // chown to a stranger needs root; as anyone else the owner is already us.
     if (c.spoil == cases[2].spoil && geteuid() != 0) continue;
     c.spoil(RecordOf(path));
-    vlm::RecoverInterruptedWriteOf(path);
-    EXPECT_EQ(ReadFile(path), B8("01NEWS6789 and more")) << c.what;
+    EXPECT_EQ(ReadThrough(path), B8("01NEWS6789")) << c.what;
+    OpenForWriting(path);
+    EXPECT_EQ(ReadFile(path), B8("01NEWS6789")) << c.what;
   }
   // A record for another file (its inode) is not this one's.
   TempDir dir;
@@ -88,7 +147,8 @@ TEST(UndoRecord, AnUnsoundRecordIsNotApplied) {
   WriteFile(other, std::string("another file"));
   const std::string record = RecordOf(path);
   ASSERT_EQ(rename(record.c_str(), RecordOf(other).c_str()), 0);
-  vlm::RecoverInterruptedWriteOf(other);
+  EXPECT_EQ(ReadThrough(other), B8("another file"));
+  OpenForWriting(other);
   EXPECT_EQ(ReadFile(other), B8("another file"));
 }
 

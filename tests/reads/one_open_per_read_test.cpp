@@ -33,13 +33,13 @@ TEST_P(OneOpenPerRead, TheExaminedFileServesTheWholeRead) {
   SHORT type = 0;
   o->get_Type(&type);
   EXPECT_EQ(type, GetParam().type);
-  // Each read holds its file only while it lasts: a second read of the same
-  // object, and a write, open the file as they need.
+  // A write opens its directory and its file once, relative to the
+  // directory, and no part of the writer opens the name again.
   ASSERT_EQ(o->GetAudioInformation(vlmtest::B(path).get()), S_OK);
   if (type != TYPE_AVI) {
     vlmtest::OpensOfFile opens(path);
     EXPECT_EQ(o->SetAudioInformation(vlmtest::B(path).get()), S_OK);
-    EXPECT_GT(opens.count(), 0);
+    EXPECT_EQ(opens.count(), 0);
   }
 }
 
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, OneOpenPerRead, ::testing::ValuesIn(kCases),
                            return n;
                          });
 
-// A name through a symbolic link is examined the older way, and each part of
-// the read opens the file itself: it still reads whole.
-TEST(OneOpenPerReadThroughALink, EachPartOpensTheFileItself) {
+// A name through a symbolic link is followed once, at the first open, and
+// the file reached serves the whole read.
+TEST(OneOpenPerReadThroughALink, TheLinkIsFollowedOnce) {
   vlmtest::TempDir dir;
   const std::string path = dir.File("song.ogg"), link = dir.File("link.ogg");
   vlmtest::WriteFile(path, vlmtest::ReadFile(std::string(VLM_FIXTURES) + "/ogg/oggenc_tagged.ogg"));
@@ -68,7 +68,7 @@ TEST(OneOpenPerReadThroughALink, EachPartOpensTheFileItself) {
   auto o = vlmtest::NewObject();
   vlmtest::OpensOfFile opens(link);
   ASSERT_EQ(o->GetAudioInformation(vlmtest::B(link).get()), S_OK);
-  EXPECT_GT(opens.count(), 0);
+  EXPECT_EQ(opens.count(), 0);
   SHORT type = 0;
   o->get_Type(&type);
   EXPECT_EQ(type, TYPE_OGG);

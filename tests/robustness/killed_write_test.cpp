@@ -24,7 +24,7 @@ struct Reading {
 
 class KilledWrite : public ::testing::TestWithParam<vlmtest::WrittenFixture> {
  protected:
-  // Read through the component, which first applies any record left behind.
+  // Read through the component, which reads through any record left behind.
   Reading Read(const std::string& path) {
     Reading r;
     auto o = vlmtest::NewObject();
@@ -83,11 +83,13 @@ TEST_P(KilledWrite, LeavesTheOldOrTheNewTags) {
     ASSERT_TRUE(isNew || Matches(now.title, old)) << "kill " << kill << " left " << now.title.substr(0, 40);
     (isNew ? tookNew : keptOld)++;
     if (isNew) old = title;
-    // The read applied and removed any undo record. A kill between naming
-    // the new file and renaming it over the original (two calls) can leave
-    // that name; the next write removes it.
+    // A read writes nothing: it reads through an undo record, which the next
+    // write applies and removes. A kill between naming the new file and
+    // renaming it over the original (two calls) can leave that name; the
+    // next write removes it.
     for (const std::string& e : dir.Entries())
-      ASSERT_TRUE(e == "song" + GetParam().extension || e.find(".vlmtmp-") != std::string::npos)
+      ASSERT_TRUE(e == "song" + GetParam().extension || e.find(".vlmtmp-") != std::string::npos ||
+                  e.find(".vlmundo-") != std::string::npos)
           << "kill " << kill << " left " << e;
   }
   EXPECT_GT(keptOld + tookNew, 0);

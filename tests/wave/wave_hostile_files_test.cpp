@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "support/write_through_target.h"
 #include "wave/hostile_wave_files.h"
 #include "wave/wave_test_support.h"
 
@@ -100,7 +101,7 @@ TEST_F(WaveHostileFiles, ACutTextKeepsTheFileBytesWhenAnotherFieldIsWritten) {
   const Bytes before = ReadFile(path);
   ReadWave(path, state);
   Put(state.infoArtist, "Another field");
-  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+  ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
   const Bytes text(before.begin() + 164, before.begin() + 164 + (3 << 20));
   Bytes after = ReadFile(path);
   EXPECT_NE(std::search(after.begin(), after.end(), text.begin(), text.end()), after.end())
@@ -116,7 +117,7 @@ TEST_F(WaveHostileFiles, WritingBesideAHugeSparseTextKeepsTheFileSparse) {
   hostile::SparseText(path, size);
   ReadWave(path, state);
   Put(state.infoArtist, "Artist");
-  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+  ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_LT((uint64_t)st.st_blocks * 512, 16u << 20) << "the hole was not copied";

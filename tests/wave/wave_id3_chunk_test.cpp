@@ -15,6 +15,7 @@
 
 #include "support/peer_tools.h"
 #include "support/riff_builder.h"
+#include "support/write_through_target.h"
 #include "wave/wave_test_support.h"
 
 using namespace vlmtest;
@@ -116,7 +117,7 @@ class WaveId3Chunk : public ::testing::Test {
     vlm::AudioState s;
     ReadWave(path, s);
     Put(s.infoTitle, title);
-    ASSERT_TRUE(vlm::WriteWaveFile(s, NameOf(path)).ok()) << path;
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, s, NameOf(path)).ok()) << path;
   }
   TempDir dir;
 };
@@ -205,7 +206,7 @@ TEST_F(WaveId3Chunk, OnlyChangedFieldsReachTheTag) {
     vlm::CueValues v;
     v.position = 10;
     ASSERT_TRUE(s.cues.InsertSorted(v));
-    ASSERT_TRUE(vlm::WriteWaveFile(s, NameOf(path)).ok());
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, s, NameOf(path)).ok());
     EXPECT_EQ(id3Of(), tag);
   }
   {
@@ -214,7 +215,7 @@ TEST_F(WaveId3Chunk, OnlyChangedFieldsReachTheTag) {
     ReadWave(path, s);
     s.infoArtist.AssignEmpty();
     s.infoTrack = 0;
-    ASSERT_TRUE(vlm::WriteWaveFile(s, NameOf(path)).ok());
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, s, NameOf(path)).ok());
     vlm::AudioState back;
     ReadWave(path, back);
     ExpectFields(back, {"Mütagen title", "", "Album", "Kommentar", "Jazz", 1999, 0}, "emptied");
@@ -331,7 +332,7 @@ TEST_F(WaveId3Chunk, AChunkThatIsNoReadableTagIsReadAsAbsentAndKept) {
     // A write keeps the chunk's bytes, or leaves the file as it was.
     const Bytes id3(c.file.begin() + (long)base.size(), c.file.end());
     Put(s.infoTitle, "New");
-    bool written = vlm::WriteWaveFile(s, NameOf(path)).ok();
+    bool written = vlmtest::WriteThroughTarget(vlm::WriteWaveFile, s, NameOf(path)).ok();
     const Bytes after = ReadFile(path);
     if (!written) {
       EXPECT_EQ(after, c.file);

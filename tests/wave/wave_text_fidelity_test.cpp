@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/riff_builder.h"
+#include "support/write_through_target.h"
 #include "wave/wave_test_support.h"
 
 using namespace vlmtest;
@@ -74,7 +75,7 @@ TEST_F(WaveTextFidelity, FieldsTheHostLeftAloneKeepTheirBytes) {
                                      Chunk("ICRD", ZText("2003-05-01")), Chunk("IPRT", ZText("7/12"))})});
     Read(file);
     Put(state.infoTitle, "Changed");
-    ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
     Bytes now = ReadFile(path);
     EXPECT_EQ(InfoEntry(now, "IART"), ZRaw(c.artist));
     EXPECT_EQ(InfoEntry(now, "ICMT"), ZRaw(c.comments));
@@ -112,7 +113,7 @@ TEST_F(WaveTextFidelity, AChangedTextGoesInTheEncodingTheFileUses) {
     SCOPED_TRACE(c.what);
     Read(c.file);
     Put(state.infoComments, c.put);
-    ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
     EXPECT_EQ(InfoEntry(ReadFile(path), "ICMT"), ZRaw(c.bytes));
     vlm::AudioState back;
     ReadWave(path, back);

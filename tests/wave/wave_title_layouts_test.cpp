@@ -9,6 +9,7 @@
 
 #include "support/riff_builder.h"
 #include "support/tool_run.h"
+#include "support/write_through_target.h"
 #include "wave/wave_test_support.h"
 
 using namespace vlmtest;
@@ -102,7 +103,7 @@ TEST_F(WaveTitleLayouts, WritesKeepTheLayoutAndMoveNoField) {
         Put(s.infoTitle, title);
         Put(s.infoAlbum, album);
         Put(s.infoArtist, artist);
-        ASSERT_TRUE(vlm::WriteWaveFile(s, NameOf(path)).ok());
+        ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, s, NameOf(path)).ok());
         vlm::AudioState back;
         ReadWave(path, back);
         EXPECT_EQ(U8(back.infoTitle), title);
@@ -132,7 +133,7 @@ TEST_F(WaveTitleLayouts, InTheOwnLayoutAnAlbumEqualToTheTitleGoesToIprdToo) {
   WriteFile(path, Wave({Fmt(), Audio(), List("INFO", {Entry("INAM", "Old album")}), Disp("Old title")}));
   Put(state.infoTitle, "Both");
   Put(state.infoAlbum, "Both");
-  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+  ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
   EXPECT_EQ(VisibleChunks(ReadFile(path)),
             VisibleChunks(Wave({Fmt(), Audio(), List("INFO", {Entry("INAM", "Both"), Entry("IPRD", "Both")}), Disp("Both")})));
   vlm::AudioState back;
@@ -146,7 +147,7 @@ TEST_F(WaveTitleLayouts, AfterATitleWriteFfprobeShowsTheNewTitleAndTheOldAlbum) 
   WriteFile(path, ReadFile(FixturePath("wave/info_before_data_ffmpeg.wav")));
   ReadWave(path, state);
   Put(state.infoTitle, "A new title");
-  ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+  ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
   Probe p = FfProbe(path);
   EXPECT_EQ(p.title, "A new title");
   EXPECT_EQ(p.album, "Ffmpeg Album");

@@ -3,6 +3,7 @@
 
 #include "support/failing_writes.h"
 #include "support/riff_builder.h"
+#include "support/write_through_target.h"
 #include "wave/wave_test_support.h"
 
 using namespace vlmtest;
@@ -25,7 +26,7 @@ TEST(WaveWriterFailure, EveryFailingStepLeavesTheOriginal) {
     bool triggered;
     {
       FailingWrites failing(failAt);
-      written = vlm::WriteWaveFile(state, NameOf(path));
+      written = vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path));
       triggered = failing.triggered();
     }
     if (!triggered) {

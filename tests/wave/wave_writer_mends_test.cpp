@@ -7,6 +7,7 @@
 
 #include "support/as_nobody.h"
 #include "support/riff_builder.h"
+#include "support/write_through_target.h"
 #include "vlm/endian.h"
 #include "wave/wave_test_support.h"
 
@@ -24,7 +25,7 @@ class WaveWriterMends : public WaveFileTest {
  protected:
   vlm::WriteOutcome WriteInto(const Bytes& bytes) {
     WriteFile(path, bytes);
-    return vlm::WriteWaveFile(state, NameOf(path));
+    return vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path));
   }
 };
 
@@ -94,7 +95,7 @@ TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
     for (int i = 0; i < 40; ++i) {
       Put(state.infoComments, std::string(c.length(i), (char)('a' + i % 26)));
       longest = std::max(longest, c.length(i));
-      ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok()) << i;
+      ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok()) << i;
       Bytes now = ReadFile(path);
       sizes.push_back(now.size());
       ASSERT_EQ(vlm::LoadLE32(now.data() + 4) + 8, now.size()) << i;
@@ -107,7 +108,7 @@ TEST_F(WaveWriterMends, RepeatedWritesReuseTheFreedSlots) {
     if (c.length(0) == c.length(1)) {
       EXPECT_EQ(sizes[2], sizes.back());
     }
-    ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+    ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
     EXPECT_EQ(ReadFile(path).size(), sizes.back()) << "writing the same tags again changes nothing";
   }
 }
@@ -130,7 +131,7 @@ TEST_F(WaveWriterMends, BytesBehindTheRiffChunkStayBehindIt) {
       Put(state.infoTitle, title);
       Bytes before = ReadFile(path);
       if (title[0] == 'F') WriteFile(path, Concat({Wave({Fmt(), Audio()}), c.behind}));
-      ASSERT_TRUE(vlm::WriteWaveFile(state, NameOf(path)).ok());
+      ASSERT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).ok());
       Bytes now = ReadFile(path);
       uint64_t riffEnd = vlm::LoadLE32(now.data() + 4) + 8;
       ASSERT_EQ(riffEnd + c.behind.size(), now.size());
@@ -185,7 +186,7 @@ TEST_F(WaveWriterMends, FilesTheWriterLeavesUntouched) {
     EXPECT_EQ(WriteInto(c.bytes).status, vlm::WriteStatus::Refused) << c.what;
     EXPECT_EQ(ReadFile(path), c.bytes) << c.what;
   }
-  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(dir.File("missing.wav"))).status, vlm::WriteStatus::CannotOpen);
+  EXPECT_EQ(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(dir.File("missing.wav"))).status, vlm::WriteStatus::CannotOpen);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.wav"});
 }
 
@@ -195,7 +196,7 @@ TEST_F(WaveWriterMends, AReadOnlyFileIsNotOpenedForWriting) {
   WriteFile(path, file);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-  EXPECT_EQ(vlmtest::RunAsNobody([&] { return (int)vlm::WriteWaveFile(state, NameOf(path)).status; }),
+  EXPECT_EQ(vlmtest::RunAsNobody([&] { return (int)vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).status; }),
             (int)vlm::WriteStatus::NoPermission);
   EXPECT_EQ(ReadFile(path), file);
 }
@@ -206,13 +207,13 @@ TEST_F(WaveWriterMends, WhatTheWriterReports) {
   Bytes unknownCodec = Wave({FmtChunk(0x1234, 1, 8000, 1000, 2, 0), Audio()});
   WriteFile(path, unknownCodec);
   Put(state.infoArtist, "Someone");
-  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(path)).status, vlm::WriteStatus::Written);
-  EXPECT_EQ(vlm::WriteWaveFile(state, NameOf(path)).status, vlm::WriteStatus::Unchanged)
+  EXPECT_EQ(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).status, vlm::WriteStatus::Written);
+  EXPECT_EQ(vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path)).status, vlm::WriteStatus::Unchanged)
       << "the same tags again change no byte";
-  vlm::WriteOutcome refused = vlm::WriteWaveFile(state, NameOf(dir.File("missing.wav")));
+  vlm::WriteOutcome refused = vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(dir.File("missing.wav")));
   EXPECT_EQ(refused.status, vlm::WriteStatus::CannotOpen);
   WriteFile(path, Wave({Fmt(), List("INFO", {})}));
-  refused = vlm::WriteWaveFile(state, NameOf(path));
+  refused = vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path));
   EXPECT_EQ(refused.status, vlm::WriteStatus::Refused);
   EXPECT_EQ(refused.detail, "no data chunk");
 }

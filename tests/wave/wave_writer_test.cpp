@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/riff_builder.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 #include "wave/wave_test_support.h"
 
@@ -27,7 +28,7 @@ class WaveWriterTest : public WaveFileTest {
   // Writes the state into a file holding `bytes`; the writer's answer.
   vlm::WriteOutcome WriteInto(const Bytes& bytes) {
     WriteFile(path, bytes);
-    return vlm::WriteWaveFile(state, NameOf(path));
+    return vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path));
   }
   Bytes Written() { return ReadFile(path); }
 };

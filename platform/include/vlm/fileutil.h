@@ -1,4 +1,4 @@
-// File helpers: length, the read-only mark, positioned reads and writes, and
+// File helpers: length, positioned reads and writes, and
 // (through its own header) the safe replace that every writer moving audio
 // data goes through.
 #pragma once
@@ -13,10 +13,6 @@ namespace vlm {
 int64_t FileLength(const std::string& path);
 // True for an existing regular file (a symbolic link is followed).
 bool IsRegularFile(const std::string& path);
-// Read-only means the owner lacks write permission.
-bool IsReadOnly(const std::string& path);
-// Adds the owner's write bit and nothing else; false on failure.
-bool MakeWritable(const std::string& path);
 
 // Writes all of the buffer at an offset; false on any short write.
 bool WriteAllAt(int fd, const void* data, size_t size, int64_t offset);

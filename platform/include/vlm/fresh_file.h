@@ -1,21 +1,27 @@
-// A new file in the directory of another, that no one can see until it is
-// given a name: made with O_TMPFILE where the file system allows it, so a
-// process killed while writing it leaves nothing behind. Elsewhere it gets a
-// hidden name of our own pattern (".NAME.vlmtmp-XXXXXX") at once, and the
-// next write into that directory removes those its writer left.
+// A new file in the directory of a write target, that no one can see until
+// it is given a name: made with O_TMPFILE, so a process killed while writing
+// it leaves nothing behind. A file system without unnamed files gets one
+// name at once, derived from the target's name and inode
+// (".NAME.vlmtmp-INODE"): the only leftover a kill can make, which the next
+// write of that file removes. Nothing else is ever removed, and no directory
+// is ever listed.
 //
-// The file is locked (flock) while its writer lives, which is how a later
-// writer tells a stale file from one still being written.
+// Every step is relative to the target's directory descriptor.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace vlm {
 
+class WriteTarget;
+
 struct FreshFile {
   int fd = -1;
+  int dirFd = -1;        // the target's, borrowed
   std::string name;      // empty while unnamed
   int error = 0;         // errno when fd < 0
   int pendingSlot = -1;  // where a signal handler finds the name
+  bool placed = false;   // renamed to its final name (even if the directory's flush then failed)
 
   FreshFile() = default;
   FreshFile(FreshFile&& o) noexcept;
@@ -24,19 +30,27 @@ struct FreshFile {
   bool ok() const { return fd >= 0; }
 };
 
-// A fresh file beside `target`, mode 0600 until its writer says otherwise.
-FreshFile MakeFreshFileBeside(const std::string& target);
-// Gives the file the name `finalName`. An unnamed file is linked under a
-// temporary name first, as rename is the only step that replaces atomically.
-// False (errno in f.error) when it could not; the file stays as it was.
-bool GiveFinalName(FreshFile& f, const std::string& target, const std::string& finalName);
+// A fresh file beside the target, mode 0600 until its writer says otherwise,
+// locked (flock) so that it can become the target's locked file.
+FreshFile MakeFreshFileBeside(const WriteTarget& target);
+// Gives the file the name `finalLeaf` in the target's directory, replacing
+// whatever has that name (a name is replaced, never followed), and flushes
+// the directory so the name survives a power cut. False (errno in f.error)
+// when it could not; the file stays as it was.
+bool GiveFinalName(FreshFile& f, const WriteTarget& target, const std::string& finalLeaf);
+// Puts the file in the target's place: the two names are exchanged, the
+// directory is flushed, and only then is the old file's name (now the
+// temporary one) removed; when the flush fails the exchange is undone, so a
+// failure reported leaves the original under its name. False (errno in
+// f.error) when the original keeps its place.
+bool ReplaceTarget(FreshFile& f, const WriteTarget& target);
 // Closes the file and removes its name, if it has one.
 void DiscardFreshFile(FreshFile& f);
-
-// Removes the hidden temporary files of our pattern beside `target` that
-// are ours and whose writer is gone (unlocked): those of `target` itself at
-// once when the caller holds its write lock (no writer of it can be at
-// work), any others once they are a minute old.
-void RemoveStaleTempFiles(const std::string& target, bool targetLocked);
+// The temporary name of a target's fresh files, from the target's name and
+// an inode, and the removal of the one for the target's own inode.
+std::string TempLeafOf(const std::string& leaf, uint64_t ino);
+void RemoveLeftoverTempOf(const WriteTarget& target);
+// Flushes a directory (after a name in it changed); false with errno set.
+bool FlushDirectory(int dirFd) noexcept;
 
 }  // namespace vlm

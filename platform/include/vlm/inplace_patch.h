@@ -2,30 +2,31 @@
 // collected first, then applied in the order given (so sizes can be fixed
 // last). Before the first byte changes, an undo record of every byte the
 // changes cover is flushed beside the file, so that even a process killed
-// part-way leaves a file that the next reader or writer puts back; a failure
-// that we see puts every byte and the length back at once.
+// part-way leaves a file that the next writer puts back (and every reader
+// reads as it was); a failure that we see puts every byte and the length
+// back at once.
 //
-// The patch holds the file's write lock (or shares the one this thread
-// already holds), and refuses to apply when the file changed since the write
-// began.
+// The patch works on a write target (the file opened once and locked), and
+// refuses to apply when the file changed since the write began.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "vlm/write_lock.h"
+#include "vlm/write_target.h"
 
 namespace vlm {
 
 class InPlacePatch {
  public:
-  // Opens the file for reading and writing; ok() tells whether it could.
-  explicit InPlacePatch(const std::string& path);
+  explicit InPlacePatch(WriteTarget& target);
+  // The target this thread holds under the name, or one of the patch's own.
+  explicit InPlacePatch(const std::string& name);
   ~InPlacePatch();
   InPlacePatch(const InPlacePatch&) = delete;
   InPlacePatch& operator=(const InPlacePatch&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return target_.get().ok(); }
   // The length when opened.
   uint64_t length() const { return length_; }
   // Why the last step failed: the errno, and whether it was because the
@@ -54,14 +55,15 @@ class InPlacePatch {
     std::vector<uint8_t> original;  // the bytes the change covers, as they were
     bool flushes = false;  // a flush point, not a change
   };
+  void Open();
   bool NeedsUndoRecord() const;
   bool WriteUndoRecord();
+  uint64_t NewStateChecksum(const std::vector<struct RecordRange>& extents, uint64_t* newLength) const;
   bool Perform(const Change& c);
   bool Restore(size_t applied);
   bool Fail(int err);
 
-  WriteLockScope lock_;
-  std::string path_;
+  WriteTargetScope target_;
   int fd_ = -1;
   int error_ = 0;
   bool changed_ = false;

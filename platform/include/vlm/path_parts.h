@@ -1,5 +1,6 @@
-// The parts of a path that the write helpers need: the directory a file
-// stands in, its own name, and the file a symbolic link leads to.
+// The parts of a path: the directory a file stands in, its own name, and
+// the name written out from the root. Text only: nothing here looks at the
+// file system's links.
 #pragma once
 #include <string>
 
@@ -7,10 +8,9 @@ namespace vlm {
 
 std::string DirectoryOf(const std::string& path);
 std::string BaseOf(const std::string& path);
-// The file a name leads to: a symbolic link is followed, so a rewrite
-// replaces the file the link points at and the link stays a link.
-std::string ResolvedTarget(const std::string& path);
-// A hidden name beside a file: ".NAME" + suffix, the name cut to fit.
-std::string HiddenNameBeside(const std::string& path, const std::string& suffix);
+// The path from the root, with "." and ".." taken as they read (links are
+// not looked at): how two names given by a host are compared. The path as
+// given when the working directory cannot be named.
+std::string AbsoluteName(const std::string& path);
 
 }  // namespace vlm

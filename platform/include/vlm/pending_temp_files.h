@@ -5,13 +5,13 @@
 namespace vlm {
 
 // Removes every named temporary file of a write in progress. Safe to call
-// from a signal handler (it only reads fixed slots and calls unlink).
+// from a signal handler (it only reads fixed slots and calls unlinkat).
 void RemovePendingTempFiles() noexcept;
 
-// For the write helpers: notes a temporary name (-1 when every slot is
-// taken; the file is then only removed by the next write's clean-up), and
+// For the write helpers: notes a temporary name in a directory (-1 when
+// every slot is taken; the next write of its file then removes it), and
 // forgets it once it is renamed or removed.
-int NotePendingTempFile(const char* path) noexcept;
+int NotePendingTempFile(int dirFd, const char* leaf) noexcept;
 void ForgetPendingTempFile(int slot) noexcept;
 
 }  // namespace vlm

@@ -72,6 +72,8 @@ class RiffFile {
   RiffFile& operator=(const RiffFile&) = delete;
 
   bool Open(const std::string& path, Access access);
+  // Reads a descriptor that stays its owner's (a write target's).
+  bool OpenDescriptor(int fd);
   // Reads and writes a buffer that the caller keeps alive.
   void OpenMemory(std::vector<uint8_t>* bytes);
   // False when the written bytes could not be made durable.

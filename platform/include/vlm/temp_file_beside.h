@@ -10,21 +10,24 @@
 // original's own inode instead, from the flushed copy, which stays beside
 // the file as a roll-forward record until that is done.
 //
-// The rewrite holds the file's write lock (or shares the one this thread
-// holds), refuses a file the caller may not write, and refuses to commit
-// when the original changed since the write began.
+// The rewrite works on a write target (the file opened once, for writing,
+// and locked), and refuses to commit when the original changed since the
+// write began. The new file takes the original's name by a rename in the
+// original's directory, which replaces the name and follows nothing.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "vlm/fresh_file.h"
-#include "vlm/write_lock.h"
+#include "vlm/write_target.h"
 
 namespace vlm {
 
 class TempFileBeside {
  public:
-  explicit TempFileBeside(const std::string& original);
+  explicit TempFileBeside(WriteTarget& target);
+  // The target this thread holds under the name, or one of the rewrite's own.
+  explicit TempFileBeside(const std::string& name);
   ~TempFileBeside();
   TempFileBeside(const TempFileBeside&) = delete;
   TempFileBeside& operator=(const TempFileBeside&) = delete;
@@ -49,6 +52,7 @@ class TempFileBeside {
   void Abort();
 
  private:
+  void Open();
   bool Note(int err);  // records the cause; false
   bool Fail(int err);  // records it and discards the new file
   void StartWriteback();
@@ -59,8 +63,7 @@ class TempFileBeside {
   // copy goes on, and the flush before the rename waits for the last stretch.
   static constexpr size_t kWritebackStep = 2u << 20;
 
-  WriteLockScope lock_;
-  std::string original_;
+  WriteTargetScope target_;
   FreshFile file_;
   int error_ = 0;
   bool changed_ = false;

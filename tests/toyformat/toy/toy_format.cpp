@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vlm/byte_source.h"
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
@@ -44,9 +45,11 @@ void ReadToyFile(AudioState& state, const FileName& name) {
   state.infoTitle.AssignWide(Utf8ToWide(title).value_or(u""));
 }
 
-WriteOutcome WriteToyFile(AudioState& state, const FileName& name) {
-  if (ProbeToyFile(name.path) != 1) return WriteOutcome::Refuse("not a toy file");
-  InPlacePatch file(name.path);
+WriteOutcome WriteToyFile(AudioState& state, const FileName&, WriteTarget& target) {
+  uint8_t header[kHeaderSize];
+  if (target.bytes().ReadAt(0, header, kHeaderSize) != kHeaderSize || std::memcmp(header, "TOY1", 4) != 0)
+    return WriteOutcome::Refuse("not a toy file");
+  InPlacePatch file(target);
   std::string title = state.infoTitle.ToUtf8();
   file.Write(kHeaderSize, std::vector<uint8_t>(title.begin(), title.end()));
   file.SetLength(kHeaderSize + title.size());
