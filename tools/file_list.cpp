@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "vlm/fresh_file.h"
+
 namespace tool {
 namespace {
 
@@ -83,7 +85,9 @@ bool ExpandFiles(const std::vector<std::string>& args, const std::string& listFi
     std::vector<std::string> found;
     fs::recursive_directory_iterator it(a, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file(ec)) found.push_back(it->path().string());
+      // The write path's own temporaries and records are no one's audio.
+      if (it->is_regular_file(ec) && !vlm::IsWorkFileName(it->path().filename().string()))
+        found.push_back(it->path().string());
     std::sort(found.begin(), found.end());
     files->insert(files->end(), found.begin(), found.end());
   }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "vlm/pending_temp_files.h"
 #include "vlm/write_target.h"
@@ -183,6 +184,17 @@ void RemoveLeftoverTempOf(const WriteTarget& target) {
   if (::fstatat(target.dirFd(), temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
       st.st_uid == ::geteuid())
     ::unlinkat(target.dirFd(), temp.c_str(), 0);
+}
+
+bool IsWorkFileName(const std::string& leaf) {
+  if (leaf.size() < 2 || leaf[0] != '.') return false;
+  for (const char* mark : {".vlmtmp-", ".vlmundo-"}) {
+    const size_t at = leaf.rfind(mark);
+    if (at == std::string::npos || at == 0) continue;
+    const size_t digits = at + std::strlen(mark);
+    if (digits < leaf.size() && leaf.find_first_not_of("0123456789abcdef", digits) == std::string::npos) return true;
+  }
+  return false;
 }
 
 bool FlushDirectory(int dirFd) noexcept {

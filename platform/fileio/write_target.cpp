@@ -1,6 +1,7 @@
 #include "vlm/write_target.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -53,6 +54,25 @@ void ForgetLock(const FileSnapshot& file) {
 }
 
 }  // namespace
+
+WriteTarget::FileSizeSignalAsError::FileSizeSignalAsError() {
+  sigset_t xfsz, pending;
+  sigemptyset(&xfsz);
+  sigaddset(&xfsz, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &xfsz, &before_);
+  pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+}
+
+WriteTarget::FileSizeSignalAsError::~FileSizeSignalAsError() {
+  sigset_t xfsz, pending;
+  sigemptyset(&xfsz);
+  sigaddset(&xfsz, SIGXFSZ);
+  if (!pendingBefore_ && sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+    const struct timespec now = {0, 0};
+    ::sigtimedwait(&xfsz, nullptr, &now);
+  }
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
 
 std::chrono::milliseconds WriteTarget::LockWait() {
   if (const char* v = std::getenv("VLM_LOCK_WAIT_MS")) {

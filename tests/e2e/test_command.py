@@ -37,6 +37,10 @@ class Info(ScratchDir):
             paths += [self.copy(p) for p in fixtures(pattern)[:2]]
         if not paths:
             self.skipTest("no fixtures")
+        # What a killed write can leave beside a file is not read as audio.
+        for leftover in (".song.wav.vlmtmp-1a2b", ".song.mp3.vlmundo-ff"):
+            with open(os.path.join(self.dir, leftover), "wb") as f:
+                f.write(b"RIFF")
         code, serial, _ = info_json("-r", self.dir)
         self.assertEqual(code, 0)
         self.assertEqual([r["file"] for r in serial], sorted(paths))

@@ -50,6 +50,9 @@ void DiscardFreshFile(FreshFile& f);
 // an inode, and the removal of the one for the target's own inode.
 std::string TempLeafOf(const std::string& leaf, uint64_t ino);
 void RemoveLeftoverTempOf(const WriteTarget& target);
+// Whether a directory entry's name is one of the write path's own
+// (".NAME.vlmtmp-INODE", ".NAME.vlmundo-INODE"), which hold no one's audio.
+bool IsWorkFileName(const std::string& leaf);
 // Flushes a directory (after a name in it changed); false with errno set.
 bool FlushDirectory(int dirFd) noexcept;
 

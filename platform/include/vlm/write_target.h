@@ -9,7 +9,12 @@
 // Once locked, a write that was cut off there (an undo record beside the
 // file) is finished or undone, and the one leftover a killed rewrite can
 // leave (a temporary name derived from the file's) is removed.
+//
+// While a target lives, its thread takes a write past the file-size limit
+// (ulimit -f) as the error EFBIG instead of dying by SIGXFSZ.
 #pragma once
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -81,6 +86,19 @@ class WriteTarget {
   void Unlock();
   void RemoveLeftoverTemp();
 
+  // SIGXFSZ blocked on this thread for the target's life, and one that a
+  // write of ours raised taken back (the write itself fails with EFBIG).
+  class FileSizeSignalAsError {
+   public:
+    FileSizeSignalAsError();
+    ~FileSizeSignalAsError();
+
+   private:
+    sigset_t before_;
+    bool pendingBefore_ = false;
+  };
+
+  FileSizeSignalAsError sizeSignal_;
   std::string name_;
   OpenedName file_;
   std::unique_ptr<FileBytes> bytes_;
