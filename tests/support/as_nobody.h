@@ -12,4 +12,10 @@ constexpr unsigned kNobody = 65534;
 // could not be run or did not end by itself.
 int RunAsNobody(const std::function<int()>& body);
 
+// Starts `body` as nobody in a child that runs until the caller ends it
+// (StopChild); the child's id, or -1.
+int StartAsNobody(const std::function<void()>& body);
+// Ends a child started so and waits for it.
+void StopChild(int pid);
+
 }  // namespace vlmtest
