@@ -50,8 +50,7 @@ std::string DescribeOutcome(const WriteOutcome& o, const std::string& path) {
       cause = "an I/O error stopped the write";
       break;
     case WriteStatus::NoSpace:
-      cause = o.error == EFBIG ? "file too large: the write would pass the file-size limit"
-                               : "there is no space left for the write";
+      cause = "there is no space left for the write";
       break;
     case WriteStatus::NoPermission:
       cause = "permission to write the file was denied";

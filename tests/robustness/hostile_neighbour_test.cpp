@@ -224,8 +224,9 @@ TEST(NamesLikeOurs, AreNeverRemoved) {
   EXPECT_EQ(dir.Entries().size(), (size_t)kNames + 1);
 }
 
-// A growing write past the file-size limit (ulimit -f) fails as "file too
-// large" and keeps the old file, instead of ending the process by SIGXFSZ.
+// A growing write past the file-size limit (ulimit -f) fails as no space,
+// "File too large", and keeps the old file, instead of ending the process
+// by SIGXFSZ.
 TEST(FileSizeLimit, AGrowingWriteFailsAndKeepsTheFile) {
   vlmtest::TempDir dir;
   const std::string path = dir.File("song.flac");
@@ -244,7 +245,9 @@ TEST(FileSizeLimit, AGrowingWriteFailsAndKeepsTheFile) {
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, handler);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_NE(vlmtest::TakeErrorText().find("file too large"), std::string::npos);
+  const std::string said = vlmtest::TakeErrorText();
+  EXPECT_NE(said.find("no space"), std::string::npos) << said;
+  EXPECT_NE(said.find("File too large"), std::string::npos) << said;
   EXPECT_EQ(vlmtest::ReadFile(path), before);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.flac"});
 }
