@@ -150,9 +150,6 @@ bool InPlacePatch::WriteUndoRecord() {
     at += c.original.size();
   }
   int err = errno;
-  struct stat st;
-  ok = ok && ::fstat(fd_, &st) == 0;
-  plan.mode = ok ? (uint32_t)(st.st_mode & 07777) : 0;
   plan.newStateSum = NewStateChecksum(plan.extents, &plan.newLength);
   ok = ok && PublishRecord(record, target, plan, &err);
   return ok || Fail(err);

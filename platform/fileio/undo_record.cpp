@@ -22,7 +22,7 @@ namespace vlm {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'L', 'M', 'U', 'N', 'D', 'O', '2'};
-constexpr size_t kTrailerFields = 12;  // after the magic, the last being the trailer's own checksum
+constexpr size_t kTrailerFields = 11;  // after the magic, the last being the trailer's own checksum
 constexpr size_t kTrailerSize = 8 + kTrailerFields * 8;
 constexpr size_t kEntrySize = 16;
 constexpr size_t kStep = 1u << 20;
@@ -57,13 +57,13 @@ bool ChecksumOf(int fd, uint64_t from, uint64_t to, Checksum& sum) {
 }
 
 struct Trailer {
-  uint64_t ino, birth, kind, lengthToSet, newLength, newSum, mode, rangeCount, extentCount, bodySum;
+  uint64_t ino, birth, kind, lengthToSet, newLength, newSum, rangeCount, extentCount, bodySum;
 };
 
 void StoreTrailer(uint8_t* out, const Trailer& t) {
   std::memcpy(out, kMagic, 8);
-  const uint64_t fields[] = {t.ino,     t.birth,      t.kind,        t.lengthToSet, t.newLength,
-                             t.newSum,  t.mode,       t.rangeCount,  t.extentCount, t.bodySum};
+  const uint64_t fields[] = {t.ino,    t.birth,      t.kind,        t.lengthToSet, t.newLength,
+                             t.newSum, t.rangeCount, t.extentCount, t.bodySum};
   for (size_t i = 0; i < std::size(fields); ++i) StoreLE64(out + 8 + i * 8, fields[i]);
   Checksum self;
   self.Add(out, kTrailerSize - 8);
@@ -113,9 +113,9 @@ bool ReadRecord(Record& r, const struct stat& record, const struct stat& file, c
   Checksum self;
   self.Add(raw, kTrailerSize - 8);
   if (std::memcmp(raw, kMagic, 8) != 0 || LoadLE64(raw + kTrailerSize - 8) != self.h) return false;
-  uint64_t f[10];
-  for (size_t i = 0; i < 10; ++i) f[i] = LoadLE64(raw + 8 + i * 8);
-  r.t = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]};
+  uint64_t f[9];
+  for (size_t i = 0; i < 9; ++i) f[i] = LoadLE64(raw + 8 + i * 8);
+  r.t = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
   const Trailer& t = r.t;
   // The file's identity: its inode and birth time, whatever disk number it has today.
   if (t.ino != identity.ino || (int64_t)t.birth != identity.birthNs) return false;
@@ -266,7 +266,7 @@ bool PublishRecord(FreshFile& f, const WriteTarget& target, const RecordPlan& pl
   const FileSnapshot& file = target.expected();
   StoreTrailer(&tail[entries * kEntrySize],
                {file.ino, (uint64_t)file.birthNs, (uint64_t)plan.kind, plan.lengthToSet, plan.newLength,
-                plan.newStateSum, plan.mode, plan.ranges.size(), plan.extents.size(), body.h});
+                plan.newStateSum, plan.ranges.size(), plan.extents.size(), body.h});
   if (!WriteAllAt(f.fd, tail.data(), tail.size(), (int64_t)payload) || ::fsync(f.fd) != 0) {
     *error = errno ? errno : EIO;
     return false;
@@ -310,7 +310,6 @@ void RecoverInterruptedWrite(WriteTarget& target) {
       from += x.length;
     }
     applied = applied && ::ftruncate(out, (off_t)r.t.lengthToSet) == 0;
-    if (applied && r.t.kind == (uint64_t)RecordKind::Undo) ::fchmod(out, (mode_t)(r.t.mode & 07777));
     done = applied && ::fsync(out) == 0;
   }
   target.ExpectNow();

@@ -50,6 +50,11 @@ std::vector<uint8_t> LE32Bytes(uint32_t v) {
   return b;
 }
 
+// Whether the 8-byte header written last (the flip from the old tags to the
+// new) would straddle a 512-byte sector, which a power cut may leave half
+// written: such a file is laid out anew instead.
+bool FlipStraddlesASector(uint64_t at) { return at % 512 > 512 - 8; }
+
 bool Materialize(const InPlacePatch& patch, const ChunkRender& content, std::vector<uint8_t>* out) {
   out->clear();
   out->reserve((size_t)content.size());
@@ -99,7 +104,7 @@ bool WaveWrite::NeedsRewrite() const {
 // first new header over the JUNK header.
 bool WaveWrite::PlaceInFront(InPlacePatch& patch, const std::vector<uint8_t>& c) const {
   const uint64_t p = layout_.areaStart, r = layout_.areaEnd, n = c.size();
-  if (layout_.frontJunkEnd == 0) return false;
+  if (layout_.frontJunkEnd == 0 || FlipStraddlesASector(p)) return false;
   if (p + n != r && p + n + 8 > layout_.frontJunkEnd) return false;
   patch.Write(p + 8, std::vector<uint8_t>(c.begin() + 8, c.end()));
   if (p + n < r) patch.Write(p + n, Junk(r - (p + n) - 8));
@@ -112,7 +117,7 @@ bool WaveWrite::PlaceInFront(InPlacePatch& patch, const std::vector<uint8_t>& c)
 // the area becomes a JUNK chunk reaching to the new chunks.
 bool WaveWrite::PlaceBehind(InPlacePatch& patch, const std::vector<uint8_t>& c) const {
   const uint64_t p = layout_.areaStart, r = layout_.areaEnd, n = c.size();
-  if (layout_.backJunkAt == 0) return false;
+  if (layout_.backJunkAt == 0 || FlipStraddlesASector(p)) return false;
   const uint64_t x = layout_.backJunkAt + 8;
   if (x + n != r && x + n + 8 > layout_.backJunkEnd) return false;
   patch.Write(x, c);
@@ -126,18 +131,25 @@ bool WaveWrite::PlaceBehind(InPlacePatch& patch, const std::vector<uint8_t>& c) 
 // once they are complete (inside a JUNK chunk while older ones are visible).
 bool WaveWrite::PlaceBeyond(InPlacePatch& patch, const std::vector<uint8_t>& c) const {
   const uint64_t p = layout_.areaStart, r = layout_.areaEnd, n = c.size();
-  if (HasTrailingBytes()) return false;
+  if (HasTrailingBytes() || FlipStraddlesASector(p) || n < 8) return false;
   const uint64_t riffSizeAt = layout_.riffDataOffset - 4;
   if (layout_.abandonedFrom) {
     patch.SetLength(layout_.abandonedFrom);
     patch.Flush();
   }
   if (p == r) {
+    // No old chunks: the new ones are prepared as one JUNK chunk, which a
+    // reader that looks past the RIFF end skips too, the RIFF size takes it
+    // in, and its header becomes the first new chunk's last.
     if (!FitsRiff(p + n)) return false;
     if (layout_.padMissing) patch.Write(layout_.dataEnd, {0});
-    patch.Write(p, c);
+    std::vector<uint8_t> hidden = Junk(n - 8);
+    hidden.insert(hidden.end(), c.begin() + 8, c.end());
+    patch.Write(p, std::move(hidden));
     patch.Flush();
     patch.Write(riffSizeAt, LE32Bytes((uint32_t)(p + n - layout_.riffDataOffset)));
+    patch.Flush();
+    patch.Write(p, std::vector<uint8_t>(c.begin(), c.begin() + 8));
     return true;
   }
   if (!FitsRiff(r + 8 + n)) return false;

@@ -46,7 +46,6 @@ void LeaveInterruptedWrite(const std::string& path, const std::string& fileAfter
           return n;
         },
         plan.extents, plan.newLength);
-    plan.mode = 0644;
     int err = 0;
     ASSERT_TRUE(vlm::PublishRecord(record, target, plan, &err)) << err;
   }

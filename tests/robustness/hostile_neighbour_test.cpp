@@ -74,7 +74,8 @@ class HostileNeighbour : public ::testing::TestWithParam<vlmtest::WrittenFixture
 
   // The neighbour's loop: a link to the root file, exchanged with their own
   // file's name in bursts with pauses of random length between them, so
-  // that swaps land at every step of root's reads and writes.
+  // that swaps land at every step of root's reads and writes (and some
+  // writes find the names at rest).
   int StartSwapping() {
     const std::string shared = shared_, victim = victim_, mine = mineLeaf_, link = linkLeaf_;
     return vlmtest::StartAsNobody([shared, victim, mine, link] {
@@ -84,7 +85,8 @@ class HostileNeighbour : public ::testing::TestWithParam<vlmtest::WrittenFixture
       for (;;) {
         for (int burst = (int)(rand_r(&seed) % 4); burst >= 0; --burst)
           renameat2(d, mine.c_str(), d, link.c_str(), RENAME_EXCHANGE);
-        usleep(rand_r(&seed) % 400);
+        // Now and then a long pause, in which whole writes get through.
+        usleep(rand_r(&seed) % 8 == 0 ? 5000 + rand_r(&seed) % 20000 : rand_r(&seed) % 400);
       }
     });
   }
@@ -107,15 +109,21 @@ class HostileNeighbour : public ::testing::TestWithParam<vlmtest::WrittenFixture
     MakeFolder(folderMode);
     const int swapper = StartSwapping();
     ASSERT_GT(swapper, 0);
-    int written = 0;
-    for (int round = 0; round < kRounds; ++round) written += ReadAndWrite(mine_, GetParam().tagVersion, round);
+    const int written = RaceWrites();
     vlmtest::StopChild(swapper);
     ExpectRootFileUntouched();
     // The races were run: some writes reached the neighbour's own file.
     EXPECT_GT(written, 0);
   }
 
-  static constexpr int kRounds = 400;
+  // Rounds of reads and writes of the name until enough of them were done
+  // (or a bound on the rounds is reached); how many were.
+  int RaceWrites() {
+    int written = 0;
+    for (int round = 0; round < 5000 && written < 40; ++round)
+      written += ReadAndWrite(mine_, GetParam().tagVersion, round);
+    return written;
+  }
 
   vlmtest::TempDir dir_;
   std::string shared_, mine_, mineLeaf_, linkLeaf_, victim_;
@@ -155,7 +163,7 @@ TEST_P(HostileNeighbour, APlantedRecordAndSwappedNames) {
   EXPECT_EQ(vlmtest::ReadFile(theirs), mineBefore) << "a read wrote";
   ExpectRootFileUntouched();
   const int again = StartSwapping();
-  for (int round = 0; round < kRounds; ++round) ReadAndWrite(mine_, GetParam().tagVersion, round);
+  RaceWrites();
   vlmtest::StopChild(again);
   ExpectRootFileUntouched();
 }

@@ -2,6 +2,7 @@
 // clean up) leaves the old tags or the new ones, once the next read has put
 // right what an in-place write left half done; no temporary file remains.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -69,6 +70,10 @@ TEST_P(KilledWrite, LeavesTheOldOrTheNewTags) {
   int keptOld = 0, tookNew = 0;
   for (int kill = 1; kill <= 100; ++kill) {
     const std::string title = TitleOf(kill);
+    // Every other write is of a read-only file, whose mark comes off only
+    // with the new tags.
+    const bool readOnly = kill % 2 == 1;
+    ASSERT_EQ(::chmod(path.c_str(), readOnly ? 0444 : 0644), 0);
     vlmtest::CommandRun run = Set(path, title);
     ASSERT_GT(run.pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (unsigned long)wholeUs));
@@ -81,6 +86,11 @@ TEST_P(KilledWrite, LeavesTheOldOrTheNewTags) {
     ASSERT_EQ(now.frequency, original.frequency) << "kill " << kill;
     const bool isNew = Matches(now.title, title);
     ASSERT_TRUE(isNew || Matches(now.title, old)) << "kill " << kill << " left " << now.title.substr(0, 40);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    if (!isNew) {
+      ASSERT_EQ(st.st_mode & 07777, readOnly ? 0444u : 0644u) << "kill " << kill << " kept the old tags";
+    }
     (isNew ? tookNew : keptOld)++;
     if (isNew) old = title;
     // A read writes nothing: it reads through an undo record, which the next

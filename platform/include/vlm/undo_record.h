@@ -1,7 +1,7 @@
 // The record that makes a change in place crash-safe. Before a writer
 // changes bytes of a file where they stand, it flushes a record beside the
 // file (".NAME.vlmundo-INODE", in the file's directory): the bytes to put
-// back, the length and mode to put back, and a checksum of the state the
+// back, the length to put back, and a checksum of the state the
 // change leaves (its extents and the new length), so that recovery can tell
 // a finished write, which stays, from one cut off, which is undone.
 //
@@ -13,11 +13,14 @@
 // root, or by someone the file's mode lets write it, and names the file by
 // inode and birth time; its checksums must hold. Any other is ignored.
 //
+// A write never changes the file's mode before it is complete (the owner's
+// read-only mark comes off after it), so a record has no mode to put back.
+//
 // Layout: the payload (the ranges' bytes one after another), the table of
 // ranges and the table of extents (offset and length, 8 bytes each,
 // little-endian), then the trailer: "VLMUNDO2", the file's inode and birth
 // time, the kind, the length to set, the new length, the checksum of the new
-// state, the mode, the two counts, the checksum of all that precedes the
+// state, the two counts, the checksum of all that precedes the
 // trailer and the checksum of the trailer.
 #pragma once
 #include <cstdint>
@@ -51,7 +54,6 @@ struct RecordPlan {
   std::vector<RecordRange> extents;  // what the change writes: the new state's checksum covers it
   uint64_t newLength = 0;
   uint64_t newStateSum = 0;
-  uint32_t mode = 0;  // the file's permission bits before the change
 };
 
 std::string RecordLeafFor(const std::string& leaf, uint64_t ino);
