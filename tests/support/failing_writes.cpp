@@ -157,6 +157,47 @@ int open64(const char* path, int flags, ...) {
   return fd;
 }
 
+// The same for opens relative to a directory's descriptor.
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+static int OpenAtCounted(OpenAtFunction real, int dir, const char* path, int flags, va_list args) {
+  mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+  if ((flags & O_TMPFILE) == O_TMPFILE && ShouldFail(-1)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real(dir, path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  static auto real = Real<OpenAtFunction>("openat");
+  int fd = OpenAtCounted(real, dir, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  static auto real = Real<OpenAtFunction>("openat64");
+  int fd = OpenAtCounted(real, dir, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  static auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+  if (ShouldFail(-1)) return -1;
+  return real(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  static auto real = Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (ShouldFail(-1)) return -1;
+  return real(fromDir, from, toDir, to, flags);
+}
+
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   static auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
   if (ShouldFail(-1)) return -1;

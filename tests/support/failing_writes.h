@@ -1,8 +1,8 @@
 // Fault injection for writers: while armed, the N-th call that changes a file
 // (write, pwrite, writev, fwrite, copy_file_range, ftruncate, truncate, fsync,
-// rename, linkat, and mkostemp and open with O_TMPFILE, which make the
-// temporary files) fails as if the disk
-// were full or the directory unwritable. Writes to standard output and error are
+// rename, renameat, renameat2, linkat, and mkostemp and open or openat with
+// O_TMPFILE, which make the temporary files) fails as if the disk were full
+// or the directory unwritable. Writes to standard output and error are
 // never counted. Tests arm it for N = 1, 2, ... until a run passes every
 // call, checking after each failed run that the original file is intact.
 #pragma once
