@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "vlm/fileutil.h"
 #include "vlm/registry.h"
+#include "vlm/write_target.h"
 
 namespace vlm {
 namespace {
@@ -93,12 +96,16 @@ class WriterLock {
   explicit WriterLock(const std::string& registry) {
     fd_ = ::open((registry + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
+    // Anyone who can read the lock file can hold its lock: the wait is
+    // bounded as a file write's is.
+    const auto deadline = std::chrono::steady_clock::now() + WriteTarget::LockWait();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
         ::close(fd_);
         fd_ = -1;
         return;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~WriterLock() {
