@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "vlm/fileutil.h"
@@ -37,9 +38,17 @@ uint64_t ContentMarkOf(int fd, int64_t size) {
   uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t)size;
   if (fd < 0 || size <= 0) return h;
   std::vector<uint8_t> buf((size_t)std::min<int64_t>(size, kMarkedStretch));
+  // Eight bytes a step: the mark is taken on every read.
   auto add = [&](int64_t at) {
-    size_t got = ReadAt(fd, buf.data(), buf.size(), at);
-    for (size_t i = 0; i < got; ++i) h = (h ^ buf[i]) * 0x100000001b3ull;
+    const size_t got = ReadAt(fd, buf.data(), buf.size(), at);
+    size_t i = 0;
+    for (; i + 8 <= got; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, buf.data() + i, 8);
+      h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 29;
+    }
+    for (; i < got; ++i) h = (h ^ buf[i]) * 0x100000001b3ull;
   };
   add(0);
   if (size > kMarkedStretch) add(std::max<int64_t>(kMarkedStretch, size - kMarkedStretch));

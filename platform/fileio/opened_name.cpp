@@ -70,13 +70,22 @@ OpenedName OpenedName::Open(const std::string& name, int access) {
     o.Close();
     o.dirFd_ = dir;
     o.leaf_ = leaf;
-    int path = OpenAt2(dir, leaf, O_PATH, RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    // A read opens the file itself (non-blocking, so a named pipe cannot
+    // hold it); a write looks first, as opening a device for writing is
+    // not harmless.
+    const bool reads = access == O_RDONLY;
+    int path = OpenAt2(dir, leaf, reads ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH,
+                       RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
     if (path < 0 && errno != ELOOP) return fail(errno);
     if (path >= 0) {
       const bool regular = ::fstat(path, &o.status_) == 0 && S_ISREG(o.status_.st_mode);
       if (!regular) {
         ::close(path);
         return fail(EINVAL);
+      }
+      if (reads) {
+        o.fd_ = path;
+        return o;
       }
       o.fd_ = Reopen(path, access);
       if (o.fd_ < 0 && errno == EACCES && access != O_RDONLY && o.status_.st_uid == ::geteuid() &&
