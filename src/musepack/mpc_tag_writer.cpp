@@ -30,9 +30,9 @@ std::vector<uint8_t> Bytes(const Id3v1Block& b) { return std::vector<uint8_t>(b.
 
 }  // namespace
 
-WriteOutcome CMpPlusDecoder::WriteTag(const std::string& path, const AudioState& host) {
+WriteOutcome CMpPlusDecoder::WriteTag(WriteTarget& target, const AudioState& host) {
   errno = 0;
-  InPlacePatch patch(path);
+  InPlacePatch patch(target);
   if (!patch.ok()) return WriteOutcome::FromErrno(errno ? errno : EIO, "opening the file for writing");
   const PatchAccess file(patch);
   const uint64_t length = patch.length();

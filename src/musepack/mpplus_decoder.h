@@ -30,7 +30,7 @@ class CMpPlusDecoder {
   // ID3v1 tag beside it, or into its ID3v1 tag when it has no APE tag. Only
   // fields that differ from what the file holds change; the file is left
   // as it was when the write fails or its APE tag is damaged.
-  WriteOutcome WriteTag(const std::string& path, const AudioState& host);
+  WriteOutcome WriteTag(WriteTarget& target, const AudioState& host);
 
   CId3Tag tag{Id3v1Texts::Verbatim};  // the trailing ID3v1 tag, empty when none
   bool hasId3v1 = false;

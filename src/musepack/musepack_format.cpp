@@ -51,10 +51,10 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 
-WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name, WriteTarget&) {
+WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name, WriteTarget& target) {
   CMpPlusDecoder d;
   if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
-  return d.WriteTag(name.path, s);
+  return d.WriteTag(target, s);
 }
 
 int ProbeMPCFile(const std::string& path) {
