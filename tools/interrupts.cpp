@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "output.h"
@@ -12,6 +15,7 @@
 // progress, for removal on an interrupt.
 #if __has_include("vlm/pending_temp_files.h")
 #include "vlm/pending_temp_files.h"
+#include "vlm/write_target.h"
 #define VLM_HAS_PENDING_TEMP_FILES 1
 #endif
 
@@ -22,6 +26,21 @@ void RemoveTemporaryFiles() {
   vlm::RemovePendingTempFiles();
 #endif
 }
+
+namespace {
+
+// A write under way is let finish (no new one begins), so the file holds
+// its old tags or its new ones whole; what to tell the user of each.
+std::string FinishWritesInProgress() {
+  std::string said;
+#ifdef VLM_HAS_PENDING_TEMP_FILES
+  for (const vlm::WriteTarget::Finished& f : vlm::WriteTarget::FinishWritesInProgress(std::chrono::seconds(10)))
+    said += "sonometa2: interrupted: " + f.name + (f.written ? " was written\n" : " was not written\n");
+#endif
+  return said;
+}
+
+}  // namespace
 
 void WatchInterrupts() {
   // A closed output pipe is seen as EPIPE where the output is written.
@@ -37,8 +56,10 @@ void WatchInterrupts() {
     int sig = 0;
     while (sigwait(&set, &sig) != 0) {
     }
+    const std::string said = FinishWritesInProgress();
     Output::Get().StopForExit();
     RemoveTemporaryFiles();
+    std::fputs(said.c_str(), stderr);
     ::_exit(128 + sig);
   }).detach();
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,13 @@ std::mutex gHeldMutex;
 std::vector<HeldLock> gHeld;
 
 thread_local WriteTarget* tInnermost = nullptr;
+
+// The targets open in the process, for a host that stops on an interrupt.
+std::mutex gOpenMutex;
+std::condition_variable gOpenEnded;
+int gOpen = 0;
+bool gStopping = false;
+std::vector<WriteTarget::Finished>* gFinished = nullptr;  // while a host waits
 
 enum class Attempt { Locked, Busy, OursOnThisThread, Failed };
 
@@ -84,27 +92,23 @@ std::chrono::milliseconds WriteTarget::LockWait() {
 }
 
 WriteTarget::WriteTarget(const std::string& name) : name_(name) {
-  // A writer that replaced the file while we waited leaves us holding the
-  // lock of a file that no longer has the name: the name is opened again.
-  for (int attempt = 0; attempt < 100 && !locked_; ++attempt) {
-    file_ = OpenedName::Open(name, O_RDWR);
-    if (!file_.ok()) {
-      error_ = file_.error();
+  {
+    std::lock_guard<std::mutex> guard(gOpenMutex);
+    if (gStopping) {
+      error_ = EINTR;
       return;
     }
-    if (!Lock()) return;
-    if (!file_.StillNamed()) Unlock();
+    ++gOpen;
+    counted_ = true;
   }
-  if (!locked_) {
-    error_ = EWOULDBLOCK;
-    return;
-  }
-  // Nothing after this may throw past the constructor without letting go
-  // of the lock, which the destructor would not.
+  // Nothing may throw past the constructor without letting go of what it
+  // took, which the destructor would not.
   try {
+    if (!OpenAndLock()) return;
     ExpectNow();
   } catch (...) {
     Unlock();
+    Uncount();
     throw;
   }
   outer_ = tInnermost;
@@ -118,10 +122,53 @@ WriteTarget::WriteTarget(const std::string& name) : name_(name) {
   }
 }
 
+bool WriteTarget::OpenAndLock() {
+  // A writer that replaced the file while we waited leaves us holding the
+  // lock of a file that no longer has the name: the name is opened again.
+  for (int attempt = 0; attempt < 100 && !locked_; ++attempt) {
+    file_ = OpenedName::Open(name_, O_RDWR);
+    if (!file_.ok()) {
+      error_ = file_.error();
+      return false;
+    }
+    if (!Lock()) return false;
+    if (!file_.StillNamed()) Unlock();
+  }
+  if (!locked_) error_ = EWOULDBLOCK;
+  return locked_;
+}
+
 WriteTarget::~WriteTarget() {
-  if (!locked_) return;
-  if (tInnermost == this) tInnermost = outer_;
-  Unlock();
+  if (locked_) {
+    if (tInnermost == this) tInnermost = outer_;
+    Unlock();
+  }
+  Uncount();
+}
+
+void WriteTarget::Uncount() noexcept {
+  if (!counted_) return;
+  counted_ = false;
+  std::lock_guard<std::mutex> guard(gOpenMutex);
+  --gOpen;
+  if (gFinished) {
+    try {
+      gFinished->push_back({name_, wrote_});
+    } catch (...) {
+      // Out of memory: the host does not hear of this one.
+    }
+  }
+  gOpenEnded.notify_all();
+}
+
+std::vector<WriteTarget::Finished> WriteTarget::FinishWritesInProgress(std::chrono::milliseconds bound) {
+  std::vector<Finished> finished;
+  std::unique_lock<std::mutex> guard(gOpenMutex);
+  gStopping = true;
+  gFinished = &finished;
+  gOpenEnded.wait_for(guard, bound, [] { return gOpen == 0; });
+  gFinished = nullptr;
+  return finished;
 }
 
 bool WriteTarget::Lock() {

@@ -1,6 +1,7 @@
 // A write of any format killed at a random moment (SIGKILL: no chance to
-// clean up) leaves the old tags or the new ones, once the next read has put
-// right what an in-place write left half done; no temporary file remains.
+// clean up) leaves the old tags or the new ones, as the next read sees them
+// through what an in-place write left half done; no temporary file remains.
+// One interrupted (SIGINT) says truthfully whether it wrote the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <signal.h>
@@ -105,6 +106,39 @@ TEST_P(KilledWrite, LeavesTheOldOrTheNewTags) {
   EXPECT_GT(keptOld + tookNew, 0);
   ASSERT_EQ(vlmtest::FinishCommand(Set(path, "after the kills")), 0);
   EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST_P(KilledWrite, AnInterruptedWriteSaysWhetherItWrote) {
+  vlmtest::TempDir dir;
+  const std::string path = dir.File("song" + GetParam().extension);
+  vlmtest::WriteFile(path, vlmtest::ReadFile(GetParam().path));
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(vlmtest::FinishCommand(Set(path, TitleOf(0))), 0);
+  const long wholeUs = std::max<long>(
+      500, (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  std::mt19937 random(20270103);
+  std::string old = TitleOf(0);
+  for (int round = 1; round <= 40; ++round) {
+    const std::string title = TitleOf(round);
+    vlmtest::CommandRun run = Set(path, title);
+    ASSERT_GT(run.pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (unsigned long)wholeUs));
+    ::kill(run.pid, SIGINT);
+    std::string said;
+    const int code = vlmtest::FinishCommand(run, &said);
+    const std::string now = Read(path).title;
+    const bool isNew = Matches(now, title);
+    ASSERT_TRUE(isNew || Matches(now, old)) << "round " << round;
+    // Ended by the signal itself (-1): it came before the command took
+    // interrupts in hand, long before any write.
+    ASSERT_TRUE(code == 0 || code == 130 || (code == -1 && !isNew)) << "round " << round << ": " << code << said;
+    const bool saysWritten = said.find(" was written") != std::string::npos;
+    const bool saysNotWritten = said.find(" was not written") != std::string::npos;
+    EXPECT_TRUE(code != 0 || isNew) << "round " << round;
+    EXPECT_TRUE(!saysWritten || isNew) << "round " << round << ": " << said;
+    EXPECT_TRUE(!saysNotWritten || !isNew) << "round " << round << ": " << said;
+    if (isNew) old = title;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KilledWrite, ::testing::ValuesIn(vlmtest::OneFixturePerFormat()),

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vlm/file_snapshot.h"
 #include "vlm/opened_name.h"
@@ -70,7 +71,11 @@ class WriteTarget {
     std::string keptCopy;  // where the new content waits to be put in place
   };
   void NoteFailure(int error, bool changed, std::string keptCopy = {});
-  void NoteSuccess() { failure_ = {}; }
+  // A step changed the file and is complete (flushed, its record gone).
+  void NoteSuccess() {
+    failure_ = {};
+    wrote_ = true;
+  }
   const StepFailure& failure() const { return failure_; }
 
   // The target this thread opened under exactly this name, or null: a step
@@ -81,9 +86,20 @@ class WriteTarget {
   // five seconds when unset.
   static std::chrono::milliseconds LockWait();
 
+  // For a host that stops on an interrupt: no write target opens from now
+  // on, those open are waited for (at most `bound`), and for each that
+  // closed meanwhile its name and whether its file was written.
+  struct Finished {
+    std::string name;
+    bool written;
+  };
+  static std::vector<Finished> FinishWritesInProgress(std::chrono::milliseconds bound);
+
  private:
+  bool OpenAndLock();
   bool Lock();
   void Unlock();
+  void Uncount() noexcept;
   void RemoveLeftoverTemp();
 
   // SIGXFSZ blocked on this thread for the target's life, and one that a
@@ -106,6 +122,8 @@ class WriteTarget {
   int error_ = 0;
   FileSnapshot expected_;
   StepFailure failure_;
+  bool wrote_ = false;
+  bool counted_ = false;  // among the targets open in the process
   WriteTarget* outer_ = nullptr;  // the thread's previous innermost target
 };
 
