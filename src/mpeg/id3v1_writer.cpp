@@ -7,9 +7,9 @@
 
 namespace vlm {
 
-int CMp3Info::WriteId3v1(const std::string& path, const AudioState& fields) {
+int CMp3Info::WriteId3v1(WriteTarget& target, const AudioState& fields) {
   bool remove = Id3v1FieldsEmpty(fields);
-  InPlacePatch patch(path);
+  InPlacePatch patch(target);
   if (!patch.ok()) return -1;
   const uint64_t length = patch.length();
   Id3v1Block old{};

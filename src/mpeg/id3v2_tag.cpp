@@ -54,14 +54,12 @@ int CId3_2Tag::Read(FileWindow& file, AudioState& fields) {
   return 1;
 }
 
-WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields, const AudioFinder& findAudio) {
+WriteOutcome CId3_2Tag::Write(WriteTarget& target, const AudioState& fields, const AudioFinder& findAudio) {
   wroteInPlace = false;
-  OpenedFile original(path, O_RDONLY);
-  if (!original.ok()) return WriteOutcome::FromErrno(errno, "opening the file");
-  int64_t length = original.Length();
+  const int64_t length = target.expected().size;
   if (length < 0) return WriteOutcome::Refuse("not a regular file");
   LeadingTags old;
-  auto read = [fd = original.fd()](int64_t offset, uint8_t* to, size_t n) { return ReadAt(fd, to, n, offset); };
+  auto read = [fd = target.fd()](int64_t offset, uint8_t* to, size_t n) { return ReadAt(fd, to, n, offset); };
   if (!ReadLeadingTags(read, length, old)) return WriteOutcome::FromErrno(errno ? errno : EIO, "reading the tag");
   const Id3v2Stack& stack = old.stack;
 
@@ -74,7 +72,7 @@ WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields,
     std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, (size_t)stack.end);
     if (!tag || !Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
     if (std::equal(tag->begin(), tag->end(), old.bytes.begin())) return WriteOutcome::Same();
-    InPlacePatch patch(path);
+    InPlacePatch patch(target);
     if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
     std::vector<uint8_t> now(tag->size());
     if (patch.length() != (uint64_t)length || patch.Read(0, now.data(), now.size()) != now.size() ||
@@ -99,9 +97,9 @@ WriteOutcome CId3_2Tag::Write(const std::string& path, const AudioState& fields,
   std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, needed + padding);
   if (!tag) return WriteOutcome::Refuse("the tag is larger than an ID3v2 tag can be");
   if (!Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
-  TempFileBeside temp(path);
+  TempFileBeside temp(target);
   if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
-  if (!temp.Write(tag->data(), tag->size()) || !temp.CopyFrom(original.fd(), audio, length - audio) || !temp.Commit())
+  if (!temp.Write(tag->data(), tag->size()) || !temp.CopyFrom(target.fd(), audio, length - audio) || !temp.Commit())
     return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the new file");
   major = frames.major;
   tagSize = (int64_t)tag->size();

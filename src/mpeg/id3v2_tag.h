@@ -32,7 +32,7 @@ class CId3_2Tag : public Id3v2Rows {
   using AudioFinder = std::function<int64_t()>;
   // Writes one tag holding the fields (empty texts and numbers of 0 write
   // no frame) in front of the audio.
-  WriteOutcome Write(const std::string& path, const AudioState& fields, const AudioFinder& findAudio = {});
+  WriteOutcome Write(WriteTarget& target, const AudioState& fields, const AudioFinder& findAudio = {});
 
   int major = 0;          // of the file's own tag, as read or written
   int64_t tagSize = 0;    // the tags with their padding: where the audio begins

@@ -39,9 +39,11 @@ class CMp3Info {
   // CannotOpen with the fields untouched.
   MpegReadResult ReadTags(const std::string& path, int tagVersion, AudioState& fields);
   MpegReadResult ReadTags(FileWindow& file, int tagVersion, AudioState& fields);
-  WriteOutcome WriteTags(const std::string& path, int tagVersion, const AudioState& fields);
-  int WriteId3v1(const std::string& path, const AudioState& fields);
-  WriteOutcome WriteId3v2(const std::string& path, const AudioState& fields);
+  // The target's name is where the audio is searched for behind a tag that
+  // cannot be read (the read of a write goes to the target's descriptor).
+  WriteOutcome WriteTags(WriteTarget& target, int tagVersion, const AudioState& fields);
+  int WriteId3v1(WriteTarget& target, const AudioState& fields);
+  WriteOutcome WriteId3v2(WriteTarget& target, const AudioState& fields);
 
   // Stream analysis.
   int64_t firstFramePos = -1;

@@ -59,16 +59,16 @@ MpegReadResult CMp3Info::ReadTags(FileWindow& file, int tagVersion, AudioState& 
   return MpegReadResult::Read;
 }
 
-WriteOutcome CMp3Info::WriteTags(const std::string& path, int tagVersion, const AudioState& fields) {
+WriteOutcome CMp3Info::WriteTags(WriteTarget& target, int tagVersion, const AudioState& fields) {
   if (tagVersion == 1)
-    return WriteId3v1(path, fields) == 0 ? WriteOutcome::Done() : WriteOutcome::Refuse("the ID3v1 tag could not be written");
-  if (tagVersion == 2) return WriteId3v2(path, fields);
+    return WriteId3v1(target, fields) == 0 ? WriteOutcome::Done() : WriteOutcome::Refuse("the ID3v1 tag could not be written");
+  if (tagVersion == 2) return WriteId3v2(target, fields);
   return WriteOutcome::Same();
 }
 
-WriteOutcome CMp3Info::WriteId3v2(const std::string& path, const AudioState& fields) {
-  return id3v2.Write(path, fields, [this, &path] {
-    SearchFrames(path);
+WriteOutcome CMp3Info::WriteId3v2(WriteTarget& target, const AudioState& fields) {
+  return id3v2.Write(target, fields, [this, &target] {
+    SearchFrames(target.name());
     return firstFramePos;
   });
 }

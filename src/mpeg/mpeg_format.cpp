@@ -31,8 +31,8 @@ void ReadMpegFile(AudioState& state, const FileName& name) {
   if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;
 }
 
-WriteOutcome WriteMpegFile(AudioState& state, const FileName& name, WriteTarget&) {
-  return CMp3Info().WriteTags(name.path, state.mp3TagInfoVersion, state);
+WriteOutcome WriteMpegFile(AudioState& state, const FileName&, WriteTarget& target) {
+  return CMp3Info().WriteTags(target, state.mp3TagInfoVersion, state);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "mpeg/file_size_limit.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 
 using mpegtest::Bytes;
@@ -34,7 +35,7 @@ Bytes WriteV1(const Bytes& original, const vlm::AudioState& values, int* result 
   std::string path = dir.File("a.mp3");
   vlmtest::WriteFile(path, original);
   vlm::CMp3Info info;
-  int r = info.WriteId3v1(path, values);
+  int r = info.WriteId3v1(vlmtest::TargetFor(path), values);
   if (result) *result = r;
   return vlmtest::ReadFile(path);
 }
@@ -72,8 +73,8 @@ TEST(Id3v1Writer, WritingTwiceLeavesOneTag) {
   std::string path = dir.File("a.mp3");
   vlmtest::WriteFile(path, kAudio);
   vlm::CMp3Info info;
-  info.WriteId3v1(path, Values(u"First"));
-  info.WriteId3v1(path, Values(u"Second"));
+  info.WriteId3v1(vlmtest::TargetFor(path), Values(u"First"));
+  info.WriteId3v1(vlmtest::TargetFor(path), Values(u"Second"));
   EXPECT_EQ(vlmtest::ReadFile(path).size(), kAudio.size() + 128);
 }
 
@@ -116,13 +117,13 @@ TEST(Id3v1Writer, AFailedWriteLeavesTheFileAsItWas) {
     {
       // Room for part of an appended tag only.
       mpegtest::FileSizeLimit limit(kAudio.size() + 50);
-      info.WriteId3v1(path, Values(u"New"));
+      info.WriteId3v1(vlmtest::TargetFor(path), Values(u"New"));
     }
     EXPECT_EQ(vlmtest::ReadFile(path), original);
   }
   vlm::CMp3Info info;
-  EXPECT_NE(info.WriteId3v1(dir.File("missing.mp3"), Values(u"New")), 0);
-  EXPECT_NE(info.WriteId3v1(dir.path(), Values(u"New")), 0);
+  EXPECT_NE(info.WriteId3v1(vlmtest::TargetFor(dir.File("missing.mp3")), Values(u"New")), 0);
+  EXPECT_NE(info.WriteId3v1(vlmtest::TargetFor(dir.path()), Values(u"New")), 0);
 }
 
 }  // namespace

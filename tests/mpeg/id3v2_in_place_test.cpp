@@ -9,6 +9,7 @@
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
 #include "support/failing_writes.h"
+#include "support/write_through_target.h"
 
 using namespace mpegtest;
 
@@ -49,7 +50,7 @@ TEST(Id3v2InPlace, AWriteThatFitsTouchesOnlyTheTagAndReadsNoAudio) {
 
   vlm::CMp3Info info;
   long long before = BytesReadSoFar();
-  vlm::WriteOutcome outcome = info.WriteId3v2(path, Titled(u"A new title, longer than the old one"));
+  vlm::WriteOutcome outcome = info.WriteId3v2(vlmtest::TargetFor(path), Titled(u"A new title, longer than the old one"));
   long long read = BytesReadSoFar() - before;
   ASSERT_EQ(outcome.status, vlm::WriteStatus::Written) << outcome.detail;
   EXPECT_TRUE(info.id3v2.wroteInPlace);
@@ -74,7 +75,7 @@ TEST(Id3v2InPlace, AGrowingWriteLeavesRoomForTheNext) {
   vlmtest::WriteFile(path, Join({tag, audio}));
 
   vlm::CMp3Info first;
-  ASSERT_TRUE(first.WriteId3v2(path, Titled(std::u16string(3000, u'a'))).ok());
+  ASSERT_TRUE(first.WriteId3v2(vlmtest::TargetFor(path), Titled(std::u16string(3000, u'a'))).ok());
   EXPECT_FALSE(first.id3v2.wroteInPlace);
   Bytes grown = vlmtest::ReadFile(path);
   EXPECT_TRUE(std::equal(audio.begin(), audio.end(), grown.end() - (long)audio.size()));
@@ -85,14 +86,14 @@ TEST(Id3v2InPlace, AGrowingWriteLeavesRoomForTheNext) {
   // The next write, larger by less than that padding, is in place.
   ino_t inode = Inode(path);
   vlm::CMp3Info second;
-  ASSERT_TRUE(second.WriteId3v2(path, Titled(std::u16string(3000 + 900, u'b'))).ok());
+  ASSERT_TRUE(second.WriteId3v2(vlmtest::TargetFor(path), Titled(std::u16string(3000 + 900, u'b'))).ok());
   EXPECT_TRUE(second.id3v2.wroteInPlace);
   EXPECT_EQ(Inode(path), inode);
   EXPECT_EQ(vlmtest::ReadFile(path).size(), grown.size());
 
   // Large tags get a tenth of their size.
   vlm::CMp3Info large;
-  ASSERT_TRUE(large.WriteId3v2(path, Titled(std::u16string(100000, u'c'))).ok());
+  ASSERT_TRUE(large.WriteId3v2(vlmtest::TargetFor(path), Titled(std::u16string(100000, u'c'))).ok());
   vlm::CMp3Info back;
   vlm::AudioState read;
   back.ReadTags(path, 2, read);
@@ -124,7 +125,7 @@ TEST(Id3v2InPlace, AFailedWriteAtAnyStepLeavesTheFile) {
       bool triggered;
       {
         vlmtest::FailingWrites fail(failAt);
-        outcome = info.WriteId3v2(path, Titled(c.title));
+        outcome = info.WriteId3v2(vlmtest::TargetFor(path), Titled(c.title));
         triggered = fail.triggered();
       }
       if (!triggered) {

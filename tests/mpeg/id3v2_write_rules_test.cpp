@@ -7,6 +7,7 @@
 #include "id3/id3v2_fields.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 
 using namespace mpegtest;
@@ -56,7 +57,7 @@ void ReadChangeWrite(const Bytes& file, const std::function<void(vlm::AudioState
   }
   change(values);
   vlm::CMp3Info writer;
-  r.outcome = writer.WriteId3v2(path, values);
+  r.outcome = writer.WriteId3v2(vlmtest::TargetFor(path), values);
   r.dropped = writer.id3v2.dropped;
   r.after = vlmtest::ReadFile(path);
   r.stack = vlm::ParseId3v2Stack(r.after);

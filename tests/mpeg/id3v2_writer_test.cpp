@@ -7,6 +7,7 @@
 #include "mpeg/id3v2_tag.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
+#include "support/write_through_target.h"
 #include "vlm/codepage.h"
 
 using namespace mpegtest;
@@ -54,7 +55,7 @@ struct Written {
 void WriteV2(const Bytes& original, const vlm::AudioState& values, Written& out) {
   vlmtest::WriteFile(out.path, original);
   vlm::CMp3Info info;
-  info.WriteId3v2(out.path, values);
+  info.WriteId3v2(vlmtest::TargetFor(out.path), values);
   out.bytes = vlmtest::ReadFile(out.path);
 }
 
@@ -171,12 +172,12 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
 
   Bytes once = w.bytes;
   vlm::CMp3Info again;
-  EXPECT_EQ(again.WriteId3v2(w.path, v).status, vlm::WriteStatus::Unchanged);
+  EXPECT_EQ(again.WriteId3v2(vlmtest::TargetFor(w.path), v).status, vlm::WriteStatus::Unchanged);
   EXPECT_EQ(vlmtest::ReadFile(w.path), once);
   // A longer title fits the padding: the file keeps its length.
   v.infoTitle.AssignWide(u"Title, longer");
   vlm::CMp3Info third;
-  EXPECT_EQ(third.WriteId3v2(w.path, v).status, vlm::WriteStatus::Written);
+  EXPECT_EQ(third.WriteId3v2(vlmtest::TargetFor(w.path), v).status, vlm::WriteStatus::Written);
   EXPECT_TRUE(third.id3v2.wroteInPlace);
   EXPECT_EQ(vlmtest::ReadFile(w.path).size(), once.size());
 }
@@ -261,7 +262,7 @@ TEST(Id3v2Writer, ReplacesTheFileSafely) {
   vlm::AudioState all;
   PutAllValues(all);
   vlm::CMp3Info info;
-  info.WriteId3v2(w.path, all);
+  info.WriteId3v2(vlmtest::TargetFor(w.path), all);
   struct stat st;
   ASSERT_EQ(stat(w.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -281,7 +282,7 @@ TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
     vlm::CMp3Info info;
     {
       FileSizeLimit stop(limit);
-      info.WriteId3v2(w.path, all);
+      info.WriteId3v2(vlmtest::TargetFor(w.path), all);
     }
     EXPECT_EQ(vlmtest::ReadFile(w.path), original);
     EXPECT_EQ(w.dir.Entries(), std::vector<std::string>{"song.mp3"});
@@ -289,7 +290,7 @@ TEST(Id3v2Writer, AFailedRewriteLeavesTheOriginalAndNoTemporaryFile) {
   // A file that is not there stays not there.
   vlmtest::TempDir dir;
   vlm::CMp3Info info;
-  info.WriteId3v2(dir.File("missing.mp3"), all);
+  info.WriteId3v2(vlmtest::TargetFor(dir.File("missing.mp3")), all);
   EXPECT_TRUE(dir.Entries().empty());
 }
 

@@ -16,3 +16,16 @@ vlm::WriteOutcome WriteThroughTarget(Writer writer, vlm::AudioState& state, cons
 }
 
 }  // namespace vlmtest
+
+namespace vlmtest {
+
+// A write target for one call to a part of a writer: it lives to the end of
+// the full expression, as a name given in its place would have been opened
+// and closed within the call.
+struct TargetFor {
+  explicit TargetFor(const std::string& path) : target(path) {}
+  operator vlm::WriteTarget&() { return target; }
+  vlm::WriteTarget target;
+};
+
+}  // namespace vlmtest
