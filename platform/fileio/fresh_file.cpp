@@ -28,8 +28,17 @@ void ForgetName(FreshFile& f) noexcept {
   f.name.clear();
 }
 
+// Removes a leftover of ours under a temporary name: only a regular file
+// the caller owns (the held lock says no writer of it is at work); a name
+// like it that someone else made is theirs, and stays.
+bool RemoveOwnLeftover(int dirFd, const std::string& temp) {
+  struct stat st;
+  if (::fstatat(dirFd, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::unlinkat(dirFd, temp.c_str(), 0) == 0;
+}
+
 // Links an unnamed file under the temporary name (one a killed write of
-// this target may have left, which the held lock says is stale).
+// this target may have left).
 bool LinkUnderTempName(FreshFile& f, const std::string& temp) {
   char proc[40];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f.fd);
@@ -41,7 +50,7 @@ bool LinkUnderTempName(FreshFile& f, const std::string& temp) {
     }
     f.name.clear();
     f.error = errno;
-    if (errno != EEXIST || ::unlinkat(f.dirFd, temp.c_str(), 0) != 0) return false;
+    if (errno != EEXIST || !RemoveOwnLeftover(f.dirFd, temp)) return false;
   }
   return false;
 }
@@ -94,7 +103,7 @@ FreshFile MakeFreshFileBeside(const WriteTarget& target) {
       return f;
     }
     const std::string temp = OwnTempLeaf(target);
-    ::unlinkat(f.dirFd, temp.c_str(), 0);  // a killed write's leftover: the lock is ours
+    RemoveOwnLeftover(f.dirFd, temp);
     f.fd = ::openat(f.dirFd, temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (f.fd < 0) {
       f.error = errno;
@@ -160,8 +169,10 @@ bool ReplaceTarget(FreshFile& f, const WriteTarget& target) {
     f.error = err;
     return false;
   }
-  // The temporary name is the old file's now.
-  ::unlinkat(f.dirFd, f.name.c_str(), 0);
+  // The temporary name is the old file's now; only that file is removed.
+  struct stat old;
+  if (::fstatat(f.dirFd, f.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && old.st_ino == target.expected().ino)
+    ::unlinkat(f.dirFd, f.name.c_str(), 0);
   ForgetName(f);
   f.placed = true;
   if (flushed) return true;
@@ -177,14 +188,7 @@ void DiscardFreshFile(FreshFile& f) {
   f.fd = -1;
 }
 
-void RemoveLeftoverTempOf(const WriteTarget& target) {
-  const std::string temp = OwnTempLeaf(target);
-  struct stat st;
-  // Only a regular file of ours: a name like it that someone else owns is theirs.
-  if (::fstatat(target.dirFd(), temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-      st.st_uid == ::geteuid())
-    ::unlinkat(target.dirFd(), temp.c_str(), 0);
-}
+void RemoveLeftoverTempOf(const WriteTarget& target) { RemoveOwnLeftover(target.dirFd(), OwnTempLeaf(target)); }
 
 bool IsWorkFileName(const std::string& leaf) {
   if (leaf.size() < 2 || leaf[0] != '.') return false;
