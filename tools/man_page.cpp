@@ -58,7 +58,8 @@ std::string ManPageOf(const CLI::App& app) {
   for (const std::string& f : FieldNames()) list += (list.empty() ? "" : ", ") + f;
   m += Roff(list) + ".\n.PP\n.nf\n" + Roff(UnitsHelp()) + ".fi\n";
   m += ".SH ENVIRONMENT\n.TP\n.B VLM_REGISTRY\nthe registry file, before the per-user and the system registry\n"
-       ".TP\n.B VLM_ANSI_CODEPAGE\nthe code page of 8-bit texts in files when \\-\\-codepage is not given\n";
+       ".TP\n.B VLM_ANSI_CODEPAGE\nthe code page of 8-bit texts in files when \\-\\-codepage is not given\n"
+       ".TP\n.B VLM_LOCK_WAIT_MS\nhow long a write waits for another process that holds the file (5000)\n";
   m += ".SH EXIT STATUS\n" + Roff(kExitStatus);
   return m;
 }
