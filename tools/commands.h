@@ -1,18 +1,19 @@
 // The subcommands of the sonometa2 command. Each takes the parsed options
-// (and, for those that work on files, the expanded file list) and returns
+// (and, for those that work on files, the feed of their files) and returns
 // the exit status: 0 all went well, 1 a file failed.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "file_list.h"
 #include "options.h"
 
 namespace tool {
 
-int InfoCommand(const Options& o, const std::vector<std::string>& files);
-int SetCommand(const Options& o, const std::vector<std::string>& files);
-int CuesCommand(const Options& o, const std::vector<std::string>& files);
-int QueryCommand(const Options& o, const std::vector<std::string>& files);
+int InfoCommand(const Options& o, FileFeed& files);
+int SetCommand(const Options& o, FileFeed& files);
+int CuesCommand(const Options& o, FileFeed& files);
+int QueryCommand(const Options& o, FileFeed& files);
 int GenreCommand(const Options& o);
 int CallCommand(const Options& o);
 int RegisterCommand(const Options& o, bool registering);

@@ -59,7 +59,7 @@ bool HoldsCues(SHORT type) { return type == TYPE_WAV || type == TYPE_WMA; }
 
 }  // namespace
 
-int CuesCommand(const Options& o, const std::vector<std::string>& files) {
+int CuesCommand(const Options& o, FileFeed& files) {
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
     FileOutcome outcome("cues", file);
     FileRead read(file, o);
@@ -79,7 +79,7 @@ int CuesCommand(const Options& o, const std::vector<std::string>& files) {
     if (o.format == OutputFormat::Json)
       outcome.result.out = FormatCuesJson(report);
     else
-      outcome.result.out = (files.size() > 1 ? EscapeForTerminal(file) + ":\n" : "") + FormatCuesText(report);
+      outcome.result.out = (files.several() ? EscapeForTerminal(file) + ":\n" : "") + FormatCuesText(report);
     return outcome.result;
   });
 }

@@ -1,45 +1,39 @@
 #include "file_list.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
-#include "vlm/fresh_file.h"
+#include "name_list.h"
+#include "tree_walk.h"
 
 namespace tool {
 namespace {
 
-bool ReadAll(FILE* f, std::string* out) {
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  return !std::ferror(f);
+// Links are followed, as for the files themselves.
+bool IsDirectory(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadList(const std::string& name, FILE* in, std::vector<std::string>* names, std::string* error) {
-  std::string text;
-  if (name == "-") {
-    if (!ReadAll(in, &text)) {
-      *error = "cannot read the file list from standard input";
-      return false;
-    }
-  } else {
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f || !ReadAll(f, &text)) {
-      *error = "cannot read the file list " + name + ": " + std::strerror(errno);
-      if (f) std::fclose(f);
-      return false;
-    }
-    std::fclose(f);
-  }
-  for (std::string& n : SplitFileList(text)) names->push_back(std::move(n));
-  return true;
-}
+std::string NotRecursive(const std::string& name) { return name + " is a directory (use -r to read the files below it)"; }
 
 }  // namespace
+
+class FileFeed::ListReader : public NameList {
+ public:
+  ListReader(int fd, bool owned, std::string what) : NameList(fd, owned), what(std::move(what)) {}
+  const std::string what;  // how a read error names the list
+};
+
+bool FileVector::Next(std::string* file) {
+  if (next_ == files_.size()) return false;
+  *file = files_[next_++];
+  return true;
+}
 
 std::vector<std::string> SplitFileList(const std::string& list) {
   char separator = list.find('\0') != std::string::npos ? '\0' : '\n';
@@ -56,42 +50,97 @@ std::vector<std::string> SplitFileList(const std::string& list) {
   return names;
 }
 
-bool ExpandFiles(const std::vector<std::string>& args, const std::string& listFile, bool recursive, FILE* in,
-                 std::vector<std::string>* files, std::string* error) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> names;
-  for (const std::string& a : args) {
-    if (a == "-") {
-      if (!ReadList("-", in, &names, error)) return false;
-    } else {
-      names.push_back(a);
-    }
-  }
-  if (!listFile.empty() && !ReadList(listFile, in, &names, error)) return false;
-  for (const std::string& a : names) {
-    std::error_code ec;
-    // A plain stat (links followed, as fs::is_directory does): this runs
-    // for every name before the first file is read, and a path object per
-    // name costs more than the call.
-    struct stat st;
-    if (::stat(a.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      files->push_back(a);
-      continue;
-    }
-    if (!recursive) {
-      *error = a + " is a directory (use -r to read the files below it)";
+FileFeed::FileFeed(std::vector<std::string> args, std::string listFile, bool recursive, FILE* in)
+    : args_(std::move(args)), listFile_(std::move(listFile)), recursive_(recursive), in_(in) {}
+
+FileFeed::~FileFeed() = default;
+
+bool FileFeed::Start(std::string* error) {
+  for (const std::string& a : args_) {
+    if (a != "-" && !recursive_ && IsDirectory(a)) {
+      *error = NotRecursive(a);
       return false;
     }
-    std::vector<std::string> found;
-    fs::recursive_directory_iterator it(a, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-      // The write path's own temporaries and records are no one's audio.
-      if (it->is_regular_file(ec) && !vlm::IsWorkFileName(it->path().filename().string()))
-        found.push_back(it->path().string());
-    std::sort(found.begin(), found.end());
-    files->insert(files->end(), found.begin(), found.end());
   }
+  if (!listFile_.empty() && listFile_ != "-") {
+    int fd = ::open(listFile_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = "cannot read the file list " + listFile_ + ": " + std::strerror(errno);
+      return false;
+    }
+    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_);
+  }
+  std::string file;
+  while (ahead_.size() < 2 && Produce(&file)) ahead_.push_back(std::move(file));
+  several_ = ahead_.size() == 2;
+  *error = error_;
+  return error_.empty();
+}
+
+std::unique_ptr<FileFeed::ListReader> FileFeed::StandardInput() const {
+  return std::make_unique<ListReader>(::fileno(in_), false, "the file list from standard input");
+}
+
+bool FileFeed::Take(std::string name, std::string* file) {
+  if (!IsDirectory(name)) {
+    *file = std::move(name);
+    return true;
+  }
+  if (!recursive_)
+    error_ = NotRecursive(name);
+  else
+    walk_ = std::make_unique<TreeWalk>(name);
+  return false;
+}
+
+bool FileFeed::Produce(std::string* file) {
+  while (error_.empty()) {
+    if (walk_) {
+      if (walk_->Next(file)) return true;
+      walk_.reset();
+    }
+    if (list_) {
+      std::string name;
+      bool failed = false;
+      if (list_->Next(&name, &failed)) {
+        if (Take(std::move(name), file)) return true;
+        continue;
+      }
+      if (failed) error_ = "cannot read " + list_->what;
+      list_.reset();
+      continue;
+    }
+    if (nextArg_ < args_.size()) {
+      const std::string& a = args_[nextArg_++];
+      if (a == "-") {
+        list_ = StandardInput();
+        continue;
+      }
+      if (Take(a, file)) return true;
+      continue;
+    }
+    if (!listFileDone_ && !listFile_.empty()) {
+      listFileDone_ = true;
+      list_ = listFile_ == "-" ? StandardInput() : std::move(listed_);
+      continue;
+    }
+    finished_ = true;
+    return false;
+  }
+  return false;
+}
+
+bool FileFeed::Next(std::string* file) {
+  if (!ahead_.empty()) {
+    *file = std::move(ahead_.front());
+    ahead_.pop_front();
+  } else if (!Produce(file)) {
+    return false;
+  }
+  ++given_;
   return true;
 }
+
+size_t FileFeed::Known() const { return given_ + ahead_.size() + (walk_ ? walk_->Waiting() : 0); }
 
 }  // namespace tool

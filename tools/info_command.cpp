@@ -7,7 +7,7 @@
 
 namespace tool {
 
-int InfoCommand(const Options& o, const std::vector<std::string>& files) {
+int InfoCommand(const Options& o, FileFeed& files) {
   if (o.format == OutputFormat::Csv) Output::Get().Emit(CsvHeader(o.fields), "");
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t index) {
     FileResult result;

@@ -74,9 +74,9 @@ void Output::SetProgress(ProgressBar* bar) {
   bar_ = bar;
 }
 
-void Output::Advance(size_t done) {
+void Output::Advance(size_t done, size_t total, bool final) {
   std::lock_guard<std::timed_mutex> lock(mutex_);
-  if (bar_) bar_->Advance(done);
+  if (bar_) bar_->Advance(done, total, final);
 }
 
 void Output::StopForExit() {

@@ -23,7 +23,7 @@ class Output {
   void Flush();
   // The bar in use (null for none); its owner keeps it alive while set.
   void SetProgress(ProgressBar* bar);
-  void Advance(size_t done);
+  void Advance(size_t done, size_t total, bool final);
   // For the interrupt: waits a moment for a record being written to end,
   // writes the whole records gathered, then clears the bar. Output stays
   // locked afterwards.

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +12,9 @@ namespace tool {
 ProgressBar::ProgressBar(size_t total, bool wanted)
     : total_(total), enabled_(wanted && total > 1 && isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
 
-void ProgressBar::Advance(size_t done) {
+void ProgressBar::Advance(size_t done, size_t total, bool final) {
   done_ = done;
+  total_ = std::max(total, done);
   if (!enabled_) return;
   auto now = std::chrono::steady_clock::now();
   // Nothing for quick runs, then at most ten redraws a second.
@@ -24,8 +26,8 @@ void ProgressBar::Advance(size_t done) {
   struct winsize ws {};
   int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col ? ws.ws_col : 80;
   char tail[96];
-  std::snprintf(tail, sizeof tail, " %3zu%% %zu/%zu %.1f files/s ETA %ld:%02ld", total_ ? done * 100 / total_ : 100,
-                done, total_, rate, left / 60, left % 60);
+  std::snprintf(tail, sizeof tail, " %3zu%% %zu/%zu%s %.1f files/s ETA %ld:%02ld", total_ ? done * 100 / total_ : 100,
+                done, total_, final ? "" : "+", rate, left / 60, left % 60);
   int width = columns - (int)std::string(tail).size() - 3;
   if (width > 40) width = 40;
   std::string line = "\r";

@@ -10,8 +10,10 @@ namespace tool {
 
 class ProgressBar {
  public:
+  // total: the files known at the start (the bar is for more than one).
   ProgressBar(size_t total, bool wanted);
-  void Advance(size_t done);
+  // done of total files known so far; final once no more can come.
+  void Advance(size_t done, size_t total, bool final);
   // Takes the bar off the screen (before output, at the end, on interrupt).
   // Async-signal-safe.
   void Clear();

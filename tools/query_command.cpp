@@ -11,7 +11,7 @@
 
 namespace tool {
 
-int QueryCommand(const Options& o, const std::vector<std::string>& files) {
+int QueryCommand(const Options& o, FileFeed& files) {
   static const struct {
     const char* name;
     HRESULT (ISonometa2::*query)(BSTR, VARIANT_BOOL*);

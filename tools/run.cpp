@@ -22,6 +22,19 @@ const char* NameOf(Command c) {
   return kNames[(int)c];
 }
 
+bool WorksOnFiles(Command c) {
+  return c == Command::Info || c == Command::Set || c == Command::Cues || c == Command::Query;
+}
+
+int OnFiles(const Options& o, FileFeed& files) {
+  switch (o.command) {
+    case Command::Info: return InfoCommand(o, files);
+    case Command::Set: return SetCommand(o, files);
+    case Command::Cues: return CuesCommand(o, files);
+    default: return QueryCommand(o, files);
+  }
+}
+
 bool KnownCodePage(unsigned cp) { return vlm::CodePageToWide(cp, "A").has_value(); }
 
 }  // namespace
@@ -43,23 +56,23 @@ int Run(const Options& o) {
   // The component reads the setting once, when it first traces.
   if (o.trace) ::setenv("VLM_TRACE", "1", 1);
 
-  std::vector<std::string> files;
-  if (o.command == Command::Info || o.command == Command::Set || o.command == Command::Cues ||
-      o.command == Command::Query) {
+  if (WorksOnFiles(o.command)) {
+    FileFeed files(o.files, o.filesFrom, o.recursive, stdin);
     std::string error;
-    if (!ExpandFiles(o.files, o.filesFrom, o.recursive, stdin, &files, &error)) return Usage(name, error);
+    if (!files.Start(&error)) return Usage(name, error);
     if (files.empty()) return Usage(name, "no file given");
+    int status = OnFiles(o, files);
+    // A list that names a directory without -r, or that cannot be read on:
+    // the files before it were worked on.
+    if (!files.error().empty()) return Usage(name, files.error());
+    return status;
   }
   switch (o.command) {
-    case Command::Info: return InfoCommand(o, files);
-    case Command::Set: return SetCommand(o, files);
-    case Command::Cues: return CuesCommand(o, files);
-    case Command::Query: return QueryCommand(o, files);
     case Command::Genre: return GenreCommand(o);
     case Command::Call: return CallCommand(o);
     case Command::Register: return RegisterCommand(o, true);
     case Command::Unregister: return RegisterCommand(o, false);
-    case Command::ManPage: break;
+    default: break;
   }
   return 0;
 }

@@ -73,7 +73,7 @@ Written TrialOnCopy(const std::string& file, const Options& o, int version) {
 
 }  // namespace
 
-int SetCommand(const Options& given, const std::vector<std::string>& files) {
+int SetCommand(const Options& given, FileFeed& files) {
   const Options o = ForWriting(given);
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
     FileOutcome outcome("set", file);
