@@ -45,6 +45,15 @@ vlm::ComPtr<ISonometa2> CreateSonometa2(HRESULT* status) {
   return object;
 }
 
+ISonometa2* ThreadSonometa2(HRESULT* status) {
+  thread_local vlm::ComPtr<ISonometa2> held;
+  if (held)
+    *status = S_OK;
+  else
+    held = CreateSonometa2(status);
+  return held.get();
+}
+
 int ReportCreateFailure(HRESULT status) {
   std::fprintf(stderr, "sonometa2: cannot create the component (0x%08X); is it registered? (sonometa2 register)\n",
                (unsigned)status);

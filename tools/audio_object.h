@@ -1,4 +1,5 @@
-// How the command reaches the component: one object per file being read.
+// How the command reaches the component: an object per file written, and
+// one object per worker thread for the files it reads.
 #pragma once
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@ namespace tool {
 // Creates a Sonometa2 object through the registry; null with the status on
 // failure.
 vlm::ComPtr<ISonometa2> CreateSonometa2(HRESULT* status);
+
+// The calling thread's object for reads, created on its first use and kept
+// (each read starts afresh) until the thread ends; null with the status when
+// it cannot be created, and the next call tries again. Not for writes.
+ISonometa2* ThreadSonometa2(HRESULT* status);
 
 // Says on standard error that the component could not be created; returns 1.
 int ReportCreateFailure(HRESULT status);

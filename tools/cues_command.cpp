@@ -62,7 +62,7 @@ bool HoldsCues(SHORT type) { return type == TYPE_WAV || type == TYPE_WMA; }
 int CuesCommand(const Options& o, FileFeed& files) {
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t) {
     FileOutcome outcome("cues", file);
-    FileRead read(file, o);
+    FileRead read(file, o, 0, o.cueEdits.empty() ? ObjectUse::Thread : ObjectUse::Own);
     if (auto end = outcome.EndUnlessRead(read, o.cueEdits.empty() ? "" : "; nothing was written")) return *end;
     ISonometa2* obj = read.object();
     if (!o.cueEdits.empty()) {

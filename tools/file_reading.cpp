@@ -39,8 +39,13 @@ std::string TypeName(SHORT type) {
   return t ? t->name : "";
 }
 
-FileRead::FileRead(const std::string& file, const Options& o, int tagVersion) {
-  obj_ = CreateSonometa2(&createFailure_);
+FileRead::FileRead(const std::string& file, const Options& o, int tagVersion, ObjectUse use) {
+  if (use == ObjectUse::Own) {
+    own_ = CreateSonometa2(&createFailure_);
+    obj_ = own_.get();
+  } else {
+    obj_ = ThreadSonometa2(&createFailure_);
+  }
   if (!obj_) return;
   obj_->put_mp3FastAnalysis(o.fast ? VARIANT_TRUE : VARIANT_FALSE);
   if (o.noWma) obj_->put_WmaFormatEnabled(VARIANT_FALSE);

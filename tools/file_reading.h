@@ -14,15 +14,19 @@ namespace tool {
 // "RIFF WAVE", "MPEG audio", ... for a type code; "" for none.
 std::string TypeName(SHORT type);
 
+// Whose object reads: one of the read's own (needed for a write), or the
+// thread's (see ThreadSonometa2).
+enum class ObjectUse { Own, Thread };
+
 class FileRead {
  public:
-  // Creates an object and reads file with the options; tagVersion 1 or 2
-  // for MPEG files, 0 to choose by the file's tags.
-  FileRead(const std::string& file, const Options& options, int tagVersion = 0);
+  // Reads file with the options; tagVersion 1 or 2 for MPEG files, 0 to
+  // choose by the file's tags.
+  FileRead(const std::string& file, const Options& options, int tagVersion = 0, ObjectUse use = ObjectUse::Own);
   FileRead(const FileRead&) = delete;
   FileRead& operator=(const FileRead&) = delete;
 
-  ISonometa2* object() const { return obj_.get(); }
+  ISonometa2* object() const { return obj_; }
   HRESULT createFailure() const { return createFailure_; }
   HRESULT status() const { return status_; }
   SHORT type() const { return type_; }
@@ -39,7 +43,8 @@ class FileRead {
   // Reads the file with versionUsed_, noting the status and the type.
   void Read(const std::string& file);
 
-  vlm::ComPtr<ISonometa2> obj_;
+  vlm::ComPtr<ISonometa2> own_;  // the read's own object, when it has one
+  ISonometa2* obj_ = nullptr;     // the object that reads
   HRESULT createFailure_ = S_OK;
   HRESULT status_ = S_OK;
   SHORT type_ = TYPE_NONE;

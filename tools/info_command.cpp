@@ -11,7 +11,7 @@ int InfoCommand(const Options& o, FileFeed& files) {
   if (o.format == OutputFormat::Csv) Output::Get().Emit(CsvHeader(o.fields), "");
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t index) {
     FileResult result;
-    FileRead read(file, o);
+    FileRead read(file, o, 0, ObjectUse::Thread);
     if (!read.object()) {
       result.createFailure = read.createFailure();
       return result;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,18 @@ std::string FinishWritesInProgress() {
   return said;
 }
 
+// Ends the command, once: the temporary files removed, what became of the
+// writes said.
+[[noreturn]] void EndAfterInterrupt(int sig, const std::string& said) {
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true)) {
+    for (;;) ::pause();  // the other thread ends it
+  }
+  RemoveTemporaryFiles();
+  std::fputs(said.c_str(), stderr);
+  ::_exit(128 + sig);
+}
+
 }  // namespace
 
 void WatchInterrupts() {
@@ -57,10 +70,14 @@ void WatchInterrupts() {
     while (sigwait(&set, &sig) != 0) {
     }
     const std::string said = FinishWritesInProgress();
+    // The records gathered go to a pipe whose reader may take no more: the
+    // command ends a moment later all the same.
+    std::thread([sig, said] {
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      EndAfterInterrupt(sig, said);
+    }).detach();
     Output::Get().StopForExit();
-    RemoveTemporaryFiles();
-    std::fputs(said.c_str(), stderr);
-    ::_exit(128 + sig);
+    EndAfterInterrupt(sig, said);
   }).detach();
 }
 

@@ -1,6 +1,5 @@
 #include "output.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +12,10 @@
 namespace tool {
 namespace {
 
-// Records are written when this much has gathered.
+// Records are written when this much has gathered, or when the first of
+// them has waited this long.
 constexpr size_t kGathered = 64 * 1024;
+constexpr std::chrono::milliseconds kLongestWait(100);
 
 }  // namespace
 
@@ -29,11 +30,7 @@ Output::~Output() {
 
 bool Output::Gathers() {
   if (gathers_ < 0) {
-    // A write to a file or to a device such as /dev/null never waits on a
-    // reader, so the interrupt can always write what was gathered.
-    struct stat st;
-    gathers_ = ::fstat(STDOUT_FILENO, &st) == 0 &&
-               (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(STDOUT_FILENO)));
+    gathers_ = !::isatty(STDOUT_FILENO);
   }
   return gathers_ == 1;
 }
@@ -51,8 +48,14 @@ void Output::WritePending() {
 
 void Output::Emit(const std::string& out, const std::string& err) {
   std::lock_guard<std::timed_mutex> lock(mutex_);
-  pending_ += out;
-  if (Gathers() && err.empty() && pending_.size() < kGathered) return;
+  if (Gathers() && err.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (pending_.empty()) pendingSince_ = now;
+    pending_ += out;
+    if (pending_.size() < kGathered && now - pendingSince_ < kLongestWait) return;
+  } else {
+    pending_ += out;
+  }
   if (bar_) bar_->Clear();
   if (!pending_.empty()) WritePending();
   if (!err.empty()) {
@@ -83,7 +86,6 @@ void Output::StopForExit() {
   // A writer blocked on a full pipe must not hold the exit forever.
   bool locked = mutex_.try_lock_for(std::chrono::seconds(2));
   if (bar_) bar_->Clear();
-  // Only a file or a device gathers: this write does not wait on a reader.
   if (locked && !pending_.empty()) WritePending();
 }
 

@@ -1,9 +1,12 @@
 // The one writer of the command's output while files are worked on. Each
 // file's record is written whole and flushed under one lock, so the progress
-// bar never cuts into it and an interrupt never leaves half a line. Into a
-// file (or a device that is no terminal) whole records are gathered and
-// written some at a time; a terminal or a pipe gets each record at once.
+// bar never cuts into it and an interrupt never leaves half a line. When
+// standard output is no terminal (a file, a pipe, a device), whole records
+// are gathered and written in blocks of 64 KiB, and at once when they have
+// waited a tenth of a second, so a reader of a slow run still sees them; a
+// terminal gets each record at once.
 #pragma once
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -26,7 +29,8 @@ class Output {
   void Advance(size_t done, size_t total, bool final);
   // For the interrupt: waits a moment for a record being written to end,
   // writes the whole records gathered, then clears the bar. Output stays
-  // locked afterwards.
+  // locked afterwards. A reader that takes no more can hold this write:
+  // the caller bounds the time it waits for it.
   void StopForExit();
 
  private:
@@ -36,6 +40,7 @@ class Output {
   std::timed_mutex mutex_;
   ProgressBar* bar_ = nullptr;
   std::string pending_;  // whole records not written yet
+  std::chrono::steady_clock::time_point pendingSince_;
   int gathers_ = -1;     // whether records are gathered; -1 until known
 };
 

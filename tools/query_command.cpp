@@ -25,7 +25,7 @@ int QueryCommand(const Options& o, FileFeed& files) {
   const bool json = o.format == OutputFormat::Json;
   return RunInOrder(files, o.jobs, o.progress, [&](const std::string& file, size_t index) {
     FileResult r;
-    vlm::ComPtr<ISonometa2> obj = CreateSonometa2(&r.createFailure);
+    ISonometa2* obj = ThreadSonometa2(&r.createFailure);
     if (!obj) return r;
     if (o.noWma) obj->put_WmaFormatEnabled(VARIANT_FALSE);
     vlm::Bstr name = MakeNameBstr(file);
@@ -33,7 +33,7 @@ int QueryCommand(const Options& o, FileFeed& files) {
     std::optional<std::string> error;
     for (const auto& q : kQueries) {
       VARIANT_BOOL answer = VARIANT_FALSE;
-      HRESULT status = (obj.get()->*q.query)(name.get(), &answer);
+      HRESULT status = (obj->*q.query)(name.get(), &answer);
       if (FAILED(status) && !error) error = TakeErrorDescription().value_or("failed");
       std::string value = answer ? "true" : "false";
       if (json) {
