@@ -2,7 +2,7 @@
 # Speed against peers, side by side in one run: reading a corpus of 500 small
 # tagged files, the exact duration of hour-long MP3 files, tag changes of
 # hour-long Ogg and WMA files (in place and growing), peak memory from 1 MB to
-# 1 GB files, and a profile of the small-file read. Medians of several rounds,
+# 1 GB files, a library of 100k files, and a profile of the small-file read. Medians of several rounds,
 # each of which runs every row of a group once, in turn.
 #
 #   bench/compare_peers.sh [BUILD_DIR] [RUNS]
@@ -251,18 +251,21 @@ row "$g" "mutagen" "$py" -c 'import sys, mutagen.oggvorbis as o; f = o.OggVorbis
 measure_group
 rm -f "$work"/floor.* "$work/fit.ogg" "$work/grow.ogg"
 
+# A library of 100k files (hard links to the small corpus), one job and eight.
+library=$("$py" "$root/bench/library_scan.py" "$cmd" "$small" "$work" 100000 "$runs")
+
 # Where the small-file read spends its time.
 profile=""
 if perf record -q -F 4000 -o "$work/perf.data" -- "$cmd" info --json "${files[@]}" > /dev/null 2>&1; then
   profile=$(perf report -i "$work/perf.data" --no-children --sort symbol --percent-limit 1.5 2>/dev/null |
-    grep -E '^ +[0-9]' | head -15 | sed -E 's/^ +([0-9.]+%) +\[(.)\] +([^ ]+( [^ -][^ ]*)*).*$/| \1 | `\3` | \2 |/')
+    grep -E '^ +[0-9]' | awk 'NR <= 15' | sed -E 's/^ +([0-9.]+%) +\[(.)\] +([^ ]+( [^ -][^ ]*)*).*$/| \1 | `\3` | \2 |/')
 fi
 
 
 # Sections other benchmarks wrote into the results stay after this run's.
 kept=""
 if [ -f "$root/bench/RESULTS.md" ]; then
-  kept=$(awk '/^## / { keep = ($0 !~ /^## (Reading the figures|Profile of the small-file read)/) } keep' "$root/bench/RESULTS.md")
+  kept=$(awk '/^## / { keep = ($0 !~ /^## (Reading the figures|Profile of the small-file read|A library of 100k files)/) } keep' "$root/bench/RESULTS.md")
 fi
 {
   echo "# Speed against peers"
@@ -278,7 +281,15 @@ fi
   printf '%s\n' "${rows[@]}"
   echo
   echo "Peers: TagLib $(pkg-config --modversion taglib), mutagen $("$py" -c 'import mutagen; print(mutagen.version_string)'),"
-  echo "$(vorbiscomment -V 2>&1 | head -1), $(mid3v2 --version 2>&1 | head -1)."
+  echo "$(vorbiscomment -V 2>&1 | sed -n 1p), $(mid3v2 --version 2>&1 | sed -n 1p)."
+  echo
+  echo "## A library of 100k files (sonometa2 info --json -r, output read from a pipe)"
+  echo
+  echo "Hard links to the small corpus, 100 to a folder; medians of $runs rounds. Ratios are over one job."
+  echo
+  echo "| jobs | records | µs/file | CPU µs/file | time ratio | CPU ratio | peak MiB | first line ms |"
+  echo "|---|---|---|---|---|---|---|---|"
+  echo "$library"
   if [ -n "$profile" ]; then
     echo
     echo "## Profile of the small-file read (sonometa2 info, one job, perf, own time)"
