@@ -25,7 +25,8 @@ std::string NotRecursive(const std::string& name) { return name + " is a directo
 
 class FileFeed::ListReader : public NameList {
  public:
-  ListReader(int fd, bool owned, std::string what) : NameList(fd, owned), what(std::move(what)) {}
+  ListReader(int fd, bool owned, std::string what, std::function<void()> beforeWait)
+      : NameList(fd, owned, std::move(beforeWait)), what(std::move(what)) {}
   const std::string what;  // how a read error names the list
 };
 
@@ -68,7 +69,7 @@ bool FileFeed::Start(std::string* error) {
       *error = "cannot read the file list " + listFile_ + ": " + std::strerror(errno);
       return false;
     }
-    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_);
+    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_, [this] { BeforeWait(); });
   }
   std::string file;
   while (ahead_.size() < 2 && Produce(&file)) ahead_.push_back(std::move(file));
@@ -77,8 +78,9 @@ bool FileFeed::Start(std::string* error) {
   return error_.empty();
 }
 
-std::unique_ptr<FileFeed::ListReader> FileFeed::StandardInput() const {
-  return std::make_unique<ListReader>(::fileno(in_), false, "the file list from standard input");
+std::unique_ptr<FileFeed::ListReader> FileFeed::StandardInput() {
+  return std::make_unique<ListReader>(::fileno(in_), false, "the file list from standard input",
+                                      [this] { BeforeWait(); });
 }
 
 bool FileFeed::Take(std::string name, std::string* file) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class FileFeed : public FileSource {
   // ahead the first two names, so that empty() and several() are known.
   // False with a message.
   bool Start(std::string* error);
+  // Runs whenever a list has no names ready and the feed waits for more
+  // (so that what was worked on can be shown meanwhile).
+  void SetBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
   bool empty() const { return ahead_.empty() && given_ == 0; }
   // More than one file in all (known after Start).
   bool several() const { return several_; }
@@ -71,7 +75,10 @@ class FileFeed : public FileSource {
   bool Produce(std::string* file);
   // A name given directly or in a list: a file, or a directory to walk.
   bool Take(std::string name, std::string* file);
-  std::unique_ptr<ListReader> StandardInput() const;
+  std::unique_ptr<ListReader> StandardInput();
+  void BeforeWait() {
+    if (beforeWait_) beforeWait_();
+  }
 
   std::vector<std::string> args_;
   std::string listFile_;
@@ -87,6 +94,7 @@ class FileFeed : public FileSource {
   bool several_ = false;
   bool finished_ = false;
   std::string error_;
+  std::function<void()> beforeWait_;
 };
 
 }  // namespace tool

@@ -1,5 +1,6 @@
 #include "name_list.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,8 @@ constexpr size_t kLongestName = 4096;
 
 }  // namespace
 
-NameList::NameList(int fd, bool owned) : fd_(fd), owned_(owned) {}
+NameList::NameList(int fd, bool owned, std::function<void()> beforeWait)
+    : fd_(fd), owned_(owned), beforeWait_(std::move(beforeWait)) {}
 
 NameList::~NameList() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -26,6 +28,10 @@ bool NameList::Fill() {
   if (pos_ > 0 && pos_ * 2 >= buffer_.size()) {
     buffer_.erase(0, pos_);
     pos_ = 0;
+  }
+  if (beforeWait_) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, 0) == 0) beforeWait_();
   }
   char chunk[65536];
   ssize_t n;

@@ -2,14 +2,17 @@
 // file): separated by NUL when the list holds one (as `find -print0` writes
 // it), else by newlines; empty names are skipped.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace tool {
 
 class NameList {
  public:
-  // Reads from fd; closes it at the end when owned.
-  NameList(int fd, bool owned);
+  // Reads from fd; closes it at the end when owned. beforeWait (when set)
+  // runs each time the list has nothing more to read yet, before the read
+  // waits for it.
+  NameList(int fd, bool owned, std::function<void()> beforeWait = {});
   ~NameList();
   NameList(const NameList&) = delete;
   NameList& operator=(const NameList&) = delete;
@@ -25,6 +28,7 @@ class NameList {
 
   int fd_;
   bool owned_;
+  std::function<void()> beforeWait_;
   std::string buffer_;
   size_t pos_ = 0;
   int separator_ = -1;  // '\0' or '\n' once chosen

@@ -36,14 +36,24 @@ bool Output::Gathers() {
 }
 
 void Output::WritePending() {
-  std::fwrite(pending_.data(), 1, pending_.size(), stdout);
-  pending_.clear();
-  if (std::fflush(stdout) != 0 && errno == EPIPE) {
-    // Nobody reads on: stop as SIGPIPE would, but with the bar cleared.
-    if (bar_) bar_->Clear();
-    RemoveTemporaryFiles();
-    ::_exit(128 + SIGPIPE);
+  // Straight to the descriptor: a block this large would pass the stream's
+  // buffer anyway, and its error would not be seen by the flush.
+  std::fflush(stdout);
+  size_t written = 0;
+  while (written < pending_.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, pending_.data() + written, pending_.size() - written);
+    if (n > 0) {
+      written += (size_t)n;
+    } else if (n < 0 && errno == EPIPE) {
+      // Nobody reads on: stop as SIGPIPE would, but with the bar cleared.
+      if (bar_) bar_->Clear();
+      RemoveTemporaryFiles();
+      ::_exit(128 + SIGPIPE);
+    } else if (n == 0 || errno != EINTR) {
+      break;  // a full disk or a closed descriptor: the records are lost, as with any writer
+    }
   }
+  pending_.clear();
 }
 
 void Output::Emit(const std::string& out, const std::string& err) {

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "file_list.h"
+#include "output.h"
 #include "vlm/codepage.h"
 
 namespace tool {
@@ -58,6 +59,8 @@ int Run(const Options& o) {
 
   if (WorksOnFiles(o.command)) {
     FileFeed files(o.files, o.filesFrom, o.recursive, stdin);
+    // Records gathered for a pipe are not held while the list waits on its writer.
+    files.SetBeforeWait([] { Output::Get().Flush(); });
     std::string error;
     if (!files.Start(&error)) return Usage(name, error);
     if (files.empty()) return Usage(name, "no file given");

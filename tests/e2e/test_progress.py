@@ -42,13 +42,18 @@ def read_the_rest(master, wait):
     return seen
 
 
+# Enough files for the run to outlast the bar's first 0.3 s by far.
+MANY = 100000
+
+
 class Progress(ScratchDir):
     def many_files(self, count):
-        source = self.copy(first_fixture(WRITABLE[1]), "source.wav")
+        # Links to a few copies: a file takes only so many links.
+        sources = [self.copy(first_fixture(WRITABLE[1]), "source%d.wav" % n) for n in range(count // 50000 + 1)]
         folder = os.path.join(self.dir, "many")
         os.mkdir(folder)
         for i in range(count):
-            os.link(source, os.path.join(folder, "f%05d.wav" % i))
+            os.link(sources[i % len(sources)], os.path.join(folder, "f%06d.wav" % i))
         return folder
 
     def test_no_bar_when_standard_error_is_not_a_terminal(self):
@@ -59,7 +64,7 @@ class Progress(ScratchDir):
         self.assertEqual(len(p.stdout.splitlines()), 400)
 
     def test_the_bar_is_cleared_on_an_interrupt_and_lines_stay_whole(self):
-        folder = self.many_files(30000)
+        folder = self.many_files(MANY)
         for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
             with self.subTest(signal=sig):
                 self.interrupt(folder, sig, status)
@@ -85,13 +90,13 @@ class Progress(ScratchDir):
         lines = out.splitlines()
         self.assertTrue(out.endswith(b"\n"))
         self.assertGreater(len(lines), 0)
-        self.assertLess(len(lines), 30000)
+        self.assertLess(len(lines), MANY)
         for line in lines:
             json.loads(line)
         self.assertNotIn(b"files/s", out)
 
     def test_a_reader_that_goes_away_ends_the_run_with_the_bar_cleared(self):
-        folder = self.many_files(30000)
+        folder = self.many_files(MANY)
         master, slave = pty.openpty()
         p = subprocess.Popen([COMMAND, "info", "--json", "-r", folder], stdout=subprocess.PIPE, stderr=slave)
         os.close(slave)
