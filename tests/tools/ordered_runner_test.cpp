@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ordered_runner.h"
@@ -114,6 +115,54 @@ TEST(OrderedRunner, RecordsAndMessagesInOneFileKeepTheirOrder) {
     ::close(both);
     vlmtest::Bytes written = vlmtest::ReadFile(path);
     EXPECT_TRUE(std::string(written.begin(), written.end()) == expected) << jobs;
+  }
+}
+
+// A source that notes how much of the output was written when it is asked
+// for each name.
+class WatchedSource : public tool::FileSource {
+ public:
+  WatchedSource(size_t count, int out) : count_(count), out_(out) {}
+  bool Next(std::string* file) override {
+    if (given_ == count_) return false;
+    struct stat st;
+    writtenAtLast_ = ::fstat(out_, &st) == 0 ? (size_t)st.st_size : 0;
+    *file = std::to_string(given_++);
+    return true;
+  }
+  size_t Known() const override { return given_; }
+  bool KnownIsFinal() const override { return given_ == count_; }
+  size_t writtenAtLast() const { return writtenAtLast_; }
+
+ private:
+  size_t count_, given_ = 0;
+  int out_;
+  size_t writtenAtLast_ = 0;
+};
+
+// The files are taken as the work goes on: by the time the source gives its
+// last name, most records are out (a list made first would have none).
+TEST(OrderedRunner, RecordsAreWrittenWhileTheSourceIsStillGiving) {
+  const size_t kFiles = 20000, kRecord = 1000;
+  for (int jobs : {1, 4}) {
+    vlmtest::TempDir dir;
+    std::string path = dir.File("out");
+    std::fflush(stdout);
+    int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    int saved = ::dup(1);
+    ::dup2(out, 1);
+    WatchedSource source(kFiles, out);
+    tool::RunInOrder(source, jobs, false, [&](const std::string&, size_t) {
+      tool::FileResult r;
+      r.out = std::string(kRecord - 1, 'r') + "\n";
+      return r;
+    });
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(out);
+    EXPECT_EQ(vlmtest::ReadFile(path).size(), kFiles * kRecord) << jobs;
+    EXPECT_GT(source.writtenAtLast(), kFiles * kRecord / 2) << jobs;
   }
 }
 
