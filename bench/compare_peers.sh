@@ -252,7 +252,8 @@ measure_group
 rm -f "$work"/floor.* "$work/fit.ogg" "$work/grow.ogg"
 
 # A library of 100k files (hard links to the small corpus), one job and eight.
-library=$("$py" "$root/bench/library_scan.py" "$cmd" "$small" "$work" 100000 "$runs")
+g++ -O2 -o "$work/first_line_launcher" "$root/bench/first_line_launcher.cpp"
+library=$("$py" "$root/bench/library_scan.py" "$work/first_line_launcher" "$cmd" "$small" "$work" 100000 "$runs")
 
 # Where the small-file read spends its time.
 profile=""

@@ -3,10 +3,11 @@
 tree of N files (hard links to a corpus of small files, 100 to a folder, ten
 folders to an artist), one job and eight. For each: the time per file, the
 CPU time per file, the peak memory, and the time to the first line of the
-output (read from a pipe, as a consumer reads it). The runs are timed here,
-with no shell around the command; medians of the rounds.
+output (read from a pipe, as a consumer reads it). Each run is timed by
+LAUNCHER (first_line_launcher.cpp), with no shell around the command;
+medians of the rounds.
 
-  bench/library_scan.py COMMAND CORPUS_DIR WORK_DIR [FILES] [ROUNDS]
+  bench/library_scan.py LAUNCHER COMMAND CORPUS_DIR WORK_DIR [FILES] [ROUNDS]
 
 Prints the rows of a Markdown table."""
 
@@ -14,7 +15,6 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
 
 def make_tree(corpus, root, count):
@@ -33,31 +33,24 @@ def make_tree(corpus, root, count):
     open(done, "w").close()
 
 
-def one_run(command, args):
-    start = time.perf_counter()
-    p = subprocess.Popen([command] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    first = p.stdout.readline()
-    first_line = time.perf_counter() - start
-    lines = 1 if first else 0
-    for chunk in iter(lambda: p.stdout.read(1 << 20), b""):
-        lines += chunk.count(b"\n")
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - start
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, first_line, lines
+def one_run(launcher, command, args):
+    out = subprocess.run([launcher, command] + args, stdout=subprocess.PIPE, check=True).stdout.split()
+    first_line, wall, cpu = (float(x) for x in out[:3])
+    return wall, cpu, int(out[3]), first_line, int(out[4])
 
 
 def main():
-    command, corpus, work = sys.argv[1:4]
-    count = int(sys.argv[4]) if len(sys.argv) > 4 else 100000
-    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    launcher, command, corpus, work = sys.argv[1:5]
+    count = int(sys.argv[5]) if len(sys.argv) > 5 else 100000
+    rounds = int(sys.argv[6]) if len(sys.argv) > 6 else 3
     root = os.path.join(work, "library%d" % count)
     make_tree(corpus, root, count)
     # Every file read once before, so the page cache is warm for all rows.
-    one_run(command, ["info", "--json", "--no-progress", "-r", "-j", "8", root])
+    one_run(launcher, command, ["info", "--json", "--no-progress", "-r", "-j", "8", root])
     runs = {jobs: [] for jobs in (1, 8)}
     for _ in range(rounds):
         for jobs in runs:
-            runs[jobs].append(one_run(command, ["info", "--json", "--no-progress", "-r", "-j", str(jobs), root]))
+            runs[jobs].append(one_run(launcher, command, ["info", "--json", "--no-progress", "-r", "-j", str(jobs), root]))
     base = None
     for jobs, results in runs.items():
         wall = statistics.median(r[0] for r in results)
