@@ -25,8 +25,8 @@ std::string NotRecursive(const std::string& name) { return name + " is a directo
 
 class FileFeed::ListReader : public NameList {
  public:
-  ListReader(int fd, bool owned, std::string what, std::function<void()> beforeWait)
-      : NameList(fd, owned, std::move(beforeWait)), what(std::move(what)) {}
+  ListReader(int fd, bool owned, std::string what, std::function<void(bool)> onWait)
+      : NameList(fd, owned, std::move(onWait)), what(std::move(what)) {}
   const std::string what;  // how a read error names the list
 };
 
@@ -69,7 +69,7 @@ bool FileFeed::Start(std::string* error) {
       *error = "cannot read the file list " + listFile_ + ": " + std::strerror(errno);
       return false;
     }
-    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_, [this] { BeforeWait(); });
+    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_, [this](bool waiting) { OnWait(waiting); });
   }
   std::string file;
   while (ahead_.size() < 2 && Produce(&file)) ahead_.push_back(std::move(file));
@@ -80,7 +80,7 @@ bool FileFeed::Start(std::string* error) {
 
 std::unique_ptr<FileFeed::ListReader> FileFeed::StandardInput() {
   return std::make_unique<ListReader>(::fileno(in_), false, "the file list from standard input",
-                                      [this] { BeforeWait(); });
+                                      [this](bool waiting) { OnWait(waiting); });
 }
 
 bool FileFeed::Take(std::string name, std::string* file) {

@@ -55,9 +55,10 @@ class FileFeed : public FileSource {
   // ahead the first two names, so that empty() and several() are known.
   // False with a message.
   bool Start(std::string* error);
-  // Runs whenever a list has no names ready and the feed waits for more
-  // (so that what was worked on can be shown meanwhile).
-  void SetBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
+  // Called with true whenever a list has no names ready and the feed waits
+  // for more (so that what was worked on can be shown meanwhile), and with
+  // false when names came.
+  void SetOnWait(std::function<void(bool waiting)> onWait) { onWait_ = std::move(onWait); }
   bool empty() const { return ahead_.empty() && given_ == 0; }
   // More than one file in all (known after Start).
   bool several() const { return several_; }
@@ -76,8 +77,8 @@ class FileFeed : public FileSource {
   // A name given directly or in a list: a file, or a directory to walk.
   bool Take(std::string name, std::string* file);
   std::unique_ptr<ListReader> StandardInput();
-  void BeforeWait() {
-    if (beforeWait_) beforeWait_();
+  void OnWait(bool waiting) {
+    if (onWait_) onWait_(waiting);
   }
 
   std::vector<std::string> args_;
@@ -94,7 +95,7 @@ class FileFeed : public FileSource {
   bool several_ = false;
   bool finished_ = false;
   std::string error_;
-  std::function<void()> beforeWait_;
+  std::function<void(bool)> onWait_;
 };
 
 }  // namespace tool

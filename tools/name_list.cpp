@@ -16,8 +16,8 @@ constexpr size_t kLongestName = 4096;
 
 }  // namespace
 
-NameList::NameList(int fd, bool owned, std::function<void()> beforeWait)
-    : fd_(fd), owned_(owned), beforeWait_(std::move(beforeWait)) {}
+NameList::NameList(int fd, bool owned, std::function<void(bool)> onWait)
+    : fd_(fd), owned_(owned), onWait_(std::move(onWait)) {}
 
 NameList::~NameList() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -29,14 +29,14 @@ bool NameList::Fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
-  if (beforeWait_) {
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 0) == 0) beforeWait_();
-  }
+  pollfd ready{fd_, POLLIN, 0};
+  const bool waits = onWait_ && ::poll(&ready, 1, 0) == 0;
+  if (waits) onWait_(true);
   char chunk[65536];
   ssize_t n;
   do n = ::read(fd_, chunk, sizeof chunk);
   while (n < 0 && errno == EINTR);
+  if (waits) onWait_(false);
   if (n <= 0) {
     end_ = true;
     failed_ = n < 0;

@@ -9,10 +9,10 @@ namespace tool {
 
 class NameList {
  public:
-  // Reads from fd; closes it at the end when owned. beforeWait (when set)
-  // runs each time the list has nothing more to read yet, before the read
-  // waits for it.
-  NameList(int fd, bool owned, std::function<void()> beforeWait = {});
+  // Reads from fd; closes it at the end when owned. onWait (when set) is
+  // called with true when the list has nothing more to read yet, before the
+  // read waits for it, and with false when the read is back.
+  NameList(int fd, bool owned, std::function<void(bool waiting)> onWait = {});
   ~NameList();
   NameList(const NameList&) = delete;
   NameList& operator=(const NameList&) = delete;
@@ -28,7 +28,7 @@ class NameList {
 
   int fd_;
   bool owned_;
-  std::function<void()> beforeWait_;
+  std::function<void(bool)> onWait_;
   std::string buffer_;
   size_t pos_ = 0;
   int separator_ = -1;  // '\0' or '\n' once chosen

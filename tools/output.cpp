@@ -58,7 +58,7 @@ void Output::WritePending() {
 
 void Output::Emit(const std::string& out, const std::string& err) {
   std::lock_guard<std::timed_mutex> lock(mutex_);
-  if (Gathers() && err.empty()) {
+  if (Gathers() && err.empty() && !atOnce_) {
     const auto now = std::chrono::steady_clock::now();
     if (pending_.empty()) pendingSince_ = now;
     pending_ += out;
@@ -77,6 +77,14 @@ void Output::Emit(const std::string& out, const std::string& err) {
 void Output::Flush() {
   std::lock_guard<std::timed_mutex> lock(mutex_);
   if (pending_.empty()) return;
+  if (bar_) bar_->Clear();
+  WritePending();
+}
+
+void Output::WriteAtOnce(bool atOnce) {
+  std::lock_guard<std::timed_mutex> lock(mutex_);
+  atOnce_ = atOnce;
+  if (!atOnce || pending_.empty()) return;
   if (bar_) bar_->Clear();
   WritePending();
 }

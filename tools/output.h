@@ -24,6 +24,9 @@ class Output {
   void Emit(const std::string& out, const std::string& err);
   // Writes the records gathered so far.
   void Flush();
+  // While at once (the files come slowly), each record is written as it
+  // comes; setting it writes what was gathered.
+  void WriteAtOnce(bool atOnce);
   // The bar in use (null for none); its owner keeps it alive while set.
   void SetProgress(ProgressBar* bar);
   void Advance(size_t done, size_t total, bool final);
@@ -42,6 +45,7 @@ class Output {
   std::string pending_;  // whole records not written yet
   std::chrono::steady_clock::time_point pendingSince_;
   int gathers_ = -1;     // whether records are gathered; -1 until known
+  bool atOnce_ = false;
 };
 
 }  // namespace tool

@@ -59,8 +59,8 @@ int Run(const Options& o) {
 
   if (WorksOnFiles(o.command)) {
     FileFeed files(o.files, o.filesFrom, o.recursive, stdin);
-    // Records gathered for a pipe are not held while the list waits on its writer.
-    files.SetBeforeWait([] { Output::Get().Flush(); });
+    // Records are not held back while the list waits on its writer.
+    files.SetOnWait([](bool waiting) { Output::Get().WriteAtOnce(waiting); });
     std::string error;
     if (!files.Start(&error)) return Usage(name, error);
     if (files.empty()) return Usage(name, "no file given");

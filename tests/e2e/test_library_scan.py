@@ -49,9 +49,10 @@ class LibraryScan(ScratchDir):
         # Long names: a list by lines is known for one once it is longer than
         # a name can be, or at its end.
         names = self.links(os.path.join(self.dir, "list"), 120, "a-long-name-" + "x" * 40 + "-")
-        for separator in (b"\0", b"\n"):
-            with self.subTest(separator=separator):
-                p = subprocess.Popen([COMMAND, "info", "--json", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        for separator, jobs in ((b"\0", "1"), (b"\n", "1"), (b"\0", "4"), (b"\n", "4")):
+            with self.subTest(separator=separator, jobs=jobs):
+                p = subprocess.Popen([COMMAND, "info", "--json", "-j", jobs, "-"], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE)
                 given = 110 if separator == b"\n" else 2
                 p.stdin.write(b"".join(os.fsencode(n) + separator for n in names[:given]))
                 p.stdin.flush()

@@ -126,7 +126,7 @@ TEST(NameList, GivesNamesBeforeTheListEnds) {
   ASSERT_EQ(::pipe(fds), 0);
   ASSERT_EQ(::write(fds[1], "first\0second\0thi", 16), 16);
   int waits = 0;
-  tool::NameList names(fds[0], true, [&] { ++waits; });
+  tool::NameList names(fds[0], true, [&](bool waiting) { waits += waiting; });
   std::string name;
   bool failed = false;
   ASSERT_TRUE(names.Next(&name, &failed));
