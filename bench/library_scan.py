@@ -46,11 +46,12 @@ def main():
     root = os.path.join(work, "library%d" % count)
     make_tree(corpus, root, count)
     # Every file read once before, so the page cache is warm for all rows.
-    one_run(launcher, command, ["info", "--json", "--no-progress", "-r", "-j", "8", root])
+    scan = lambda jobs: one_run(launcher, command, ["info", "--json", "--no-progress", "-r", "-j", str(jobs), root])
+    scan(8)
     runs = {jobs: [] for jobs in (1, 8)}
     for _ in range(rounds):
         for jobs in runs:
-            runs[jobs].append(one_run(launcher, command, ["info", "--json", "--no-progress", "-r", "-j", str(jobs), root]))
+            runs[jobs].append(scan(jobs))
     base = None
     for jobs, results in runs.items():
         wall = statistics.median(r[0] for r in results)

@@ -19,7 +19,9 @@ bool IsDirectory(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string NotRecursive(const std::string& name) { return name + " is a directory (use -r to read the files below it)"; }
+std::string NotRecursive(const std::string& name) {
+  return name + " is a directory (use -r to read the files below it)";
+}
 
 }  // namespace
 
@@ -69,7 +71,7 @@ bool FileFeed::Start(std::string* error) {
       *error = "cannot read the file list " + listFile_ + ": " + std::strerror(errno);
       return false;
     }
-    listed_ = std::make_unique<ListReader>(fd, true, "the file list " + listFile_, [this](bool waiting) { OnWait(waiting); });
+    listed_ = ListOn(fd, true, "the file list " + listFile_);
   }
   std::string file;
   while (ahead_.size() < 2 && Produce(&file)) ahead_.push_back(std::move(file));
@@ -78,9 +80,12 @@ bool FileFeed::Start(std::string* error) {
   return error_.empty();
 }
 
+std::unique_ptr<FileFeed::ListReader> FileFeed::ListOn(int fd, bool owned, std::string what) {
+  return std::make_unique<ListReader>(fd, owned, std::move(what), [this](bool waiting) { OnWait(waiting); });
+}
+
 std::unique_ptr<FileFeed::ListReader> FileFeed::StandardInput() {
-  return std::make_unique<ListReader>(::fileno(in_), false, "the file list from standard input",
-                                      [this](bool waiting) { OnWait(waiting); });
+  return ListOn(::fileno(in_), false, "the file list from standard input");
 }
 
 bool FileFeed::Take(std::string name, std::string* file) {

@@ -64,11 +64,10 @@ class FileFeed : public FileSource {
   bool several() const { return several_; }
   bool Next(std::string* file) override;
   size_t Known() const override;
-  bool KnownIsFinal() const override { return finished_ && ahead_.empty(); }
+  bool KnownIsFinal() const override { return finished_; }
   // Why the feed stopped early ("" when it ran to the end): a directory in
   // a list without recursive, or a list that cannot be read.
   const std::string& error() const { return error_; }
-
 
  private:
   class ListReader;
@@ -76,6 +75,7 @@ class FileFeed : public FileSource {
   bool Produce(std::string* file);
   // A name given directly or in a list: a file, or a directory to walk.
   bool Take(std::string name, std::string* file);
+  std::unique_ptr<ListReader> ListOn(int fd, bool owned, std::string what);
   std::unique_ptr<ListReader> StandardInput();
   void OnWait(bool waiting) {
     if (onWait_) onWait_(waiting);

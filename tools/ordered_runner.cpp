@@ -136,7 +136,8 @@ class SeveralAtATime {
       if (!batch) return;
       const Clock::time_point start = Clock::now();
       batch->results.reserve(batch->files.size());
-      for (size_t i = 0; i < batch->files.size(); ++i) batch->results.push_back(work_(batch->files[i], batch->first + i));
+      for (size_t i = 0; i < batch->files.size(); ++i)
+        batch->results.push_back(work_(batch->files[i], batch->first + i));
       timeSpent_.fetch_add((Clock::now() - start).count(), std::memory_order_relaxed);
       filesTimed_.fetch_add(batch->files.size(), std::memory_order_relaxed);
       batch->files = {};
