@@ -16,6 +16,7 @@
 #include "name_list.h"
 #include "support/test_support.h"
 #include "tree_walk.h"
+#include "vlm/fresh_file.h"
 
 namespace {
 
@@ -28,13 +29,14 @@ void Touch(const std::string& path) {
 
 // What the command listed before it read the tree a folder at a time: every
 // regular file below the root (links to files too, linked folders not
-// entered), sorted by full name.
+// entered) but the write path's own, sorted by full name.
 std::vector<std::string> SortedFullNames(const std::string& root) {
   std::vector<std::string> found;
   std::error_code ec;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) found.push_back(it->path().string());
+    if (it->is_regular_file(ec) && !vlm::IsWorkFileName(it->path().filename().string()))
+      found.push_back(it->path().string());
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -53,7 +55,7 @@ TEST(TreeWalk, TheOrderOfSortedFullNamesFromEveryKindOfRoot) {
   // A folder name that is a prefix of a file name sorts after it ('/' > '.'),
   // and before one that goes on with a letter.
   for (const char* name : {"b/x", "b.txt", "b-c/y", "b.d/e/f", "b.d/e f", "bc", ".hidden/g", "Z/1", "sp ace",
-                           "\xff\xfe.mp3", "caf\xc3\xa9.wav", "deep/1/2/3/4/5/file"})
+                           "\xff\xfe.mp3", "caf\xc3\xa9.wav", "deep/1/2/3/4/5/file", "b/.x.wav.vlmtmp-1a2b"})
     Touch(t + "/" + name);
   fs::create_directories(t + "/empty");
   fs::create_symlink("b.txt", t + "/link.txt");
