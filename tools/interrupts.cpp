@@ -30,6 +30,8 @@ void RemoveTemporaryFiles() {
 
 namespace {
 
+std::atomic<bool> gInterruptTaken{false};
+
 // A write under way is let finish (no new one begins), so the file holds
 // its old tags or its new ones whole; what to tell the user of each.
 std::string FinishWritesInProgress() {
@@ -55,6 +57,12 @@ std::string FinishWritesInProgress() {
 
 }  // namespace
 
+bool InterruptTaken() { return gInterruptTaken.load(); }
+
+void AwaitEndAfterInterrupt() {
+  for (;;) ::pause();
+}
+
 void WatchInterrupts() {
   // A closed output pipe is seen as EPIPE where the output is written.
   ::signal(SIGPIPE, SIG_IGN);
@@ -69,6 +77,7 @@ void WatchInterrupts() {
     int sig = 0;
     while (sigwait(&set, &sig) != 0) {
     }
+    gInterruptTaken.store(true);
     const std::string said = FinishWritesInProgress();
     // The records gathered go to a pipe whose reader may take no more: the
     // command ends a moment later all the same.

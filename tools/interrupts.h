@@ -13,4 +13,12 @@ void RemoveTemporaryFiles();
 // on a thread of its own. Call before any other thread starts.
 void WatchInterrupts();
 
+// Whether a SIGINT or SIGTERM was taken: the command is ending, and what
+// became of each write is said by the thread that ends it.
+bool InterruptTaken();
+// For a thread with nothing left to do once an interrupt was taken (a record
+// whose write was refused because the command is ending, the exit status of
+// the work): waits for the end, so that the status is the signal's.
+[[noreturn]] void AwaitEndAfterInterrupt();
+
 }  // namespace tool

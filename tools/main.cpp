@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   if (!line.options) return line.exitCode;
   tool::WatchInterrupts();
   int status = tool::Run(*line.options);
+  if (tool::InterruptTaken()) tool::AwaitEndAfterInterrupt();
   std::fflush(stdout);
   return status;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "audio_object.h"
+#include "interrupts.h"
 #include "output.h"
 
 namespace tool {
@@ -44,6 +45,8 @@ class Printer {
   }
   // Prints the result of the done-th file; false when the work stops.
   bool Print(FileResult& r, size_t done, size_t known, bool final) {
+    // A write that the interrupt kept from starting is no failure of the file.
+    if (InterruptTaken()) AwaitEndAfterInterrupt();
     if (FAILED(r.createFailure)) {
       output_.Flush();
       output_.SetProgress(nullptr);
