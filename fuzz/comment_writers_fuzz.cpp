@@ -15,6 +15,7 @@
 #include "flac/flac_format.h"
 #include "flac/flac_layout.h"
 #include "fuzz_support.h"
+#include "support/write_through_target.h"
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
 #include "vorbis_comment/comment_block.h"
@@ -82,7 +83,7 @@ size_t TitleCount(const vlm::CommentList& entries) {
 
 struct Writer {
   const char* extension;
-  vlm::WriteOutcome (*write)(vlm::AudioState&, const vlm::FileName&);
+  vlm::WriteOutcome (*write)(vlm::AudioState&, const vlm::FileName&, vlm::WriteTarget&);
   bool (*read)(vlm::AudioState&, const vlm::RandomAccess&);
   CommentsOf comments;
 };
@@ -102,7 +103,7 @@ void RoundTrip(const Bytes& input, const Writer& w) {
   // and some need a new file.
   const std::u16string title = u"fuzz title" + std::u16string(input.size() % 600, u'x');
   state.infoTitle.AssignWide(title);
-  vlm::WriteOutcome outcome = w.write(state, vlm::FileName{nullptr, path});
+  vlm::WriteOutcome outcome = vlmtest::WriteThroughTarget(w.write, state, vlm::FileName{nullptr, path});
   Bytes after = Contents(path);
   if (outcome.status != vlm::WriteStatus::Written) {
     if (after != input) std::abort();  // a refused write changed the file

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "vlm/write_target.h"
 #include "id3/id3v2_fields.h"
 #include "mpeg/mp3_info.h"
 
@@ -35,7 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::CMp3Info info;
   vlm::AudioState fields;
   info.ReadTags(path, 2, fields);
-  if (info.id3v2.Write(path, fields).ok()) {
+  bool written;
+  {
+    vlm::WriteTarget target(path);
+    written = target.ok() && info.id3v2.Write(target, fields).ok();
+  }
+  if (written) {
     // What was written must read back as a tag, unless there was nothing to write.
     vlm::CId3_2Tag back;
     vlm::AudioState read;

@@ -1,6 +1,7 @@
 // The Musepack header and tag reader, the probe and the tag writer on
 // arbitrary bytes.
 #include "fuzz_support.h"
+#include "support/write_through_target.h"
 #include "musepack/musepack_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Type = TYPE_MPC;
   vlm::ProbeMPCFile(path);
   vlm::ReadMusepackFile(state, name);
-  vlm::WriteMusepackFile(state, name);
+  vlmtest::WriteThroughTarget(vlm::WriteMusepackFile, state, name);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "support/write_through_target.h"
 #include "ogg/ogg_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The title's length follows the input, so that some writes fit and some do not.
   tags.infoTitle.AssignWide(std::u16string(size % 700, u't'));
   tags.infoArtist.AssignWide(size % 3 ? u"" : u"artist");
-  vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path});
+  vlmtest::WriteThroughTarget(vlm::WriteOggVorbisFile, tags, vlm::FileName{nullptr, path});
   vlm::AudioState read;
   read.Type = TYPE_OGG;
   vlm::ReadOggVorbisFile(read, vlm::FileName{nullptr, path});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/write_through_target.h"
 #include "wave/wave_format.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::AudioState state;
   state.Type = TYPE_WAV;
   vlm::ReadWaveFile(state, name);
-  if (!vlm::WriteWaveFile(state, name).ok()) {
+  if (!vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, name).ok()) {
     std::vector<uint8_t> after = Contents(path);
     if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0)) __builtin_trap();
   } else {
