@@ -4,7 +4,8 @@
 from typing import Any, Optional
 
 __all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
-           "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS"]
+           "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS",
+           "TYPE_MP4"]
 
 TYPE_NONE: int
 TYPE_WAV: int
@@ -15,6 +16,7 @@ TYPE_AVI: int
 TYPE_WMA: int
 TYPE_FLAC: int
 TYPE_OPUS: int
+TYPE_MP4: int
 
 class Sonometa2Error(Exception):
     status: int

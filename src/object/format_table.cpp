@@ -2,6 +2,7 @@
 
 #include "avi/avi_format.h"
 #include "flac/flac_format.h"
+#include "mp4/mp4_format.h"
 #include "mpeg/mpeg_format.h"
 #include "musepack/musepack_format.h"
 #include "ogg/ogg_format.h"
@@ -25,6 +26,7 @@ const FormatDescriptor* const kFormats[] = {
     &kMusepackFormat,
     &kFlacFormat,
     &kOpusFormat,
+    &kMp4Format,
 #ifdef VLM_WITH_TOY_FORMAT
     &kToyFormat,
 #endif

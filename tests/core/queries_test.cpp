@@ -84,6 +84,9 @@ TEST(Queries, AnswerFromTheContent) {
       {copy("opus/tagged.opus", "i.opus"), {false, false, false, false, false, false, true, true, TYPE_OPUS}},
       {copy("opus/tagged.opus", "i.ogg"), {false, false, false, false, false, false, true, false, TYPE_OGG}},
       {copy("opus/tagged.opus", "i.dat"), {false, false, false, false, false, false, true, false, TYPE_NONE}},
+      {copy("mp4/tagged.m4a", "j.m4a"), {false, false, false, false, false, false, true, true, TYPE_MP4}},
+      {copy("mp4/tagged.m4a", "j.mp4"), {false, false, false, false, false, false, true, true, TYPE_MP4}},
+      {copy("mp4/tagged.m4a", "j.dat"), {false, false, false, false, false, false, true, false, TYPE_NONE}},
   };
   auto o = vlmtest::NewObject();
   for (const Row& r : rows) {

@@ -99,14 +99,15 @@ TEST(TypeQueryTable, EachFileAnswersExactlyItsOwnQuery) {
     VARIANT_BOOL audio = 0, info = 0;
     EXPECT_EQ(o->IsAudioFile(name.get(), &audio), S_OK);
     EXPECT_EQ(o->IsInfoSupported(name.get(), &info), S_OK);
-    // FLAC and Ogg Opus files have no single query: IsAudioFile answers for
-    // their content under any name, IsInfoSupported under their own.
+    // FLAC, Ogg Opus and MP4 files have no single query: IsAudioFile answers
+    // for their content under any name, IsInfoSupported under their own.
     const std::string file = std::filesystem::path(path).filename().string();
     const std::string ext = std::filesystem::path(path).extension().string();
     const bool flacOrOpus = file.find("flac") != std::string::npos || file.find("opus") != std::string::npos;
-    EXPECT_EQ(audio != 0, own != kNone || flacOrOpus) << "IsAudioFile";
+    const bool mp4 = ext == ".m4a";
+    EXPECT_EQ(audio != 0, own != kNone || flacOrOpus || mp4) << "IsAudioFile";
     EXPECT_EQ(info != 0, own == kWav || own == kMp3 || own == kMp2 || own == kMpc || own == kOgg ||
-                             (flacOrOpus && (ext == ".flac" || ext == ".opus")))
+                             (flacOrOpus && (ext == ".flac" || ext == ".opus")) || mp4)
         << "IsInfoSupported";
   }
 }
