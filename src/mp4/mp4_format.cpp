@@ -15,7 +15,7 @@ const FormatDescriptor kMp4Format = {
     .extensions = kMp4Extensions,
     .probe = ProbeMp4File,
     .read = ReadMp4File,
-    .write = nullptr,
+    .write = WriteMp4File,
     .infoSupported = true,
     .cuesWritable = false,
 };

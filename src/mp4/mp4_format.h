@@ -14,6 +14,7 @@ constexpr LONG kHeAacFormatTag = 0x1610;
 constexpr LONG kAlacFormatTag = 0x6C61;
 
 void ReadMp4File(AudioState& state, const FileName& name);
+WriteOutcome WriteMp4File(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 when the file begins with an ftyp box, or with a movie or media box, 0 otherwise.
 int ProbeMp4File(const std::string& path);
 

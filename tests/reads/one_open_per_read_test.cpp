@@ -48,6 +48,7 @@ const ReadCase kCases[] = {
     {"ogg/oggenc_tagged.ogg", TYPE_OGG},   {"musepack/sv7_tagged.mpc", TYPE_MPC},
     {"avi/pcm_stereo.avi", TYPE_AVI},      {"wmameta/tagged.wma", TYPE_WMA},
     {"flac/tagged.flac", TYPE_FLAC},       {"opus/tagged.opus", TYPE_OPUS},
+    {"mp4/tagged.m4a", TYPE_MP4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, OneOpenPerRead, ::testing::ValuesIn(kCases),
