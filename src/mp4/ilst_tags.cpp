@@ -114,9 +114,7 @@ std::vector<Wanted> WantedItems(const AudioState& state, const std::vector<IlstI
 }
 
 std::vector<uint8_t> ItemBytes(const ByteSource& bytes, const IlstItem& item) {
-  std::vector<uint8_t> raw((size_t)item.box.size);
-  raw.resize(bytes.ReadAt(item.box.offset, raw.data(), raw.size()));
-  return raw;
+  return ReadWholeBox(bytes, item.box, SIZE_MAX).value_or(std::vector<uint8_t>());
 }
 
 void AppendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {

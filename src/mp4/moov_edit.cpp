@@ -76,9 +76,9 @@ struct Rebuild {
   }
 
   std::vector<uint8_t> Raw(const Mp4Box& box) {
-    std::vector<uint8_t> raw((size_t)box.size);
-    if (bytes.ReadAt(box.offset, raw.data(), raw.size()) != raw.size()) failed = true;
-    return raw;
+    std::optional<std::vector<uint8_t>> raw = ReadWholeBox(bytes, box, SIZE_MAX);
+    if (!raw) failed = true;
+    return raw.value_or(std::vector<uint8_t>());
   }
 
   // stco or co64 with its offsets moved; stco becomes co64 when one passes 32 bits.

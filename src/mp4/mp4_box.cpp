@@ -81,6 +81,21 @@ std::optional<std::vector<uint8_t>> ReadBody(const ByteSource& bytes, const Mp4B
   return body;
 }
 
+std::optional<std::vector<uint8_t>> ReadWholeBox(const ByteSource& bytes, const Mp4Box& box, size_t limit) {
+  if (box.size > limit) return std::nullopt;
+  std::vector<uint8_t> whole((size_t)box.size);
+  if (bytes.ReadAt(box.offset, whole.data(), whole.size()) != whole.size()) return std::nullopt;
+  if (box.cut || box.toEnd) {
+    if (box.largeSize) {
+      StoreBE32(whole.data() + 8, (uint32_t)(box.size >> 32));
+      StoreBE32(whole.data() + 12, (uint32_t)box.size);
+    } else {
+      StoreBE32(whole.data(), (uint32_t)box.size);
+    }
+  }
+  return whole;
+}
+
 Mp4Box WholeFile(const ByteSource& bytes) {
   Mp4Box all;
   all.size = LengthOf(bytes);

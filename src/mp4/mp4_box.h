@@ -72,6 +72,12 @@ std::optional<Mp4Box> FindPath(const ByteSource& bytes, const Mp4Box& parent, st
 // when it is larger or cannot be read.
 std::optional<std::vector<uint8_t>> ReadBody(const ByteSource& bytes, const Mp4Box& box, size_t limit);
 
+// A box's bytes, header included, as a box of its own: when the walk cut it
+// to its parent or its size said "to the end", its header gets the size it
+// has, so that it ends where it ended when written into another parent.
+// Nothing when it cannot be read or is larger than limit.
+std::optional<std::vector<uint8_t>> ReadWholeBox(const ByteSource& bytes, const Mp4Box& box, size_t limit);
+
 // A box that stands for the whole of the bytes, as the parent of the top level.
 Mp4Box WholeFile(const ByteSource& bytes);
 

@@ -65,7 +65,7 @@ void FillInformation(AudioState& state, const Mp4Audio& audio) {
     text += DescribeLayout(audio.sampleRate, (WORD)audio.bitsPerSample, (WORD)audio.channels);
   } else {
     char kbps[32];
-    std::snprintf(kbps, sizeof kbps, "%d Kbps; ", (int)((state.Bitrate + 500) / 1000));
+    std::snprintf(kbps, sizeof kbps, "%lld Kbps; ", ((long long)state.Bitrate + 500) / 1000);
     text += DescribeRate(audio.sampleRate) + "; " + DescribeChannels((WORD)audio.channels) + "; " + kbps;
   }
   state.SetFormatString(text);

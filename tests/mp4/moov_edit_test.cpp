@@ -1,6 +1,7 @@
 // The new movie box around a new ilst: chunk offsets behind the old box move
 // by the change of its size, those before it stay, a table whose offsets pass
-// 32 bits becomes co64, and missing udta and meta boxes are made.
+// 32 bits becomes co64, missing udta and meta boxes are made, and a box whose
+// size ran to the end of its parent gets the size it has.
 #include <gtest/gtest.h>
 
 #include "mp4/moov_edit.h"
@@ -63,6 +64,9 @@ TEST(MoovEdit, OffsetsBehindTheBoxMoveAndPass32BitsAsCo64) {
   } cases[] = {
       {"before_the_media", 32, {}, {4000, 5000}, false},
       {"after_the_media", 900000, Box("udta", {}), {4000, 5000}, false},
+      // A box whose size says "to the end" keeps its end when a box is added behind it.
+      {"udta_ending_in_a_box_to_its_end", 32, Box("udta", Bytes{0, 0, 0, 0, 'X', 't', 'r', 'a', 1, 2, 3}),
+       {4000, 5000}, false},
       {"past_32_bits", 32, Box("udta", vlmtest::Meta(vlmtest::TextItem("\xA9" "nam", "Old"))), {4000, 0xFFFFFFF0u}, true},
   };
   for (const auto& c : cases) {
