@@ -25,6 +25,7 @@ seed_dir() {
     flac*) echo flac ;;
     comment_writers*) echo flac opus ;;
     opus*) echo opus ;;
+    mp4*|ilst*|moov*) echo mp4 ;;
     avi*) echo avi ;;
     chunk_walk*) echo wave avi ;;
     asf*|wma*) echo wmameta ;;
