@@ -23,9 +23,9 @@ inline constexpr const char* kSummary =
 inline constexpr const char* kFieldUnits =
     "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
     "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
-    "WAVE, MPEG audio, AVI, FLAC and Ogg Opus, in kbit/s for Ogg Vorbis and Musepack,\n"
-    "and as the WMA metadata module gives it (bit/s) for WMA; cue positions and\n"
-    "lengths in samples.\n";
+    "WAVE, MPEG audio, AVI, FLAC, Ogg Opus and MP4, in kbit/s for Ogg Vorbis and\n"
+    "Musepack, and as the WMA metadata module gives it (bit/s) for WMA; cue positions\n"
+    "and lengths in samples.\n";
 
 inline std::string UnitsHelp() { return kFieldUnits + TypesHelp(); }
 
