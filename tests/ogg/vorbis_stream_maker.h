@@ -32,6 +32,7 @@ struct StreamOptions {
   int channels = 2;
   long rate = 44100;
   long nominalBitrate = 128000;  // 0 encodes by quality
+  float quality = 0.2f;          // the quality when encoding by quality
   bool unsetNominal = false;     // stores -1 as the nominal rate, as some encoders do
   long samples = 44100;
   std::vector<std::string> comments;  // "KEY=value"
@@ -46,7 +47,7 @@ inline VorbisPackets EncodeVorbis(const StreamOptions& o) {
   if (o.nominalBitrate > 0)
     vorbis_encode_init(&vi, o.channels, o.rate, -1, o.nominalBitrate, -1);
   else
-    vorbis_encode_init_vbr(&vi, o.channels, o.rate, 0.2f);
+    vorbis_encode_init_vbr(&vi, o.channels, o.rate, o.quality);
   vorbis_comment vc;
   vorbis_comment_init(&vc);
   for (const std::string& c : o.comments) vorbis_comment_add(&vc, c.c_str());

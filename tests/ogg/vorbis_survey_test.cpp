@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "ogg/ogg_test_util.h"
+#include "ogg/vorbis_setup_cache.h"
 #include "ogg/vorbis_survey.h"
 #include "support/test_support.h"
 
@@ -257,6 +258,42 @@ TEST(VorbisSurvey, GivesVorbisfilesFiguresForSetupsSeenBefore) {
     EXPECT_EQ(BySurvey(path), expected) << name;
     EXPECT_EQ(expected.ok, bytes == &good || bytes == &other || bytes == &third) << name;
   }
+}
+
+// A library made with many encoder settings (rates, channel counts,
+// qualities): each file reads as vorbisfile reads it, the first time and
+// again after all the others, and the second time the kept parse serves.
+TEST(VorbisSurvey, GivesVorbisfilesFiguresAcrossALibraryOfSettings) {
+  std::vector<vlmtest::VorbisPackets> library;
+  for (long rate : {8000L, 11025L, 22050L, 32000L, 44100L, 48000L})
+    for (int channels : {1, 2})
+      for (float quality : {0.0f, 0.4f, 0.9f}) {
+        StreamOptions o;
+        o.rate = rate;
+        o.channels = channels;
+        o.nominalBitrate = 0;
+        o.quality = quality;
+        o.samples = 3000;
+        library.push_back(vlmtest::EncodeVorbis(o));
+      }
+  vlmtest::TempDir dir;
+  std::vector<std::shared_ptr<const ParsedSetup>> first;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < library.size(); ++i) {
+      std::string path = dir.File("f.ogg");
+      vlmtest::WriteFile(path, vlmtest::PackVorbis(library[i], (uint32_t)i + 1));
+      Figures expected = ByVorbisfile(path);
+      EXPECT_TRUE(expected.ok) << i;
+      EXPECT_EQ(BySurvey(path), expected) << "file " << i << ", round " << round;
+      std::shared_ptr<const ParsedSetup> parse = ParseVorbisSetup(library[i].identification.bytes, library[i].setup.bytes);
+      if (round == 0) first.push_back(parse);
+      else EXPECT_EQ(parse, first[i]) << "file " << i << ": parsed again";
+    }
+  }
+  // Same length and hash bucket or not, one changed byte is another setup.
+  std::vector<uint8_t> changed = library[0].setup.bytes;
+  changed.back() ^= 0x80;
+  EXPECT_NE(ParseVorbisSetup(library[0].identification.bytes, changed), first[0]);
 }
 
 // Damaged copies of a chained file: every byte changed somewhere, or the
