@@ -109,6 +109,9 @@ std::optional<Tag> ReadTagEndingAt(const RandomAccess& data, uint64_t end) {
     tag.start = itemsAt;
   }
 
+  // The extent stands as claimed; the items are read only from an area of a
+  // size real tags have.
+  if (footer->size - kHeaderSize > kLargestItemArea) return tag;
   std::vector<uint8_t> area((size_t)(footer->size - kHeaderSize));
   if (data.ReadAt(itemsAt, area.data(), area.size()) != area.size()) return tag;
   tag.complete = ParseItems(area, footer->count, tag.items);

@@ -20,6 +20,11 @@ constexpr uint32_t kVersion2 = 2000;
 constexpr uint32_t kFlagHasHeader = 1u << 31;
 constexpr uint32_t kFlagHasNoFooter = 1u << 30;
 constexpr uint32_t kFlagIsHeader = 1u << 29;
+// The largest item area read (the footer's size less the footer). A footer
+// that claims more is a damaged tag: found with the extent it claims, no
+// item read from it, and not written over. Real tags, cover art included, stay far below; this keeps a
+// claim of gigabytes from costing as much memory and reading.
+constexpr uint32_t kLargestItemArea = 16u << 20;
 
 struct Item {
   std::string key;             // as spelt in the file
@@ -54,7 +59,8 @@ bool SameKey(std::string_view a, std::string_view b);
 
 // Looks for a tag whose footer ends at `end`. Nothing when no footer stands
 // there; a tag with complete == false when it is damaged (a size past the
-// start of the data, an item past the tag): its readable items are kept.
+// start of the data or above kLargestItemArea, an item past the tag): its
+// readable items are kept.
 std::optional<Tag> ReadTagEndingAt(const RandomAccess& data, uint64_t end);
 
 // The trailing tag of a file: at its end, or before a trailing 128-byte

@@ -148,6 +148,47 @@ TEST(ApeTag, DamagedTagsReadWhatTheyCan) {
   }
 }
 
+// A footer at the end of a long stretch of zeros (as a sparse file holds),
+// counting no reads: what a claim of gigabytes costs.
+class ZerosThenTail final : public vlm::RandomAccess {
+ public:
+  ZerosThenTail(uint64_t zeros, Bytes tail) : zeros_(zeros), tail_(std::move(tail)) {}
+  uint64_t size() const override { return zeros_ + tail_.size(); }
+  size_t ReadAt(uint64_t offset, void* out, size_t n) const override {
+    if (offset >= size()) return 0;
+    n = (size_t)std::min<uint64_t>(n, size() - offset);
+    read_ += n;
+    auto* o = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < n; ++i) o[i] = offset + i < zeros_ ? 0 : tail_[offset + i - zeros_];
+    return n;
+  }
+  mutable uint64_t read_ = 0;
+
+ private:
+  uint64_t zeros_;
+  Bytes tail_;
+};
+
+// A footer that claims more than the largest item area read is damaged:
+// nothing of its claim is read (no writer touches it); one just within is
+// read as far as its items go.
+TEST(ApeTag, ClaimsAboveTheLargestAreaAreNotRead) {
+  using vlm::apev2::kLargestItemArea;
+  struct Case {
+    uint32_t claim;
+    uint64_t mostRead;
+  } cases[] = {{0xF0000000u, 64}, {kLargestItemArea + 33, 64}, {kLargestItemArea + 32, kLargestItemArea + 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claim);
+    ZerosThenTail file(c.claim, Frame(2000, c.claim, 1, 0));
+    std::optional<vlm::apev2::Tag> t = vlm::apev2::FindTrailingTag(file);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->complete);
+    EXPECT_TRUE(t->items.empty());
+    EXPECT_LE(file.read_, c.mostRead);
+  }
+}
+
 TEST(ApeTag, RenderGivesBackTheBytesItWasReadFrom) {
   for (bool header : {true, false}) {
     const Bytes tag = TagBytes({2000, header, {Item("Title", "T"), Item("X", "\x00\xFF", 2), Item("Artist", "A")}});
