@@ -14,18 +14,18 @@ bool SyncsafeSize(const uint8_t* b, uint32_t* size) {
   return true;
 }
 
-// Block headers are read through a window, so a run of empty blocks costs
-// one read per window and not per block.
+// Tag and block headers are read through a window, so a run of empty tags
+// or blocks costs one read per window and not one per header.
 class HeaderWindow {
  public:
   explicit HeaderWindow(const RandomAccess& in) : in_(in) {}
-  bool Read(uint64_t offset, uint8_t out[4]) {
-    if (offset < start_ || offset - start_ + 4 > filled_) {
+  bool Read(uint64_t offset, uint8_t* out, size_t n) {
+    if (offset < start_ || offset - start_ + n > filled_) {
       start_ = offset;
       filled_ = in_.ReadAt(offset, buffer_, sizeof buffer_);
-      if (filled_ < 4) return false;
+      if (filled_ < n) return false;
     }
-    std::memcpy(out, buffer_ + (offset - start_), 4);
+    std::memcpy(out, buffer_ + (offset - start_), n);
     return true;
   }
 
@@ -51,8 +51,9 @@ const FlacBlock* FlacLayout::Find(FlacBlockType type) const {
 uint64_t SkipId3v2Tags(const RandomAccess& in) {
   uint64_t at = 0;
   uint8_t h[10];
+  HeaderWindow window(in);
   // Each tag moves on by at least its header, so the loop ends.
-  while (ReadExact(in, at, h, sizeof h) && h[0] == 'I' && h[1] == 'D' && h[2] == '3') {
+  while (window.Read(at, h, sizeof h) && h[0] == 'I' && h[1] == 'D' && h[2] == '3') {
     uint32_t body;
     if (h[3] == 0xFF || h[4] == 0xFF || !SyncsafeSize(h + 6, &body)) break;
     bool footer = (h[5] & 0x10) != 0;
@@ -71,7 +72,7 @@ bool ReadFlacLayout(const RandomAccess& in, FlacLayout& layout) {
   uint64_t at = layout.marker + 4;
   while (layout.blocks.size() < FlacLayout::kMaxBlocks) {
     uint8_t h[4];
-    if (!window.Read(at, h)) return true;
+    if (!window.Read(at, h, sizeof h)) return true;
     FlacBlock block;
     block.type = h[0] & 0x7F;
     block.offset = at;

@@ -175,4 +175,32 @@ TEST(FlacMalformed, Id3v2TagsInFrontAreSkipped) {
   EXPECT_EQ(ReadBytes(file).frequency, 0);
 }
 
+// A million empty ID3v2 tags (headers of no bytes) in front: all are passed
+// over, the stream behind is read, and a write keeps them as they were.
+TEST(FlacMalformed, AMillionEmptyId3v2TagsInFront) {
+  Bytes flac = Flac([&](Bytes& b) {
+    PutBlock(b, 0, false, StreamInfo());
+    PutBlock(b, 4, false, Comments({"TITLE=Behind"}));
+    PutBlock(b, 1, true, Bytes(64, 0));
+  });
+  const Bytes empty = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+  Bytes file;
+  file.reserve(empty.size() * 1000000 + flac.size());
+  for (int i = 0; i < 1000000; ++i) file.insert(file.end(), empty.begin(), empty.end());
+  const size_t prefix = file.size();
+  file.insert(file.end(), flac.begin(), flac.end());
+  EXPECT_EQ(ReadBytes(file).title, "Behind");
+
+  vlmtest::TempDir dir;
+  std::string path = dir.File("behind.flac");
+  vlmtest::WriteFile(path, file);
+  vlm::AudioState s;
+  s.infoTitle.AssignWide(u"New");
+  EXPECT_TRUE(vlmtest::WriteThroughTarget(vlm::WriteFlacFile, s, vlm::FileName{nullptr, path}).ok());
+  Bytes written = vlmtest::ReadFile(path);
+  EXPECT_EQ(ReadBytes(written).title, "New");
+  ASSERT_GE(written.size(), prefix);
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + (long)prefix, written.begin()));
+}
+
 }  // namespace
