@@ -7,11 +7,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "audio_object.h"
 #include "interrupts.h"
 #include "output.h"
+#include "text_escape.h"
 
 namespace tool {
 namespace {
@@ -197,9 +199,23 @@ class SeveralAtATime {
   bool stop_ = false;
 };
 
+// One file's work; when memory runs out for it, the file fails with a
+// message and the others go on (what it held is given back by then).
+FileResult Attempt(const FileWork& work, const std::string& file, size_t index) {
+  try {
+    return work(file, index);
+  } catch (const std::bad_alloc&) {
+    FileResult r;
+    r.err = "sonometa2: " + EscapeForTerminal(file) + ": out of memory\n";
+    r.exitCode = 1;
+    return r;
+  }
+}
+
 }  // namespace
 
-int RunInOrder(FileSource& files, int jobs, bool progress, const FileWork& work) {
+int RunInOrder(FileSource& files, int jobs, bool progress, const FileWork& given) {
+  const FileWork work = [&given](const std::string& file, size_t index) { return Attempt(given, file, index); };
   Printer printer(files, progress);
   size_t workers = (size_t)std::max(jobs, 1);
   if (files.KnownIsFinal()) workers = std::min(workers, files.Known());

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -51,6 +52,31 @@ TEST(OrderedRunner, InputOrderWithABoundedWindow) {
     EXPECT_EQ(out, expected) << jobs;
     EXPECT_EQ(status, 1) << jobs;
     EXPECT_LT(furthestAhead, (size_t)(jobs * 4)) << jobs;
+  }
+}
+
+// Memory that runs out in one file's work fails that file with a message;
+// the files around it are printed, and nothing aborts.
+TEST(OrderedRunner, AnAllocationFailureFailsOnlyItsFile) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) files.push_back(std::to_string(i));
+  for (int jobs : {1, 4}) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = tool::RunInOrder(files, jobs, false, [&](const std::string& file, size_t index) {
+      if (index == 5) throw std::bad_alloc();
+      tool::FileResult r;
+      r.out = file + "\n";
+      return r;
+    });
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string expected;
+    for (const std::string& f : files)
+      if (f != "5") expected += f + "\n";
+    EXPECT_EQ(out, expected) << jobs;
+    EXPECT_EQ(err, "sonometa2: 5: out of memory\n") << jobs;
+    EXPECT_EQ(status, 1) << jobs;
   }
 }
 
