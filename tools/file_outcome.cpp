@@ -21,6 +21,7 @@ std::optional<FileResult> FileOutcome::EndUnlessRead(const FileRead& read, const
     return result;
   }
   if (!read.ok()) return Fail(*read.error() + suffix);
+  if (read.warning()) Warn(*read.warning());
   return std::nullopt;
 }
 

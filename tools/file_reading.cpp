@@ -3,6 +3,7 @@
 #include "audio_object.h"
 #include "content_kind.h"
 #include "format_types.h"
+#include "vlm/errorinfo.h"
 
 namespace tool {
 namespace {
@@ -79,6 +80,7 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion, Ob
     error_ = TakeErrorDescription().value_or("cannot be read");
     return;
   }
+  warning_ = TakeErrorDescription();
   // What the reader produced decides: no type, or no audio stream.
   LONG frequency = 0;
   obj_->get_Frequency(&frequency);
@@ -94,6 +96,7 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion, Ob
 
 void FileRead::Read(const std::string& file) {
   obj_->put_mp3TagInfoVersion((SHORT)versionUsed_);
+  SetErrorInfo(0, nullptr);  // a record left now is this read's own
   status_ = obj_->GetAudioInformation(MakeNameBstr(file).get());
   type_ = TYPE_NONE;
   obj_->get_Type(&type_);

@@ -37,6 +37,9 @@ class FileRead {
   // no audio of the type its name says ("not an MPEG audio file (the
   // content is plain text)", "unsupported format: FLAC").
   const std::optional<std::string>& error() const { return error_; }
+  // What a read that succeeded left out, as the component's error record
+  // says ("the file holds 43690 cue points more than ...").
+  const std::optional<std::string>& warning() const { return warning_; }
   bool ok() const { return !error_ && obj_; }
 
  private:
@@ -51,6 +54,7 @@ class FileRead {
   std::optional<int> tagVersion_;
   int versionUsed_ = 0;
   std::optional<std::string> error_;
+  std::optional<std::string> warning_;
 };
 
 }  // namespace tool

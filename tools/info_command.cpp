@@ -1,5 +1,6 @@
 // sonometa2 info: reads each file and prints every property.
 #include "commands.h"
+#include "file_outcome.h"
 #include "file_reading.h"
 #include "file_report.h"
 #include "ordered_runner.h"
@@ -15,6 +16,11 @@ int InfoCommand(const Options& o, FileFeed& files) {
     if (!read.object()) {
       result.createFailure = read.createFailure();
       return result;
+    }
+    if (read.warning()) {
+      FileOutcome outcome("info", file);
+      outcome.Warn(*read.warning());
+      result.err = outcome.result.err;
     }
     FileReport r = Collect(read.object(), file, read.status(), read.error());
     r.tagVersion = read.tagVersion();

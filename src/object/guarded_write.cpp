@@ -86,6 +86,9 @@ WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatD
   if (!target.ok()) return WriteOutcome::FromErrno(target.error(), "opening the file");
   if (ChangedSinceRead(state, name, target)) return {WriteStatus::ChangedSinceRead, 0, {}};
   if (!format.cuesWritable && state.cues.Fingerprint() != state.cuesAsRead) return {WriteStatus::CuesNotSupported, 0, {}};
+  // The cues left unread would be lost by a write of the list.
+  if (state.cuesLeftUnread > 0 && AbsoluteName(name.path) == state.readPath)
+    return WriteOutcome::Refuse("the file holds more cue points than are read (" + std::to_string(kMostCuesRead) + ")");
 
   // A read-only file is made writable (the owner's own mark) once the write
   // is done: until then its mode stays as it was, so a kill leaves it so.

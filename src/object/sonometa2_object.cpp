@@ -93,6 +93,18 @@ HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) try {
   return FailureOfCaughtException();
 }
 
+namespace {
+
+// A read that succeeded but left cues out says so in an error record (the
+// call still returns S_OK): a host that looks finds why the list is short.
+void NoteCuesLeftUnread(uint64_t unread) {
+  std::string why = "the file holds " + std::to_string(unread) + " cue points more than the " +
+                    std::to_string(kMostCuesRead) + " read; they are left out, and the file is not written";
+  ReportError(CLSID_Sonometa2, Utf8ToWide(why).value_or(u"").c_str(), 0, nullptr, IID_ISonometa2, S_OK);
+}
+
+}  // namespace
+
 HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   HRESULT hr = state_.ResetInformation();
   if (FAILED(hr)) return hr;
@@ -114,6 +126,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
     f->read(state_, name);
   }
   state_.cuesAsRead = state_.cues.Fingerprint();
+  if (state_.cuesLeftUnread > 0) NoteCuesLeftUnread(state_.cuesLeftUnread);
   VLM_TRACE("read %s: Type %d, %ld Hz, %ld channels, %ld ms, %ld samples, \"%s\"", name.path.c_str(),
             state_.Type, (long)state_.Frequency, (long)state_.Channels, (long)state_.Duration,
             (long)state_.Samples, state_.FormatString);

@@ -28,6 +28,7 @@ HRESULT AudioState::ResetInformation() {
   std::memset(FormatString, 0, sizeof FormatString);
   cues.Clear();
   cuesAsRead = cues.Fingerprint();
+  cuesLeftUnread = 0;
   return hr;
 }
 

@@ -64,6 +64,8 @@ struct AudioState {
   bool readThroughRecord = false;  // the read saw an interrupted write's old bytes
   std::string readPath;          // the name read, absolute (links not resolved)
   uint64_t cuesAsRead = 0;
+  // Cue points the file holds beyond kMostCuesRead, not read.
+  uint64_t cuesLeftUnread = 0;
 
   WmaComponent wma;  // held while WMA support is on
   VARIANT_BOOL mp3FastAnalysis = VARIANT_FALSE;

@@ -9,6 +9,11 @@
 
 namespace vlm {
 
+// The most cue points a reader takes from one file. Cue chunks that hold
+// more (or claim more in a sparse file) have the rest left unread: the read
+// says so, and no write goes over such a file, so that none is lost.
+constexpr uint32_t kMostCuesRead = 1u << 20;
+
 class CCuePoint {
  public:
   CCuePoint() = default;

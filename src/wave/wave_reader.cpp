@@ -139,6 +139,13 @@ bool WaveReader::ReadCue(const ChunkInfo& ck) {
   uint64_t inFile = end > f_.position() ? end - f_.position() : 0;
   uint64_t present = (inFile + kCueRecordSize - 1) / kCueRecordSize;
   uint64_t records = std::min<uint64_t>({count, held, present});
+  const uint64_t room = kMostCuesRead - std::min<uint64_t>(cuesRead_, kMostCuesRead);
+  if (records > room) {
+    VLM_TRACE("wave: cue chunk at %llu holds %llu cues; %llu are read, the rest left out",
+              (unsigned long long)ck.headerOffset(), (unsigned long long)records, (unsigned long long)room);
+    state_.cuesLeftUnread += records - room;
+    records = room;
+  }
   // Read in blocks, so memory follows the cues, not the chunk's size field.
   state_.cues.Reserve((size_t)records);
   std::vector<uint8_t> block(4096 * kCueRecordSize);

@@ -1,7 +1,11 @@
 // Sizes and counts that claim more than the file holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "state/cue_list.h"
 #include "support/riff_builder.h"
+#include "support/test_support.h"
+#include "vlm/errorinfo.h"
 #include "support/wave_format_bytes.h"
 #include "wave/wave_test_support.h"
 
@@ -65,4 +69,52 @@ TEST_F(WaveReaderBounds, ASixteenByteFmtDoesNotReadOnIntoTheNextChunk) {
   Read(Wave({FmtChunk(0x11, 1, 8000, 4055, 256, 4), DataChunk(512)}));
   EXPECT_EQ(state.Type, TYPE_WAV);
   EXPECT_EQ(state.Samples, 2 * 505);
+}
+
+// A cue chunk that holds (here: claims, in a sparse file) more records than
+// a read takes: the first kMostCuesRead are read, the read says how many it
+// left out (an error record beside S_OK), and a write leaves the file as it
+// was, since writing the list would lose the rest. At the limit exactly,
+// nothing is said and a write goes ahead.
+TEST(WaveCueLimit, CuesBeyondTheLimitAreLeftOutSaidAndNotWrittenOver) {
+  TempDir dir;
+  const struct {
+    uint64_t records;
+    bool over;
+  } cases[] = {{vlm::kMostCuesRead, false}, {vlm::kMostCuesRead + 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    std::string path = dir.File("many.wav");
+    const uint32_t cueSize = (uint32_t)(4 + 24 * c.records);
+    Bytes head = Concat({PcmFmt(1, 8000, 8), DataChunk(4), Text("cue "), LE32(cueSize), LE32((uint32_t)c.records),
+                         CueRecord(1, 70)});
+    const uint64_t total = 12 + head.size() - 24 + 24 * c.records;
+    WriteFile(path, Concat({Text("RIFF"), LE32((uint32_t)(total - 8)), Text("WAVE"), head}));
+    ASSERT_EQ(::truncate(path.c_str(), (off_t)total), 0);
+
+    auto obj = NewObject();
+    SetErrorInfo(0, nullptr);
+    ASSERT_EQ(obj->GetAudioInformation(B(path).get()), S_OK);
+    LONG count = 0;
+    obj->get_cueCount(&count);
+    EXPECT_EQ(count, (LONG)vlm::kMostCuesRead);
+    vlm::ComPtr<IErrorInfo> record;
+    const bool said = GetErrorInfo(0, record.out()) == S_OK && record;
+    EXPECT_EQ(said, c.over);
+    if (said) {
+      BSTR description = nullptr;
+      record->GetDescription(&description);
+      EXPECT_NE(Take(description).find("holds 5 cue points more than the 1048576 read"), std::string::npos);
+    }
+
+    const Bytes before = ReadFile(path);
+    obj->put_infoTitle(B("New").get());
+    const HRESULT written = obj->SetAudioInformation(B(path).get());
+    if (c.over) {
+      EXPECT_TRUE(FAILED(written));
+      EXPECT_EQ(ReadFile(path), before);
+    } else {
+      EXPECT_EQ(written, S_OK);
+    }
+  }
 }
