@@ -56,18 +56,32 @@ std::string TextValue(const Value& v) {
   return v.text ? EscapeForTerminal(*v.text) : "(null)";
 }
 
+// Calls each(name, value) for every field of the cue, in the order printed.
+template <class Each>
+void ForEachCueField(const CueReport& c, Each each) {
+  each("Position", Num(c.position));
+  each("Length", Num(c.length));
+  each("Label", Str(c.Text(0)));
+  each("Note", Str(c.Text(1)));
+  each("Text", Str(c.Text(2)));
+  each("Language", Num(c.language));
+  each("Country", Num(c.country));
+  each("Dialect", Num(c.dialect));
+  each("CodePage", Num(c.codePage));
+}
+
 void AppendCuesArray(std::string& out, const FileReport& r) {
   out += '[';
   for (size_t i = 0; i < r.cues.size(); ++i) {
     out += i ? ",{" : "{";
     bool first = true;
-    for (const auto& [name, v] : r.cues[i].fields) {
+    ForEachCueField(r.cues[i], [&](std::string_view name, const Value& v) {
       if (!first) out += ',';
       first = false;
       AppendJsonString(out, name);
       out += ':';
       AppendJsonValue(out, v);
-    }
+    });
     out += '}';
   }
   out += ']';
@@ -75,7 +89,9 @@ void AppendCuesArray(std::string& out, const FileReport& r) {
 
 std::string CueLine(const CueReport& c) {
   std::string cue;
-  for (const auto& [name, v] : c.fields) cue += (cue.empty() ? "" : " ") + name + "=" + TextValue(v);
+  ForEachCueField(c, [&](std::string_view name, const Value& v) {
+    cue += (cue.empty() ? "" : " ") + std::string(name) + "=" + TextValue(v);
+  });
   return cue;
 }
 
@@ -102,6 +118,20 @@ std::string CsvCell(const std::string& s) {
 }
 
 }  // namespace
+
+void CueReport::AddText(std::optional<std::string> text, int which) {
+  if (!text) return;
+  textLength[which] = (uint32_t)std::min<size_t>(text->size(), kNoText - 1);
+  texts.append(*text, 0, textLength[which]);
+}
+
+std::optional<std::string> CueReport::Text(int which) const {
+  if (textLength[which] == kNoText) return std::nullopt;
+  size_t at = 0;
+  for (int i = 0; i < which; ++i)
+    if (textLength[i] != kNoText) at += textLength[i];
+  return texts.substr(at, textLength[which]);
+}
 
 FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::optional<std::string> error) {
   FileReport r;
@@ -139,23 +169,19 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
   for (const auto& [name, get] : kProperties) r.properties.emplace_back(name, get(o));
   LONG count = 0;
   o->get_cueCount(&count);
+  r.cues.reserve((size_t)std::max<LONG>(count, 0));
   for (LONG i = 1; i <= count; ++i) {
     o->put_cueNum(i);
-    CueReport c;
-    static const std::pair<const char*, Getter> kCueFields[] = {
-        {"Position", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cuePosition); }},
-        {"Length", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueLength); }},
-        {"Label", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueLabel); }},
-        {"Note", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueNote); }},
-        {"Text", [](ISonometa2* o) { return GetS(o, &ISonometa2::get_cueText); }},
-        {"Language", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueLanguage); }},
-        {"Country", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueCountry); }},
-        {"Dialect", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueDialect); }},
-        {"CodePage", [](ISonometa2* o) { return Get(o, &ISonometa2::get_cueCodePage); }},
-    };
-    c.fields.reserve(std::size(kCueFields));
-    for (const auto& [name, get] : kCueFields) c.fields.emplace_back(name, get(o));
-    r.cues.push_back(std::move(c));
+    CueReport& c = r.cues.emplace_back();
+    o->get_cuePosition(&c.position);
+    o->get_cueLength(&c.length);
+    c.AddText(GetS(o, &ISonometa2::get_cueLabel).text, 0);
+    c.AddText(GetS(o, &ISonometa2::get_cueNote).text, 1);
+    c.AddText(GetS(o, &ISonometa2::get_cueText).text, 2);
+    o->get_cueLanguage(&c.language);
+    o->get_cueCountry(&c.country);
+    o->get_cueDialect(&c.dialect);
+    o->get_cueCodePage(&c.codePage);
   }
   return r;
 }

@@ -1,6 +1,7 @@
 // Everything the component tells about one file, gathered for printing as
 // text, JSON or CSV, whole or limited to some fields.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,8 +16,19 @@ struct Value {
   std::optional<std::string> text;  // null string (or no value) as nothing
 };
 
+// One cue as the component gives it, held compactly: a file may have a
+// million of them.
 struct CueReport {
-  std::vector<std::pair<std::string, Value>> fields;
+  static constexpr uint32_t kNoText = UINT32_MAX;
+  LONG position = 0, length = 0;
+  SHORT language = 0, country = 0, dialect = 0, codePage = 0;
+  // Label, note and text one after the other; kNoText for a null one.
+  std::string texts;
+  uint32_t textLength[3] = {kNoText, kNoText, kNoText};
+
+  void AddText(std::optional<std::string> text, int which);
+  // 0 label, 1 note, 2 text; nothing for a null one.
+  std::optional<std::string> Text(int which) const;
 };
 
 struct FileReport {
