@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "fileio/file_attributes.h"
+#include "vlm/fileutil.h"
 #include "vlm/pending_temp_files.h"
 #include "vlm/write_target.h"
 
@@ -91,9 +95,11 @@ std::string TempLeafOf(const std::string& leaf, uint64_t ino) {
 
 static std::string OwnTempLeaf(const WriteTarget& target) { return TempLeafOf(target.leaf(), target.expected().ino); }
 
-FreshFile MakeFreshFileBeside(const WriteTarget& target) {
+// A fresh file in a directory: unnamed where the file system can, else
+// under `temp` at once.
+static FreshFile MakeFreshFileIn(int dirFd, const std::string& temp) {
   FreshFile f;
-  f.dirFd = target.dirFd();
+  f.dirFd = dirFd;
   f.fd = ::openat(f.dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (f.fd < 0) {
     // Only a file system without unnamed files gets a named one; any other
@@ -102,7 +108,6 @@ FreshFile MakeFreshFileBeside(const WriteTarget& target) {
       f.error = errno;
       return f;
     }
-    const std::string temp = OwnTempLeaf(target);
     RemoveOwnLeftover(f.dirFd, temp);
     f.fd = ::openat(f.dirFd, temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (f.fd < 0) {
@@ -115,6 +120,8 @@ FreshFile MakeFreshFileBeside(const WriteTarget& target) {
   LockExclusive(f.fd);
   return f;
 }
+
+FreshFile MakeFreshFileBeside(const WriteTarget& target) { return MakeFreshFileIn(target.dirFd(), OwnTempLeaf(target)); }
 
 bool GiveFinalName(FreshFile& f, const WriteTarget& target, const std::string& finalLeaf) {
   if (f.fd < 0) return false;
@@ -132,52 +139,51 @@ bool GiveFinalName(FreshFile& f, const WriteTarget& target, const std::string& f
   return true;
 }
 
+// After a rename whose directory flush failed: the original's bytes go back
+// under the name, so that the failure reported leaves the file as it was.
+// The rename took the original's inode with it, so they go back in a copy
+// with the original's attributes and times, by a rename as well; the copy
+// then stands in `f` as the file the target holds. A kill meanwhile leaves
+// at most the temporary name of the file the name now leads to.
+static void PutOriginalBack(FreshFile& f, const WriteTarget& target) {
+  struct stat placed, original;
+  if (::fstat(f.fd, &placed) != 0 || ::fstat(target.fd(), &original) != 0) return;
+  const std::string temp = TempLeafOf(target.leaf(), placed.st_ino);
+  FreshFile copy = MakeFreshFileIn(f.dirFd, temp);
+  if (!copy.ok()) return;
+  std::vector<char> buf(1u << 20);
+  for (int64_t at = 0; at < original.st_size;) {
+    const size_t want = (size_t)std::min<int64_t>((int64_t)buf.size(), original.st_size - at);
+    if (ReadAt(target.fd(), buf.data(), want, at) != want || !WriteAllAt(copy.fd, buf.data(), want, at)) return;
+    at += (int64_t)want;
+  }
+  const struct timespec times[2] = {original.st_atim, original.st_mtim};
+  if (!GiveSameAttributes(target.fd(), copy.fd) || ::futimens(copy.fd, times) != 0 || ::fsync(copy.fd) != 0) return;
+  if (copy.name.empty() && !LinkUnderTempName(copy, temp)) return;
+  if (::renameat(copy.dirFd, copy.name.c_str(), f.dirFd, target.leaf().c_str()) != 0) return;
+  ForgetName(copy);
+  FlushDirectory(f.dirFd);
+  ::close(f.fd);
+  f.fd = copy.fd;
+  copy.fd = -1;
+}
+
 bool ReplaceTarget(FreshFile& f, const WriteTarget& target) {
   if (f.fd < 0) return false;
-  // Named after the new file's inode: if we are killed once the names are
-  // exchanged, the old file is left under the name the next write of the
-  // new one removes.
-  struct stat mine;
-  if (::fstat(f.fd, &mine) != 0) {
+  // Until the rename the new file is under the temporary name of the file
+  // the name leads to, which the next write of it removes after a kill. The
+  // rename replaces the old file in one step: there is no moment at which
+  // the old one has a name of ours, so after it nothing is left.
+  if (f.name.empty() && !LinkUnderTempName(f, OwnTempLeaf(target))) return false;
+  if (::renameat(f.dirFd, f.name.c_str(), f.dirFd, target.leaf().c_str()) != 0) {
     f.error = errno;
     return false;
   }
-  if (f.name.empty() && !LinkUnderTempName(f, TempLeafOf(target.leaf(), mine.st_ino))) return false;
-  const char* leaf = target.leaf().c_str();
-  if (::renameat2(f.dirFd, f.name.c_str(), f.dirFd, leaf, RENAME_EXCHANGE) != 0) {
-    // A file system that cannot exchange names replaces the old one.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-      f.error = errno;
-      return false;
-    }
-    if (::renameat(f.dirFd, f.name.c_str(), f.dirFd, leaf) != 0) {
-      f.error = errno;
-      return false;
-    }
-    ForgetName(f);
-    f.placed = true;
-    if (FlushDirectory(f.dirFd)) return true;
-    f.error = errno;
-    return false;
-  }
-  const bool flushed = FlushDirectory(f.dirFd);
-  const int err = errno;
-  // Until the directory is on the disk the exchange may not be: the
-  // original takes its name back, and the failure is the answer.
-  if (!flushed && ::renameat2(f.dirFd, f.name.c_str(), f.dirFd, leaf, RENAME_EXCHANGE) == 0) {
-    FlushDirectory(f.dirFd);
-    f.error = err;
-    return false;
-  }
-  // The temporary name is the old file's now; only that file is removed.
-  struct stat old;
-  if (::fstatat(f.dirFd, f.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && old.st_ino == target.expected().ino)
-    ::unlinkat(f.dirFd, f.name.c_str(), 0);
   ForgetName(f);
   f.placed = true;
-  if (flushed) return true;
-  // The new file has the name but may not survive a power cut: said.
-  f.error = err;
+  if (FlushDirectory(f.dirFd)) return true;
+  f.error = errno;
+  PutOriginalBack(f, target);
   return false;
 }
 

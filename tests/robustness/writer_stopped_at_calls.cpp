@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,10 +29,29 @@ bool ChangesFiles(long call) {
   return calls.count(call) != 0;
 }
 
+// At the entry of an open of an unnamed file: the call is skipped (its
+// number made invalid), and at its exit the result is set to EOPNOTSUPP.
+bool SkipUnnamedFileOpen(pid_t tid, const struct __ptrace_syscall_info& info) {
+  const bool unnamed = (info.entry.nr == SYS_openat && (info.entry.args[2] & O_TMPFILE) == O_TMPFILE) ||
+                       (info.entry.nr == SYS_open && (info.entry.args[1] & O_TMPFILE) == O_TMPFILE);
+  if (!unnamed) return false;
+  struct user_regs_struct regs;
+  if (::ptrace(PTRACE_GETREGS, tid, nullptr, &regs) != 0) return false;
+  regs.orig_rax = (unsigned long long)-1;
+  return ::ptrace(PTRACE_SETREGS, tid, nullptr, &regs) == 0;
+}
+
+void FailSkippedCall(pid_t tid) {
+  struct user_regs_struct regs;
+  if (::ptrace(PTRACE_GETREGS, tid, nullptr, &regs) != 0) return;
+  regs.rax = (unsigned long long)-EOPNOTSUPP;
+  ::ptrace(PTRACE_SETREGS, tid, nullptr, &regs);
+}
+
 }  // namespace
 
 int RunStoppedAtFileCalls(const std::vector<std::string>& args, const std::string& errorFile,
-                          const std::function<void(const CallStop&)>& atStop) {
+                          const std::function<void(const CallStop&)>& atStop, StopOptions stopOptions) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -58,7 +78,7 @@ int RunStoppedAtFileCalls(const std::vector<std::string>& args, const std::strin
     return -1;
   }
   ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
-  std::set<pid_t> known = {child};
+  std::set<pid_t> known = {child}, skipping;
   int index = 0;
   for (;;) {
     const pid_t tid = ::waitpid(-1, &status, __WALL);
@@ -76,9 +96,13 @@ int RunStoppedAtFileCalls(const std::vector<std::string>& args, const std::strin
     int deliver = 0;
     if (signal == (SIGTRAP | 0x80)) {
       struct __ptrace_syscall_info info = {};
-      if (::ptrace(PTRACE_GET_SYSCALL_INFO, tid, (void*)sizeof info, &info) > 0 &&
-          info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesFiles((long)info.entry.nr))
-        atStop({(long)info.entry.nr, index++, (long)info.entry.nr == SYS_exit_group});
+      const bool read = ::ptrace(PTRACE_GET_SYSCALL_INFO, tid, (void*)sizeof info, &info) > 0;
+      if (read && info.op == PTRACE_SYSCALL_INFO_ENTRY && ChangesFiles((long)info.entry.nr))
+        atStop({child, (long)info.entry.nr, index++, (long)info.entry.nr == SYS_exit_group});
+      if (read && info.op == PTRACE_SYSCALL_INFO_ENTRY && stopOptions.withoutUnnamedFiles &&
+          SkipUnnamedFileOpen(tid, info))
+        skipping.insert(tid);
+      if (read && info.op == PTRACE_SYSCALL_INFO_EXIT && skipping.erase(tid)) FailSkippedCall(tid);
     } else if (status >> 16 != 0) {
       // A clone, fork or exec event: nothing to pass on.
     } else if (signal == SIGSTOP && !known.count(tid)) {

@@ -38,11 +38,12 @@ FreshFile MakeFreshFileBeside(const WriteTarget& target);
 // the directory so the name survives a power cut. False (errno in f.error)
 // when it could not; the file stays as it was.
 bool GiveFinalName(FreshFile& f, const WriteTarget& target, const std::string& finalLeaf);
-// Puts the file in the target's place: the two names are exchanged, the
-// directory is flushed, and only then is the old file's name (now the
-// temporary one) removed; when the flush fails the exchange is undone, so a
-// failure reported leaves the original under its name. False (errno in
-// f.error) when the original keeps its place.
+// Puts the file in the target's place: it takes the target's temporary name
+// (the one a kill may leave, and the next write of the target removes), then
+// replaces the target's name in one rename, and the directory is flushed.
+// When the flush fails the original's bytes go back under the name (in a
+// copy, which `f` then holds), so a failure reported leaves the file as it
+// was. False (errno in f.error) when the file did not stay new.
 bool ReplaceTarget(FreshFile& f, const WriteTarget& target);
 // Closes the file and removes its name, if it has one.
 void DiscardFreshFile(FreshFile& f);
