@@ -4,7 +4,9 @@
 // the file system has sent to the device, not what waits in its cache). Each
 // copy is mounted as after the cut (journal replayed) and read through the
 // component: the tags read old or new at every stop, and new at every stop
-// after the command decided that it had written the file.
+// after the command decided that it had written the file. Also on a file
+// system without unnamed files (the tracer refuses O_TMPFILE), where every
+// temporary file has a name from the start.
 //
 // The file system commits its journal only when asked (commit=600) and does
 // not flush a renamed file on its own (noauto_da_alloc): what reaches the
@@ -24,6 +26,7 @@ struct PowerCutCase {
   short tagVersion;
   int titleLength;  // long enough that the tag outgrows its room: the rewrite
   bool rewrite;
+  bool withoutUnnamedFiles = false;  // every temporary file named from the start
 };
 void PrintTo(const PowerCutCase& c, std::ostream* os) { *os << c.name; }
 
@@ -34,6 +37,8 @@ const PowerCutCase kCases[] = {
     {"FlacRewrite", "flac/tagged.flac", 1, 3000, true},
     {"WaveInPlace", "wave/id3_behind_data_mutagen.wav", 1, 12, false},
     {"WaveRewrite", "wave/info_before_data_ffmpeg.wav", 1, 3000, true},
+    {"Mp3Id3v2RewriteNamed", "mpeg/mid3v2_v24.mp3", 2, 3000, true, true},
+    {"WaveInPlaceNamed", "wave/id3_behind_data_mutagen.wav", 1, 12, false, true},
 };
 
 struct Reading {
@@ -104,7 +109,8 @@ TEST_P(PowerCut, EveryStateReadsOldOrNewAndASuccessStays) {
     decided = decided || stop.exiting;
   };
   const int code = vlmtest::RunStoppedAtFileCalls(
-      {VLM_COMMAND, "set", "--tag-version", std::to_string(c.tagVersion), path, "--title", title}, errorFile, atStop);
+      {VLM_COMMAND, "set", "--tag-version", std::to_string(c.tagVersion), path, "--title", title}, errorFile, atStop,
+      {c.withoutUnnamedFiles});
   EXPECT_EQ(failures, "");
   ASSERT_EQ(code, 0) << vlmtest::ReadFile(errorFile).size() << " bytes of errors";
   EXPECT_TRUE(decided);
