@@ -1,6 +1,7 @@
 #include "robustness/loop_mounted_image.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +25,24 @@ int Run(const std::string& line, const std::string& logDir, std::string* said) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The test's mounts go into a mount namespace of its own process, where no
+// one else sees them and from where they go (and their loop devices with
+// them) when the process ends, even by a signal that leaves no time to
+// unmount. Where the process cannot have one (it runs threads already), the
+// mounts are in the system's, and only the destructor unmounts them.
+void EnterOwnMountNamespace() {
+  static const bool entered = [] {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    // Mounts made here must not reach the system's namespace.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }();
+  (void)entered;
+}
+
 }  // namespace
 
 LoopMountedImage::LoopMountedImage() : dir_(new TempDir) {
+  EnterOwnMountNamespace();
   image_ = dir_->File("image");
   mountPoint_ = dir_->File("mount");
   ::mkdir(mountPoint_.c_str(), 0755);

@@ -3,7 +3,8 @@
 // The mount point and the image live in a fresh temporary directory, so
 // tests that run at once never share one; the file system is unmounted and
 // its loop device detached when the object goes, whatever the test did
-// (a failed assertion included). Mounting needs root, as CI runs; when it is
+// (a failed assertion included); the mounts are in a mount namespace of the
+// test's process, so they go with it even when it is killed. Mounting needs root, as CI runs; when it is
 // impossible the object says why and the test fails with that message.
 #pragma once
 #include <string>
