@@ -84,9 +84,10 @@ LoopMountedImage LoopMountedImage::AfterPowerCut(const Bytes& image) {
   LoopMountedImage m;
   WriteFile(m.image_, image);
   std::string said;
-  // 0: clean, 1: put right; anything above means damage left behind.
+  // 0: clean, 1 (or 2, which asks for a reboot after a root fix): put
+  // right; 4 and above: damage left behind.
   int checked = Run("e2fsck -p " + m.image_, m.dir_->path(), &said);
-  if (checked > 1) {
+  if (checked < 0 || checked >= 4) {
     m.message_ = "e2fsck found damage it could not repair (" + std::to_string(checked) + "): " + said;
     return m;
   }
