@@ -1,20 +1,17 @@
 #include "asf_file.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstring>
 
 #include "asf_limits.h"
 #include "vlm/endian.h"
-#include "vlm/fileutil.h"
-#include "vlm/opened_file.h"
 
 namespace vlm::asf {
 
-AsfError ReadAsfFile(uint64_t length, const ReadAtFunction& readAt, AsfFile* out) {
+AsfError ReadAsfSource(const ByteSource& file, AsfFile* out) {
+  if (file.Length() < 0) return kAsfCannotOpen;
+  const uint64_t length = file.size();
   uint8_t start[kObjectHeaderSize];
-  if (length < kHeaderFixedSize || readAt(start, sizeof start, 0) != sizeof start) return kAsfNotAsf;
+  if (length < kHeaderFixedSize || !file.ReadExactlyAt(0, start, sizeof start)) return kAsfNotAsf;
   if (std::memcmp(start, kHeaderObject.data(), kHeaderObject.size()) != 0) return kAsfNotAsf;
   uint64_t headerSize = LoadLE64(start + 16);
   // The Data Object must follow the header, so the header cannot reach the end.
@@ -22,9 +19,9 @@ AsfError ReadAsfFile(uint64_t length, const ReadAtFunction& readAt, AsfFile* out
     return kAsfDamaged;
   Bytes bytes;
   bytes.resize((size_t)headerSize);
-  if (readAt(bytes.data(), bytes.size(), 0) != bytes.size()) return kAsfCannotOpen;
+  if (!file.ReadExactlyAt(0, bytes.data(), bytes.size())) return kAsfCannotOpen;
   uint8_t dataId[16];
-  if (readAt(dataId, sizeof dataId, headerSize) != sizeof dataId ||
+  if (!file.ReadExactlyAt(headerSize, dataId, sizeof dataId) ||
       std::memcmp(dataId, kDataObject.data(), kDataObject.size()) != 0)
     return kAsfDamaged;
   std::unique_ptr<AsfHeader> header = AsfHeader::Parse(bytes.data(), bytes.size());
@@ -37,28 +34,9 @@ AsfError ReadAsfFile(uint64_t length, const ReadAtFunction& readAt, AsfFile* out
 }
 
 AsfError ReadAsfBytes(const uint8_t* data, size_t size, AsfFile* out) {
-  return ReadAsfFile(
-      size,
-      [&](void* buffer, size_t n, uint64_t offset) -> size_t {
-        if (offset >= size) return 0;
-        size_t got = std::min(n, (size_t)(size - offset));
-        std::memcpy(buffer, data + offset, got);
-        return got;
-      },
-      out);
+  return ReadAsfSource(MemoryBytes(data, size), out);
 }
 
-AsfError ReadAsfDescriptor(int fd, AsfFile* out) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAsfCannotOpen;
-  return ReadAsfFile((uint64_t)st.st_size,
-                     [fd](void* buffer, size_t n, uint64_t offset) { return ReadAt(fd, buffer, n, (int64_t)offset); },
-                     out);
-}
-
-AsfError ReadAsfPath(const std::string& path, AsfFile* out) {
-  OpenedFile file(path, O_RDONLY);
-  return file.ok() ? ReadAsfDescriptor(file.fd(), out) : kAsfCannotOpen;
-}
+AsfError ReadAsfDescriptor(int fd, AsfFile* out) { return ReadAsfSource(FileBytes(fd), out); }
 
 }  // namespace vlm::asf

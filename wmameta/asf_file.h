@@ -2,11 +2,10 @@
 // ends, and the checks that make the file one this module can read and write.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "asf_header.h"
+#include "vlm/byte_source.h"
 
 namespace vlm::asf {
 
@@ -26,19 +25,11 @@ struct AsfFile {
   std::unique_ptr<AsfHeader> header;
 };
 
-// Reads up to size bytes at an offset and returns how many it read.
-using ReadAtFunction = std::function<size_t(void* data, size_t size, uint64_t offset)>;
-
-// Reads and checks the header of a file of the given length.
-AsfError ReadAsfFile(uint64_t length, const ReadAtFunction& readAt, AsfFile* out);
+// Reads and checks the header of a file's bytes.
+AsfError ReadAsfSource(const ByteSource& file, AsfFile* out);
 // The same on bytes in memory.
 AsfError ReadAsfBytes(const uint8_t* data, size_t size, AsfFile* out);
 // The same on a file descriptor.
 AsfError ReadAsfDescriptor(int fd, AsfFile* out);
 
-}  // namespace vlm::asf
-
-namespace vlm::asf {
-// The same on a file named by its file-system path.
-AsfError ReadAsfPath(const std::string& path, AsfFile* out);
 }  // namespace vlm::asf

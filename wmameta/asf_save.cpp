@@ -107,13 +107,18 @@ HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits) {
   errno = 0;
   OpenedFile original(path, O_RDONLY);
   if (!original.ok()) return LastError();
+  return SaveAsfFile(path, FileBytes(original.fd()), edits);
+}
+
+HRESULT SaveAsfFile(const std::string& path, const ByteSource& original, const WmaEdits& edits) {
+  if (original.Descriptor() < 0) return WMA_E_REFUSED;
   AsfFile file;
-  AsfError error = ReadAsfDescriptor(original.fd(), &file);
+  AsfError error = ReadAsfSource(original, &file);
   if (error != kAsfOk && error != kAsfNoAudio) return WMA_E_REFUSED;
   HeaderLayout layout = LayOutEditedHeader(file, edits);
   if (layout.unchanged || layout.bytes == file.headerBytes) return S_FALSE;
   if (layout.bytes.empty()) return WMA_E_REFUSED;
-  return layout.inPlace ? WriteInPlace(path, file, layout.bytes) : Rewrite(original.fd(), path, file, layout.bytes);
+  return layout.inPlace ? WriteInPlace(path, file, layout.bytes) : Rewrite(original.Descriptor(), path, file, layout.bytes);
 }
 
 }  // namespace vlm::asf

@@ -16,6 +16,9 @@ namespace vlm::asf {
 // and nothing was written; otherwise a failure of IWmaMetadata::SaveFile's
 // kinds, and the file stays byte for byte as it was.
 HRESULT SaveAsfFile(const std::string& path, const WmaEdits& edits);
+// The same with the file's bytes as its caller has it open (their
+// descriptor is copied from when the file is rewritten).
+HRESULT SaveAsfFile(const std::string& path, const ByteSource& original, const WmaEdits& edits);
 
 struct HeaderLayout {
   Bytes bytes;            // the new Header Object; empty when it cannot be rebuilt faithfully

@@ -1,8 +1,12 @@
 #include "wma_metadata_object.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
+#include "asf_file.h"
 #include "asf_limits.h"
 #include "asf_save.h"
 #include "asf_text.h"
@@ -35,8 +39,12 @@ HRESULT CWmaMetadata::Create(REFIID riid, void** ppv) try {
 HRESULT CWmaMetadata::QueryInterface(REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_IWmaMetadata) return E_NOINTERFACE;
-  *ppv = static_cast<IWmaMetadata*>(this);
+  if (riid == IID_IWmaMetadataBytes)
+    *ppv = static_cast<IWmaMetadataBytes*>(this);
+  else if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IWmaMetadata)
+    *ppv = static_cast<IWmaMetadata*>(this);
+  else
+    return E_NOINTERFACE;
   AddRef();
   return S_OK;
 } catch (...) {
@@ -77,14 +85,31 @@ void CWmaMetadata::Reset() {
 HRESULT CWmaMetadata::OpenFile(BSTR fileName) try {
   Reset();
   if (!fileName) return E_INVALIDARG;
+  // Non-blocking, so that a named pipe given for a file cannot hang the open.
+  const int fd = ::open(PathOf(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  HRESULT hr = Open(FileBytes(fd));
+  if (fd >= 0) ::close(fd);
+  return hr;
+} catch (...) {
+  return vlm::FailureOfCaughtException();
+}
+
+HRESULT CWmaMetadata::OpenBytes(const ByteSource* file) try {
+  Reset();
+  if (!file) return E_INVALIDARG;
+  return Open(*file);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
+}
+
+HRESULT CWmaMetadata::Open(const ByteSource& bytes) try {
   try {
     AsfFile file;
-    std::string path = PathOf(fileName);
-    AsfError error = ReadAsfPath(path, &file);
+    AsfError error = ReadAsfSource(bytes, &file);
     if (error != kAsfOk) {
       errorCode_ = error;
       // The size stays true for a file that is there but not readable as ASF.
-      info_.size = (LONG)std::clamp<int64_t>(FileLength(path), 0, INT32_MAX);
+      info_.size = (LONG)std::clamp<int64_t>(bytes.Length(), 0, INT32_MAX);
       return E_FAIL;
     }
     info_ = DescribeAudio(file);
@@ -101,10 +126,23 @@ HRESULT CWmaMetadata::OpenFile(BSTR fileName) try {
 }
 
 HRESULT CWmaMetadata::SaveFile(BSTR fileName) try {
+  return Save(fileName, nullptr);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
+}
+
+HRESULT CWmaMetadata::SaveBytes(const ByteSource* file, BSTR fileName) try {
+  if (!file) return E_INVALIDARG;
+  return Save(fileName, file);
+} catch (...) {
+  return vlm::FailureOfCaughtException();
+}
+
+HRESULT CWmaMetadata::Save(BSTR fileName, const ByteSource* original) try {
   if (!fileName) return E_INVALIDARG;
   try {
     if (markersEdited_) edits_.markers = markers_;
-    HRESULT hr = SaveAsfFile(PathOf(fileName), edits_);
+    HRESULT hr = original ? SaveAsfFile(PathOf(fileName), *original, edits_) : SaveAsfFile(PathOf(fileName), edits_);
     edits_.markers.reset();
     if (SUCCEEDED(hr)) {
       edits_.Clear();

@@ -12,7 +12,7 @@
 
 namespace vlm::asf {
 
-class CWmaMetadata final : public IWmaMetadata {
+class CWmaMetadata final : public IWmaMetadata, public IWmaMetadataBytes {
  public:
   // A new object with one reference.
   static HRESULT Create(REFIID riid, void** ppv);
@@ -30,6 +30,9 @@ class CWmaMetadata final : public IWmaMetadata {
 
   // IWmaMetadata
   HRESULT OpenFile(BSTR fileName) override;
+  // IWmaMetadataBytes
+  HRESULT OpenBytes(const ByteSource* file) override;
+  HRESULT SaveBytes(const ByteSource* file, BSTR fileName) override;
   HRESULT SaveFile(BSTR fileName) override;
   HRESULT get_Frequency(LONG* pVal) override { return GetNumber(info_.frequency, pVal); }
   HRESULT get_Bitrate(LONG* pVal) override { return GetNumber(info_.bitrate, pVal); }
@@ -76,6 +79,12 @@ class CWmaMetadata final : public IWmaMetadata {
  private:
   CWmaMetadata();
   ~CWmaMetadata();
+
+  // What OpenFile and OpenBytes do once the file is at hand.
+  HRESULT Open(const ByteSource& file);
+  // What SaveFile and SaveBytes do: the edits into the file, read through
+  // `original` when it is given.
+  HRESULT Save(BSTR fileName, const ByteSource* original);
 
   static HRESULT GetNumber(LONG value, LONG* out);
   static HRESULT GetText(const std::u16string& text, BSTR* out);

@@ -70,3 +70,19 @@ struct IWmaMetadata : IDispatch {
   virtual HRESULT put_MarkerName(BSTR newVal) = 0;  // kept for the slot; the component never calls it
   virtual HRESULT get_MarkerTime(LONG* pVal) = 0;
 };
+
+namespace vlm {
+class ByteSource;
+}  // namespace vlm
+
+// {93749461-2ECC-4E9C-9740-EB7546D7E37D}
+inline constexpr IID IID_IWmaMetadataBytes = {0x93749461, 0x2ECC, 0x4E9C, {0x97, 0x40, 0xEB, 0x75, 0x46, 0xD7, 0xE3, 0x7D}};
+
+// Offered beside IWmaMetadata to a caller in the same process: OpenFile and
+// SaveFile on a file the caller has opened, read through its bytes (which
+// stay the caller's and need to last only for the call), so that a read or
+// a write opens the file once. SaveBytes writes the file of that name.
+struct IWmaMetadataBytes : IUnknown {
+  virtual HRESULT OpenBytes(const vlm::ByteSource* file) = 0;
+  virtual HRESULT SaveBytes(const vlm::ByteSource* file, BSTR fileName) = 0;
+};

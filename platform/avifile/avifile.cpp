@@ -20,6 +20,7 @@ class AviFile {
   AviFile& operator=(const AviFile&) = delete;
 
   bool Open(const char* path) { return file_.Open(path, RiffFile::Access::Read); }
+  bool Open(const ByteSource& source) { return file_.Open(source); }
   bool Load() { return FindHeaderList(file_, &hdrl_); }
   bool FindStream(DWORD fccType, LONG index, AviStreamRecord* record) {
     return FindAviStream(file_, hdrl_, fccType, index, record);
@@ -60,18 +61,34 @@ void AVIFileExit() {
   if (gInitCount > 0) --gInitCount;
 }
 
+namespace {
+
+// Opens an AVI file on what `where` names (a path or the bytes of a read).
+template <typename Where>
+HRESULT OpenAviFile(PAVIFILE* file, const Where& where) {
+  vlm::ComPtr<AviFile> f(new (std::nothrow) AviFile());
+  if (!f) return AVIERR_MEMORY;
+  if (!f->Open(where)) return AVIERR_FILEOPEN;
+  if (!f->Load()) return AVIERR_BADFORMAT;
+  *file = f.detach();
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT AVIFileOpenA(PAVIFILE* file, const char* path, UINT mode, const CLSID*) {
   if (!file) return AVIERR_BADPARAM;
   *file = nullptr;
   if (!path) return AVIERR_BADPARAM;
   // Only reading is offered: the audio reader never changes an AVI file.
   if ((mode & 0x3) != OF_READ) return AVIERR_FILEOPEN;
-  vlm::ComPtr<AviFile> f(new (std::nothrow) AviFile());
-  if (!f) return AVIERR_MEMORY;
-  if (!f->Open(path)) return AVIERR_FILEOPEN;
-  if (!f->Load()) return AVIERR_BADFORMAT;
-  *file = f.detach();
-  return S_OK;
+  return OpenAviFile(file, path);
+}
+
+HRESULT AviFileOpenBytes(PAVIFILE* file, const ByteSource& source) {
+  if (!file) return AVIERR_BADPARAM;
+  *file = nullptr;
+  return OpenAviFile(file, source);
 }
 
 HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, DWORD fccType, LONG index) {

@@ -14,8 +14,13 @@ FileBytes::FileBytes(int fd) : fd_(fd), length_(-1) {
 }
 
 size_t FileBytes::ReadAt(uint64_t offset, void* data, size_t size) const {
-  if (fd_ < 0 || offset > (uint64_t)INT64_MAX) return 0;
+  if (fd_ < 0 || length_ < 0 || offset >= (uint64_t)length_) return 0;
+  if (size > (uint64_t)length_ - offset) size = (size_t)((uint64_t)length_ - offset);
   return vlm::ReadAt(fd_, data, size, (int64_t)offset);
+}
+
+uint64_t FileBytes::NextData(uint64_t offset) const {
+  return length_ < 0 ? offset : NextDataAt(fd_, offset, (uint64_t)length_);
 }
 
 size_t MemoryBytes::ReadAt(uint64_t offset, void* data, size_t size) const {

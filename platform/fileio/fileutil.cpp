@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vlm {
@@ -48,6 +49,14 @@ size_t ReadAt(int fd, void* data, size_t size, int64_t offset) {
     total += (size_t)n;
   }
   return total;
+}
+
+uint64_t NextDataAt(int fd, uint64_t offset, uint64_t length) {
+  if (fd < 0) return offset;
+  off_t d = ::lseek(fd, (off_t)offset, SEEK_DATA);
+  // No data behind the offset (ENXIO) means a hole to the end.
+  if (d < 0) return errno == ENXIO ? std::max<uint64_t>(offset, length) : offset;
+  return std::max<uint64_t>(offset, (uint64_t)d);
 }
 
 }  // namespace vlm

@@ -1,12 +1,11 @@
 #include "vlm/chunk_walk.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "vlm/endian.h"
+#include "vlm/fileutil.h"
 
 namespace vlm {
 namespace {
@@ -16,12 +15,7 @@ uint64_t LengthOf(const ByteSource& bytes) { return (uint64_t)std::max<int64_t>(
 // The first offset from `offset` on that may hold bytes other than zero:
 // behind a hole of a sparse file, or `offset` itself when that is not known.
 uint64_t NextData(const ByteSource& bytes, uint64_t offset) {
-  const int fd = bytes.Descriptor();
-  if (fd < 0) return offset;
-  off_t d = ::lseek(fd, (off_t)offset, SEEK_DATA);
-  // No data behind the offset (ENXIO) means a hole to the end.
-  if (d < 0) return errno == ENXIO ? std::max(offset, LengthOf(bytes)) : offset;
-  return std::max<uint64_t>(offset, (uint64_t)d);
+  return NextDataAt(bytes.Descriptor(), offset, LengthOf(bytes));
 }
 
 bool IsEmptyChunk(const ChunkInfo& c) { return c.id == 0 && c.size == 0; }

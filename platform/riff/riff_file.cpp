@@ -36,6 +36,13 @@ bool RiffFile::OpenDescriptor(int fd) {
   return store_ != nullptr;
 }
 
+bool RiffFile::Open(const ByteSource& source) {
+  Close();
+  store_ = MakeSourceStore(source);
+  pos_ = 0;
+  return store_ != nullptr;
+}
+
 void RiffFile::OpenMemory(std::vector<uint8_t>* bytes) {
   Close();
   store_ = MakeMemoryStore(bytes);

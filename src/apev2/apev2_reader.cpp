@@ -14,7 +14,7 @@ struct Frame {  // a header or a footer
   uint32_t version, size, count, flags;
 };
 
-std::optional<Frame> ReadFrame(const RandomAccess& data, uint64_t at) {
+std::optional<Frame> ReadFrame(const ByteSource& data, uint64_t at) {
   uint8_t b[kHeaderSize];
   if (data.ReadAt(at, b, sizeof b) != sizeof b || std::memcmp(b, "APETAGEX", 8) != 0) return std::nullopt;
   return Frame{LoadLE32(b + 8), LoadLE32(b + 12), LoadLE32(b + 16), LoadLE32(b + 20)};
@@ -81,7 +81,7 @@ const Item* Tag::FindText(std::string_view key) const {
   return nullptr;
 }
 
-std::optional<Tag> ReadTagEndingAt(const RandomAccess& data, uint64_t end) {
+std::optional<Tag> ReadTagEndingAt(const ByteSource& data, uint64_t end) {
   if (end < kHeaderSize) return std::nullopt;
   const std::optional<Frame> footer = ReadFrame(data, end - kHeaderSize);
   if (!footer) return std::nullopt;
@@ -118,7 +118,7 @@ std::optional<Tag> ReadTagEndingAt(const RandomAccess& data, uint64_t end) {
   return tag;
 }
 
-std::optional<Tag> FindTrailingTag(const RandomAccess& data) {
+std::optional<Tag> FindTrailingTag(const ByteSource& data) {
   const uint64_t length = data.size();
   uint8_t marker[3] = {};
   const bool id3v1 = length >= kId3v1Size && data.ReadAt(length - kId3v1Size, marker, 3) == 3 &&

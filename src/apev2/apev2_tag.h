@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 
 namespace vlm::apev2 {
 
@@ -61,11 +61,11 @@ bool SameKey(std::string_view a, std::string_view b);
 // there; a tag with complete == false when it is damaged (a size past the
 // start of the data or above kLargestItemArea, an item past the tag): its
 // readable items are kept.
-std::optional<Tag> ReadTagEndingAt(const RandomAccess& data, uint64_t end);
+std::optional<Tag> ReadTagEndingAt(const ByteSource& data, uint64_t end);
 
 // The trailing tag of a file: at its end, or before a trailing 128-byte
 // ID3v1 tag. Two footer reads at most, and one read of the items.
-std::optional<Tag> FindTrailingTag(const RandomAccess& data);
+std::optional<Tag> FindTrailingTag(const ByteSource& data);
 
 // A text item (UTF-8, flags 0).
 Item MakeTextItem(std::string_view key, std::string_view utf8);

@@ -2,9 +2,9 @@
 
 namespace vlm {
 
-AviAudioStream::AviAudioStream(const std::string& path) {
+AviAudioStream::AviAudioStream(const ByteSource& file) {
   AVIFileInit();
-  if (AVIFileOpenA(&file_, path.c_str(), OF_SHARE_DENY_WRITE, nullptr) != S_OK) {
+  if (AviFileOpenBytes(&file_, file) != S_OK) {
     file_ = nullptr;
     return;
   }

@@ -1,15 +1,15 @@
 // The first audio stream of an AVI file, held for one call: the file and the
 // stream are released, and the AVI library left, on every path.
 #pragma once
-#include <string>
-
 #include "vlm/avifile.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
 class AviAudioStream {
  public:
-  explicit AviAudioStream(const std::string& path);
+  // The bytes must outlive this.
+  explicit AviAudioStream(const ByteSource& file);
   ~AviAudioStream();
   AviAudioStream(const AviAudioStream&) = delete;
   AviAudioStream& operator=(const AviAudioStream&) = delete;

@@ -90,9 +90,9 @@ void ReadAudioStream(AudioState& s, PAVISTREAM stream) {
 // the RIFF INFO convention that WAVE files from other tools follow (INAM the
 // title, IPRD the album, IPRT the track). A file that cannot be read keeps
 // the fields as they are.
-void ReadAviTags(AudioState& s, const std::string& path) {
+void ReadAviTags(AudioState& s, const ByteSource& file) {
   RiffFile f;
-  if (!f.Open(path, RiffFile::Access::Read)) return;
+  if (!f.Open(file)) return;
   ChunkInfo riff;
   if (!FindRiffForm(f.bytes(), FourCC("AVI "), &riff)) {
     VLM_TRACE("avi: no RIFF chunk of form \"AVI \" at the start of the file; no tags");
@@ -114,17 +114,17 @@ void ReadAviTags(AudioState& s, const std::string& path) {
 
 }  // namespace
 
-void ReadAviFile(AudioState& s, const FileName& name) {
-  AviAudioStream audio(name.path);
+void ReadAviFile(AudioState& s, const ByteSource& file, const FileName&) {
+  AviAudioStream audio(file);
   if (audio.get())
     ReadAudioStream(s, audio.get());
   else
     VLM_TRACE("avi: no audio stream; only the tags are read");
-  ReadAviTags(s, name.path);
+  ReadAviTags(s, file);
 }
 
-int ProbeAVIFile(const std::string& path) {
-  AviAudioStream audio(path);
+int ProbeAVIFile(const ByteSource& file) {
+  AviAudioStream audio(file);
   return audio.get() ? 1 : -1;
 }
 

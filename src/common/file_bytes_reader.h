@@ -1,22 +1,20 @@
-// Running a reader of positioned bytes on a named file, for the formats whose
-// readers and probes work on any bytes (files, and memory in tests and fuzzing).
+// Running a reader of positioned bytes on a file's bytes, for the formats
+// whose readers and probes work on any bytes (files, and memory in tests and
+// fuzzing).
 #pragma once
-#include <string>
-
-#include "common/random_access.h"
 #include "state/audio_state.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
-using BytesReader = bool (*)(AudioState& state, const RandomAccess& in);
-using BytesCheck = bool (*)(const RandomAccess& in);
+using BytesReader = bool (*)(AudioState& state, const ByteSource& in);
+using BytesCheck = bool (*)(const ByteSource& in);
 
-// Reads the file with reader; when it cannot be opened, is not a regular
-// file, or the reader finds nothing of its format, the state is of no type
-// and holds no information.
-void ReadFileBytes(AudioState& state, const std::string& path, BytesReader reader);
-// Whether check holds for the file's bytes; false when it cannot be opened
-// or is not a regular file.
-bool CheckFileBytes(const std::string& path, BytesCheck check);
+// Reads the file with reader; when it is not a regular file, or the reader
+// finds nothing of its format, the state is of no type and holds no
+// information.
+void ReadFileBytes(AudioState& state, const ByteSource& file, BytesReader reader);
+// Whether check holds for the file's bytes; false when it is not a regular file.
+bool CheckFileBytes(const ByteSource& file, BytesCheck check);
 
 }  // namespace vlm

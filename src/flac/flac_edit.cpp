@@ -18,7 +18,7 @@ void AppendPadding(std::vector<uint8_t>& out, bool last, uint32_t length) {
 
 }  // namespace
 
-bool ReadForEdit(const RandomAccess& in, FlacEditSource& source) {
+bool ReadForEdit(const ByteSource& in, FlacEditSource& source) {
   source = FlacEditSource();
   FlacLayout& layout = source.layout;
   if (!ReadFlacLayout(in, layout) || !layout.complete || layout.blocks.empty()) return false;

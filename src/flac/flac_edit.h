@@ -23,7 +23,7 @@ struct FlacEditSource {
 // False unless the whole metadata parses: every block inside the file up to
 // a flagged last block, STREAMINFO first and whole, the first comment block
 // and cue sheet whole. A file that fails this is not written.
-bool ReadForEdit(const RandomAccess& in, FlacEditSource& source);
+bool ReadForEdit(const ByteSource& in, FlacEditSource& source);
 
 // New bytes for one stretch of the file that keeps its length.
 struct InPlaceChange {

@@ -18,7 +18,7 @@ bool SyncsafeSize(const uint8_t* b, uint32_t* size) {
 // or blocks costs one read per window and not one per header.
 class HeaderWindow {
  public:
-  explicit HeaderWindow(const RandomAccess& in) : in_(in) {}
+  explicit HeaderWindow(const ByteSource& in) : in_(in) {}
   bool Read(uint64_t offset, uint8_t* out, size_t n) {
     if (offset < start_ || offset - start_ + n > filled_) {
       start_ = offset;
@@ -30,7 +30,7 @@ class HeaderWindow {
   }
 
  private:
-  const RandomAccess& in_;
+  const ByteSource& in_;
   uint8_t buffer_[4096];
   uint64_t start_ = 0;
   size_t filled_ = 0;
@@ -38,7 +38,7 @@ class HeaderWindow {
 
 }  // namespace
 
-bool ReadExact(const RandomAccess& in, uint64_t offset, void* data, size_t size) {
+bool ReadExact(const ByteSource& in, uint64_t offset, void* data, size_t size) {
   return in.ReadAt(offset, data, size) == size;
 }
 
@@ -48,7 +48,7 @@ const FlacBlock* FlacLayout::Find(FlacBlockType type) const {
   return nullptr;
 }
 
-uint64_t SkipId3v2Tags(const RandomAccess& in) {
+uint64_t SkipId3v2Tags(const ByteSource& in) {
   uint64_t at = 0;
   uint8_t h[10];
   HeaderWindow window(in);
@@ -62,7 +62,7 @@ uint64_t SkipId3v2Tags(const RandomAccess& in) {
   return at;
 }
 
-bool ReadFlacLayout(const RandomAccess& in, FlacLayout& layout) {
+bool ReadFlacLayout(const ByteSource& in, FlacLayout& layout) {
   layout = FlacLayout();
   layout.marker = SkipId3v2Tags(in);
   uint8_t magic[4];
@@ -97,7 +97,7 @@ void AppendBlockHeader(std::vector<uint8_t>& out, uint8_t type, bool last, uint3
   out.push_back((uint8_t)length);
 }
 
-bool ReadBlockBody(const RandomAccess& in, const FlacBlock& block, std::vector<uint8_t>& out) {
+bool ReadBlockBody(const ByteSource& in, const FlacBlock& block, std::vector<uint8_t>& out) {
   out.clear();
   if (block.end() > in.size()) return false;
   out.resize(block.length);

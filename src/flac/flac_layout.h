@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -49,20 +49,20 @@ struct FlacLayout {
 };
 
 // Exactly size bytes at offset, or false.
-bool ReadExact(const RandomAccess& in, uint64_t offset, void* data, size_t size);
+bool ReadExact(const ByteSource& in, uint64_t offset, void* data, size_t size);
 
 // The offset just past any ID3v2 tags at the start of the bytes.
-uint64_t SkipId3v2Tags(const RandomAccess& in);
+uint64_t SkipId3v2Tags(const ByteSource& in);
 
 // Finds the marker and every block header up to the last block. False when
 // there is no "fLaC" marker; blocks before a header or body that runs past
 // the end are kept, with complete false.
-bool ReadFlacLayout(const RandomAccess& in, FlacLayout& layout);
+bool ReadFlacLayout(const ByteSource& in, FlacLayout& layout);
 
 // Appends a block header: the last-block flag, the type, the length.
 void AppendBlockHeader(std::vector<uint8_t>& out, uint8_t type, bool last, uint32_t length);
 
 // Reads a block's body; false (and nothing in out) when it cannot be read whole.
-bool ReadBlockBody(const RandomAccess& in, const FlacBlock& block, std::vector<uint8_t>& out);
+bool ReadBlockBody(const ByteSource& in, const FlacBlock& block, std::vector<uint8_t>& out);
 
 }  // namespace vlm

@@ -33,7 +33,7 @@ void FillInformation(AudioState& state, const FlacStreamInfo& info, uint64_t aud
 
 }  // namespace
 
-bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
+bool ReadFlacMetadata(AudioState& state, const ByteSource& in) {
   FlacLayout layout;
   if (!ReadFlacLayout(in, layout)) {
     VLM_TRACE("flac: no \"fLaC\" marker followed by metadata blocks; not read as FLAC");
@@ -89,7 +89,7 @@ bool ReadFlacMetadata(AudioState& state, const RandomAccess& in) {
 namespace {
 
 // A FLAC stream whose first block is a whole STREAMINFO with a sample rate.
-bool BeginsWithStreamInfo(const RandomAccess& in) {
+bool BeginsWithStreamInfo(const ByteSource& in) {
   FlacLayout layout;
   std::vector<uint8_t> body;
   FlacStreamInfo info;
@@ -101,8 +101,10 @@ bool BeginsWithStreamInfo(const RandomAccess& in) {
 
 }  // namespace
 
-void ReadFlacFile(AudioState& state, const FileName& name) { ReadFileBytes(state, name.path, ReadFlacMetadata); }
+void ReadFlacFile(AudioState& state, const ByteSource& file, const FileName&) {
+  ReadFileBytes(state, file, ReadFlacMetadata);
+}
 
-int ProbeFlacFile(const std::string& path) { return CheckFileBytes(path, BeginsWithStreamInfo) ? 1 : 0; }
+int ProbeFlacFile(const ByteSource& file) { return CheckFileBytes(file, BeginsWithStreamInfo) ? 1 : 0; }
 
 }  // namespace vlm

@@ -4,6 +4,7 @@
 #include "flac/flac_edit.h"
 #include "flac/flac_format.h"
 #include "vlm/inplace_patch.h"
+#include "vlm/temp_file_beside.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -23,7 +24,7 @@ bool ReadsBack(const std::vector<uint8_t>& body, const CommentBlock& meant) {
          back->block.entries == meant.entries;
 }
 
-WriteOutcome WriteInPlace(WriteTarget& target, const RandomAccess& before, const InPlaceChange& change) {
+WriteOutcome WriteInPlace(WriteTarget& target, const ByteSource& before, const InPlaceChange& change) {
   InPlacePatch patch(target);
   if (!patch.ok()) return WriteOutcome::FromErrno(errno, "opening the file for writing");
   // The stretch must still hold what the plan was made from.
@@ -41,18 +42,16 @@ WriteOutcome Rewrite(WriteTarget& target, const FlacEditSource& source, const st
   const int fd = target.fd();
   TempFileBeside temp(target);
   if (!temp.ok()) return WriteOutcome::FromErrno(errno, "creating the new file");
-  uint64_t written = 0;
   for (const FilePiece& piece : PlanRewrite(source, commentBody, length)) {
     if (!piece.bytes.empty() && !temp.Write(piece.bytes.data(), piece.bytes.size()))
       return WriteOutcome::FromErrno(errno, "writing the new file");
     if (piece.copyLength && !temp.CopyFrom(fd, (int64_t)piece.copyFrom, (int64_t)piece.copyLength))
       return WriteOutcome::FromErrno(errno ? errno : EIO, "writing the new file");
-    written += piece.bytes.size() + piece.copyLength;
   }
   // The new metadata is read back from the new file before it takes the
   // old one's place.
   FlacEditSource back;
-  if (!ReadForEdit(DescriptorAccess(temp.fd(), written), back) || back.commentIndex < 0 ||
+  if (!ReadForEdit(FileBytes(temp.fd()), back) || back.commentIndex < 0 ||
       !ReadsBack(commentBody, back.comments))
     return WriteOutcome::Refuse("the new metadata did not read back");
   if (!temp.Commit()) return WriteOutcome::FromErrno(errno, "replacing the file");
@@ -64,7 +63,7 @@ WriteOutcome Rewrite(WriteTarget& target, const FlacEditSource& source, const st
 WriteOutcome WriteFlacFile(AudioState& state, const FileName&, WriteTarget& target) {
   const int64_t length = target.expected().size;
   if (length < 0) return WriteOutcome::Refuse("not a regular file");
-  DescriptorAccess in(target.fd(), (uint64_t)length);
+  FileBytes in(target.fd());
   FlacEditSource source;
   if (!ReadForEdit(in, source)) return WriteOutcome::Refuse("the FLAC metadata is not complete");
   // A cue sheet holds tracks, not the component's cue points: the list read

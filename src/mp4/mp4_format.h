@@ -13,10 +13,10 @@ constexpr LONG kAacFormatTag = 0x00FF;
 constexpr LONG kHeAacFormatTag = 0x1610;
 constexpr LONG kAlacFormatTag = 0x6C61;
 
-void ReadMp4File(AudioState& state, const FileName& name);
+void ReadMp4File(AudioState& state, const ByteSource& file, const FileName& name);
 WriteOutcome WriteMp4File(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 when the file begins with an ftyp box, or with a movie or media box, 0 otherwise.
-int ProbeMp4File(const std::string& path);
+int ProbeMp4File(const ByteSource& file);
 
 // The reader on any bytes; false when they are not an MP4 file with a movie box.
 bool ReadMp4Metadata(AudioState& state, const ByteSource& bytes);

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "common/file_bytes_reader.h"
 #include "mp4/aac_config.h"
 #include "mp4/ilst_items.h"
 #include "mp4/ilst_tags.h"
@@ -8,7 +9,6 @@
 #include "mp4/mp4_track.h"
 #include "vlm/acm.h"
 #include "vlm/codepage.h"
-#include "vlm/opened_file.h"
 #include "vlm/trace.h"
 
 namespace vlm {
@@ -130,17 +130,10 @@ bool ReadMp4Metadata(AudioState& state, const ByteSource& bytes) {
   return true;
 }
 
-void ReadMp4File(AudioState& state, const FileName& name) {
-  OpenedFile file(name.path, O_RDONLY);
-  if (file.Length() < 0 || !ReadMp4Metadata(state, FileBytes(file.fd()))) {
-    state.Type = TYPE_NONE;
-    state.ResetInformation();
-  }
+void ReadMp4File(AudioState& state, const ByteSource& file, const FileName&) {
+  ReadFileBytes(state, file, ReadMp4Metadata);
 }
 
-int ProbeMp4File(const std::string& path) {
-  OpenedFile file(path, O_RDONLY);
-  return file.Length() >= 0 && BeginsMp4File(FileBytes(file.fd())) ? 1 : 0;
-}
+int ProbeMp4File(const ByteSource& file) { return CheckFileBytes(file, BeginsMp4File) ? 1 : 0; }
 
 }  // namespace vlm

@@ -15,23 +15,21 @@ namespace {
 constexpr int64_t kPage = 4096;
 }  // namespace
 
-// Non-blocking, so that a named pipe cannot hold the open (inside a read
-// that holds the file, the held descriptor); only a regular file has a
-// length, and nothing is read from anything else.
-FileWindow::FileWindow(const std::string& path, size_t window)
-    : file_(path, O_RDONLY | O_NONBLOCK | O_NOCTTY) {
-  if (!file_.ok()) return;
+// Only a regular file has a length, and nothing is read from anything else.
+FileWindow::FileWindow(const ByteSource& file, size_t window) : file_(file) {
+  if (!ok()) return;
   size_ = std::max<int64_t>(file_.Length(), 0);
-  if (size_ > (int64_t)window) ::posix_fadvise(file_.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (size_ > (int64_t)window && file_.Descriptor() >= 0)
+    ::posix_fadvise(file_.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
   // Never more memory than the file could fill.
   largest_ = std::max<size_t>(1, (size_t)std::min<int64_t>((int64_t)window, std::max<int64_t>(size_, 1)));
   capacity_ = std::min(largest_, kFirstWindow);
 }
 
 size_t FileWindow::ReadDirect(int64_t offset, void* out, size_t n) {
-  if (!file_.ok() || offset < 0 || offset >= size_ || n == 0) return 0;
+  if (!ok() || offset < 0 || offset >= size_ || n == 0) return 0;
   n = (size_t)std::min<int64_t>((int64_t)n, size_ - offset);
-  const size_t got = vlm::ReadAt(file_.fd(), out, n, offset);
+  const size_t got = file_.ReadAt((uint64_t)offset, out, n);
   bytesRead_ += got;
   return got;
 }
@@ -49,7 +47,7 @@ void FileWindow::Widen(size_t n) {
 }
 
 size_t FileWindow::Slide(int64_t offset, size_t n, const uint8_t*& data) {
-  if (!file_.ok() || offset < 0 || offset >= size_ || n == 0) return 0;
+  if (!ok() || offset < 0 || offset >= size_ || n == 0) return 0;
   n = std::min(n, largest_);
   // Room for the largest window at once: a window that widens then moves
   // nothing, and the pages beyond what it reads are never touched.

@@ -1,6 +1,6 @@
-// A read-only file read through one window, so that one analysis (tags,
-// frame search and walk) opens the file once and a forward pass costs one
-// positioned read per window, never one per frame, and reads no byte twice.
+// The bytes of a read through one window, so that one analysis (tags, frame
+// search and walk) reads one source and a forward pass costs one positioned
+// read per window, never one per frame, and reads no byte twice.
 // The window starts small and doubles each time a pass moves on past it, so
 // a look at the head of a long file (the fast analysis) reads little more
 // than it looks at, and a whole walk is soon read in the largest reads.
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "vlm/opened_file.h"
+#include "vlm/byte_source.h"
 #include "vlm/read_buffer.h"
 
 namespace vlm {
@@ -25,15 +25,15 @@ class FileWindow {
   // of a frame's half (the walk's resynchronisation) stays inside.
   static constexpr size_t kKeepBehind = 4096;
 
-  explicit FileWindow(const std::string& path, size_t window = kDefaultWindow);
+  // The bytes must outlive the window.
+  explicit FileWindow(const ByteSource& file, size_t window = kDefaultWindow);
   FileWindow(const FileWindow&) = delete;
   FileWindow& operator=(const FileWindow&) = delete;
 
-  bool ok() const { return file_.ok(); }
-  int fd() const { return file_.fd(); }
-  // The length when the file was opened; 0 when it cannot be measured (not a
-  // regular file). Nothing beyond it is read, so a file that grows while it
-  // is read still ends.
+  // False when the bytes are not those of a regular file.
+  bool ok() const { return file_.Length() >= 0; }
+  // The length of the bytes; 0 when they are not a regular file's. Nothing
+  // beyond it is read.
   int64_t size() const { return size_; }
   // What the reads have brought in from the file so far.
   uint64_t bytesRead() const { return bytesRead_; }
@@ -68,7 +68,7 @@ class FileWindow {
   // largest window).
   void Widen(size_t n);
 
-  OpenedFile file_;
+  const ByteSource& file_;
   int64_t size_ = 0;
   size_t largest_ = 0;   // the largest window for this file
   size_t capacity_ = 0;  // the window now

@@ -85,8 +85,8 @@ void DelayedBound(int rate, int32_t& bound, int& counter, bool lower) {
 
 }  // namespace
 
-void CMp3Info::SearchFrames(const std::string& path) {
-  FileWindow file(path);
+void CMp3Info::SearchFrames(const ByteSource& bytes) {
+  FileWindow file(bytes);
   SearchFrames(file);
 }
 

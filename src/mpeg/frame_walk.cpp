@@ -82,9 +82,9 @@ int64_t TallyRun(FileWindow& file, int64_t at, CFrameHeader& header, int layer, 
 
 }  // namespace
 
-void CMp3Info::WalkFrames(const std::string& path) {
+void CMp3Info::WalkFrames(const ByteSource& bytes) {
   if (firstFramePos < 0) return;
-  FileWindow file(path);
+  FileWindow file(bytes);
   WalkFrames(file);
 }
 

@@ -37,8 +37,8 @@ bool ReadLeadingTags(const Id3v2ReadAt& read, int64_t length, LeadingTags& out) 
 
 CId3_2Tag::~CId3_2Tag() = default;
 
-int CId3_2Tag::Read(const std::string& path, AudioState& fields) {
-  FileWindow file(path);
+int CId3_2Tag::Read(const ByteSource& bytes, AudioState& fields) {
+  FileWindow file(bytes);
   return Read(file, fields);
 }
 
@@ -88,7 +88,7 @@ WriteOutcome CId3_2Tag::Write(WriteTarget& target, const AudioState& fields, con
   int64_t audio = stack.end;
   if (stack.unreadable) {
     // A tag that cannot be read is replaced only where the audio behind it is found.
-    audio = findAudio ? findAudio() : -1;
+    audio = findAudio ? findAudio(target.bytes()) : -1;
     if (audio < 0 || audio > length) return WriteOutcome::Refuse("the ID3v2 tag cannot be read and no audio was found behind it");
   } else if (stack.tags.empty() && frames.frames.empty()) {
     return WriteOutcome::Same();  // no tag, and none to write

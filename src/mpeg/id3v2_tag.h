@@ -11,6 +11,7 @@
 #include "id3/id3v2_fields.h"
 #include "state/audio_state.h"
 #include "state/write_outcome.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -24,12 +25,12 @@ class CId3_2Tag : public Id3v2Rows {
   // 1 when the file begins with an ID3v2 tag this reader takes; the fields
   // are then filled from it (and from tags stacked behind it). 0 otherwise,
   // and the fields keep their values.
-  int Read(const std::string& path, AudioState& fields);
+  int Read(const ByteSource& file, AudioState& fields);
   int Read(FileWindow& file, AudioState& fields);
 
   // Where the audio begins in a file whose first bytes look like a tag that
   // cannot be read; negative when there is none.
-  using AudioFinder = std::function<int64_t()>;
+  using AudioFinder = std::function<int64_t(const ByteSource& file)>;
   // Writes one tag holding the fields (empty texts and numbers of 0 write
   // no frame) in front of the audio.
   WriteOutcome Write(WriteTarget& target, const AudioState& fields, const AudioFinder& findAudio = {});

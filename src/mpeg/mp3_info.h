@@ -7,6 +7,7 @@
 
 #include "mpeg/id3v2_tag.h"
 #include "state/audio_state.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -24,20 +25,20 @@ class CMp3Info {
   CMp3Info() = default;
   virtual ~CMp3Info();
 
-  void SearchFrames(const std::string& path);
+  void SearchFrames(const ByteSource& file);
   void SearchFrames(FileWindow& file);
   // Needs a search that found the first frame.
-  void WalkFrames(const std::string& path);
+  void WalkFrames(const ByteSource& file);
   void WalkFrames(FileWindow& file);
-  // Opens the file once for the search, the tags and the walk. The tags go
-  // into `fields` only when it returns Read.
-  MpegReadResult Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields);
+  // One window over the file for the search, the tags and the walk. The
+  // tags go into `fields` only when it returns Read.
+  MpegReadResult Analyse(const ByteSource& file, int tagVersion, bool fast, AudioState& fields);
 
   // Fills the tag fields from the file's tag of the version (1 ID3v1, 2
   // ID3v2). Without that tag the texts become empty (the genre text stays
   // as it was), the year and track 0 and the genre Other. Returns Read, or
   // CannotOpen with the fields untouched.
-  MpegReadResult ReadTags(const std::string& path, int tagVersion, AudioState& fields);
+  MpegReadResult ReadTags(const ByteSource& file, int tagVersion, AudioState& fields);
   MpegReadResult ReadTags(FileWindow& file, int tagVersion, AudioState& fields);
   // The target's name is where the audio is searched for behind a tag that
   // cannot be read (the read of a write goes to the target's descriptor).

@@ -11,8 +11,8 @@ namespace vlm {
 
 CMp3Info::~CMp3Info() = default;
 
-MpegReadResult CMp3Info::Analyse(const std::string& path, int tagVersion, bool fast, AudioState& fields) {
-  FileWindow file(path);
+MpegReadResult CMp3Info::Analyse(const ByteSource& bytes, int tagVersion, bool fast, AudioState& fields) {
+  FileWindow file(bytes);
   SearchFrames(file);
   if (firstFramePos < 0) {
     VLM_TRACE("mpeg: no two frame headers of one format; not read as MPEG audio");
@@ -25,8 +25,8 @@ MpegReadResult CMp3Info::Analyse(const std::string& path, int tagVersion, bool f
   return result;
 }
 
-MpegReadResult CMp3Info::ReadTags(const std::string& path, int tagVersion, AudioState& fields) {
-  FileWindow file(path);
+MpegReadResult CMp3Info::ReadTags(const ByteSource& bytes, int tagVersion, AudioState& fields) {
+  FileWindow file(bytes);
   return ReadTags(file, tagVersion, fields);
 }
 
@@ -67,8 +67,8 @@ WriteOutcome CMp3Info::WriteTags(WriteTarget& target, int tagVersion, const Audi
 }
 
 WriteOutcome CMp3Info::WriteId3v2(WriteTarget& target, const AudioState& fields) {
-  return id3v2.Write(target, fields, [this, &target] {
-    SearchFrames(target.name());
+  return id3v2.Write(target, fields, [this](const ByteSource& file) {
+    SearchFrames(file);
     return firstFramePos;
   });
 }

@@ -23,9 +23,9 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
 
 }  // namespace
 
-void ReadMpegFile(AudioState& state, const FileName& name) {
+void ReadMpegFile(AudioState& state, const ByteSource& file, const FileName&) {
   CMp3Info info;
-  if (info.Analyse(name.path, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == MpegReadResult::Read)
+  if (info.Analyse(file, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == MpegReadResult::Read)
     FillInformation(state, info);
   // The length the analysis saw (the caller measured it before, without opening the file again).
   if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;

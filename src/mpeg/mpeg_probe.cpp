@@ -73,8 +73,8 @@ bool NextFrameFollows(FileWindow& file, int64_t at) {
 
 }  // namespace
 
-int ProbeMPEGFile(const std::string& path) {
-  FileWindow file(path);
+int ProbeMPEGFile(const ByteSource& bytes) {
+  FileWindow file(bytes);
   if (!file.ok() || NamesOtherContainer(file)) return 0;
   CMp3Info info;
   info.SearchFrames(file);

@@ -21,13 +21,13 @@ constexpr size_t kMaxPayloadRead = 4096;
 
 // The header packets lie in the first few hundred bytes: they are read in
 // one go, and only reads beyond that window reach the file.
-class HeadWindow final : public RandomAccess {
+class HeadWindow final : public ByteSource {
  public:
-  HeadWindow(const RandomAccess& data, size_t window) : data_(data) {
+  HeadWindow(const ByteSource& data, size_t window) : data_(data) {
     head_.resize((size_t)std::min<uint64_t>(window, data.size()));
     head_.resize(data.ReadAt(0, head_.data(), head_.size()));
   }
-  uint64_t size() const override { return data_.size(); }
+  int64_t Length() const override { return data_.Length(); }
   size_t ReadAt(uint64_t offset, void* out, size_t n) const override {
     if (offset <= head_.size() && n <= head_.size() - offset) {
       if (n) std::memcpy(out, head_.data() + offset, n);
@@ -37,7 +37,7 @@ class HeadWindow final : public RandomAccess {
   }
 
  private:
-  const RandomAccess& data_;
+  const ByteSource& data_;
   std::vector<uint8_t> head_;
 };
 constexpr size_t kHeadWindow = 4096;
@@ -51,7 +51,7 @@ struct Packet {
 
 bool IsKeyLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
-std::optional<Packet> ReadPacketAt(const RandomAccess& data, uint64_t at, uint64_t streamEnd) {
+std::optional<Packet> ReadPacketAt(const ByteSource& data, uint64_t at, uint64_t streamEnd) {
   uint8_t b[kKeySize + kMaxSizeBytes];
   if (at >= streamEnd) return std::nullopt;
   const size_t n = data.ReadAt(at, b, (size_t)std::min<uint64_t>(sizeof b, streamEnd - at));
@@ -68,7 +68,7 @@ std::optional<Packet> ReadPacketAt(const RandomAccess& data, uint64_t at, uint64
 
 bool Is(const Packet& p, const char* key) { return p.key[0] == key[0] && p.key[1] == key[1]; }
 
-std::vector<uint8_t> Payload(const RandomAccess& data, const Packet& p) {
+std::vector<uint8_t> Payload(const ByteSource& data, const Packet& p) {
   std::vector<uint8_t> bytes((size_t)std::min<uint64_t>(p.size - (uint64_t)p.headerSize, kMaxPayloadRead));
   bytes.resize(data.ReadAt(p.offset + (uint64_t)p.headerSize, bytes.data(), bytes.size()));
   return bytes;
@@ -117,7 +117,7 @@ void ParseEncoderInfo(std::span<const uint8_t> p, Sv8Stream& s) {
 
 // The audio ends at the seek table when the header points at one behind the
 // audio, else before a closing stream end packet, else at the stream's end.
-uint64_t AudioEnd(const RandomAccess& data, uint64_t seekTable, uint64_t audioStart, uint64_t streamEnd) {
+uint64_t AudioEnd(const ByteSource& data, uint64_t seekTable, uint64_t audioStart, uint64_t streamEnd) {
   if (seekTable > audioStart) {
     std::optional<Packet> p = ReadPacketAt(data, seekTable, streamEnd);
     if (p && Is(*p, "ST")) return seekTable;
@@ -158,7 +158,7 @@ uint32_t Sv8Crc32(std::span<const uint8_t> bytes) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-std::optional<Sv8Stream> ReadSv8Stream(const RandomAccess& file, uint64_t streamEnd) {
+std::optional<Sv8Stream> ReadSv8Stream(const ByteSource& file, uint64_t streamEnd) {
   const HeadWindow data(file, kHeadWindow);
   streamEnd = std::min(streamEnd, data.size());
   uint8_t magic[4];

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -55,6 +55,6 @@ struct Sv8Stream {
 // out). Nothing when the data is not "MPCK" with a usable version 8 stream
 // header before the audio; a damaged packet after that header ends the read
 // with what was found.
-std::optional<Sv8Stream> ReadSv8Stream(const RandomAccess& data, uint64_t streamEnd);
+std::optional<Sv8Stream> ReadSv8Stream(const ByteSource& data, uint64_t streamEnd);
 
 }  // namespace vlm

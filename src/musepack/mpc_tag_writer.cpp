@@ -16,10 +16,10 @@ namespace vlm {
 namespace {
 
 // The file as the patch reads it, for the tag readers.
-class PatchAccess final : public RandomAccess {
+class PatchAccess final : public ByteSource {
  public:
   explicit PatchAccess(const InPlacePatch& patch) : patch_(patch) {}
-  uint64_t size() const override { return patch_.length(); }
+  int64_t Length() const override { return (int64_t)patch_.length(); }
   size_t ReadAt(uint64_t offset, void* out, size_t n) const override { return patch_.Read(offset, out, n); }
 
  private:

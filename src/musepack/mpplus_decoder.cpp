@@ -1,14 +1,9 @@
 #include "musepack/mpplus_decoder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 
 #include "common/container_magic.h"
-#include "vlm/opened_file.h"
 #include "vlm/fileutil.h"
 #include "vlm/trace.h"
 
@@ -35,15 +30,15 @@ uint32_t PlayTime(uint32_t frames) {
 }
 
 // The last 128 bytes when they form a tag.
-bool ReadTrailingTag(int fd, int64_t length, CId3Tag& tag) {
+bool ReadTrailingTag(const ByteSource& file, int64_t length, CId3Tag& tag) {
   if (length < kId3v1BlockSize) return false;
   Id3v1Block block;
-  if (ReadAt(fd, block.data(), block.size(), length - kId3v1BlockSize) != block.size()) return false;
+  if (!file.ReadExactlyAt((uint64_t)(length - kId3v1BlockSize), block.data(), block.size())) return false;
   return tag.Parse(block.data()) == 1;
 }
 
-bool ReadHeaderBytes(int fd, uint8_t (&bytes)[kMpcHeaderSize]) {
-  return ReadAt(fd, bytes, sizeof bytes, 0) == sizeof bytes;
+bool ReadHeaderBytes(const ByteSource& file, uint8_t (&bytes)[kMpcHeaderSize]) {
+  return file.ReadExactlyAt(0, bytes, sizeof bytes);
 }
 
 bool IsSv8(const uint8_t (&bytes)[kMpcHeaderSize]) {
@@ -74,18 +69,16 @@ int16_t Sv8ProfileIndex(const Sv8Stream& s) {
 
 CMpPlusDecoder::~CMpPlusDecoder() = default;
 
-int CMpPlusDecoder::Open(const std::string& path) {
-  OpenedFile file(path, O_RDONLY);
-  if (!file.ok()) return -1;
+int CMpPlusDecoder::Open(const ByteSource& file) {
   const int64_t length = file.Length();
   uint8_t bytes[kMpcHeaderSize];
-  if (length < 0 || !ReadHeaderBytes(file.fd(), bytes)) return -1;
+  if (length < 0 || !ReadHeaderBytes(file, bytes)) return -1;
   const bool isSv8 = IsSv8(bytes);
   if (!isSv8 && (NamesOtherContainer(bytes) || !IsSupportedMpcStreamHeader(bytes))) return -1;
 
   tag = CId3Tag(Id3v1Texts::Verbatim);
-  hasId3v1 = ReadTrailingTag(file.fd(), length, tag);
-  ape = apev2::FindTrailingTag(DescriptorAccess(file.fd(), (uint64_t)length));
+  hasId3v1 = ReadTrailingTag(file, length, tag);
+  ape = apev2::FindTrailingTag(file);
   sv8.reset();
   if (isSv8) return ReadSv8FileInfo(file, length);
   MpcStreamHeader header = DecodeMpcStreamHeader(bytes);
@@ -111,12 +104,12 @@ void CMpPlusDecoder::ReadSv7FileInfo(const MpcStreamHeader& header) {
   profile = header.profile;
 }
 
-int CMpPlusDecoder::ReadSv8FileInfo(const OpenedFile& file, int64_t length) {
+int CMpPlusDecoder::ReadSv8FileInfo(const ByteSource& file, int64_t length) {
   // The stream ends where its trailing tags begin.
   uint64_t streamEnd = (uint64_t)length;
   if (ape) streamEnd = ape->start;
   else if (hasId3v1) streamEnd -= kId3v1BlockSize;
-  sv8 = ReadSv8Stream(DescriptorAccess(file.fd(), (uint64_t)length), streamEnd);
+  sv8 = ReadSv8Stream(file, streamEnd);
   if (!sv8) {
     VLM_TRACE("musepack: \"MPCK\" without a whole stream header packet before %llu; not read as Musepack",
               (unsigned long long)streamEnd);

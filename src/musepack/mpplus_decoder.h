@@ -11,7 +11,7 @@
 #include "musepack/mpc_sv8_stream.h"
 #include "state/write_outcome.h"
 #include "state/audio_state.h"
-#include "vlm/opened_file.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -22,10 +22,10 @@ class CMpPlusDecoder {
   CMpPlusDecoder(const CMpPlusDecoder&) = delete;
   CMpPlusDecoder& operator=(const CMpPlusDecoder&) = delete;
 
-  // Opens the file once and fills every field from its stream header and
-  // trailing tags; 0 when it holds a stream this reader understands, -1
+  // Fills every field from the stream header and trailing tags of the
+  // file's bytes; 0 when they hold a stream this reader understands, -1
   // otherwise. A file without a readable tag has an empty one.
-  int Open(const std::string& path);
+  int Open(const ByteSource& file);
   // Puts the host's tag fields into the file's APE tag, and into a trailing
   // ID3v1 tag beside it, or into its ID3v1 tag when it has no APE tag. Only
   // fields that differ from what the file holds change; the file is left
@@ -47,7 +47,7 @@ class CMpPlusDecoder {
 
  private:
   void ReadSv7FileInfo(const MpcStreamHeader& header);
-  int ReadSv8FileInfo(const OpenedFile& file, int64_t length);
+  int ReadSv8FileInfo(const ByteSource& file, int64_t length);
 };
 
 }  // namespace vlm

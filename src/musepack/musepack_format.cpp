@@ -21,9 +21,9 @@ constexpr uint32_t kReportedSamplesPerFrame = 2304;
 
 }  // namespace
 
-void ReadMusepackFile(AudioState& s, const FileName& name) {
+void ReadMusepackFile(AudioState& s, const ByteSource& file, const FileName&) {
   CMpPlusDecoder d;
-  if (d.Open(name.path) != 0) {
+  if (d.Open(file) != 0) {
     VLM_TRACE("musepack: no SV7 or SV8 stream header at the start of the file; not read as Musepack");
     s.Type = TYPE_NONE;
     s.ResetInformation();
@@ -51,15 +51,15 @@ void ReadMusepackFile(AudioState& s, const FileName& name) {
   s.SetFormatString(MusepackFormatDescription(d.streamVersion, d.profile, s.Frequency, s.Bitrate, d.isVbr != 0));
 }
 
-WriteOutcome WriteMusepackFile(AudioState& s, const FileName& name, WriteTarget& target) {
+WriteOutcome WriteMusepackFile(AudioState& s, const FileName&, WriteTarget& target) {
   CMpPlusDecoder d;
-  if (d.Open(name.path) != 0) return WriteOutcome::Refuse("not a Musepack stream");
+  if (d.Open(target.bytes()) != 0) return WriteOutcome::Refuse("not a Musepack stream");
   return d.WriteTag(target, s);
 }
 
-int ProbeMPCFile(const std::string& path) {
+int ProbeMPCFile(const ByteSource& file) {
   CMpPlusDecoder d;
-  return d.Open(path) == 0 ? 1 : 0;
+  return d.Open(file) == 0 ? 1 : 0;
 }
 
 namespace {

@@ -40,9 +40,9 @@ const SharedExtension kSharedExtensions[] = {
 
 }  // namespace
 
-const FormatDescriptor* FormatForFile(SHORT type, const std::string& path) {
+const FormatDescriptor* FormatForFile(SHORT type, const ByteSource& file) {
   for (const auto& shared : kSharedExtensions)
-    if (shared.named == type && shared.format->probe(path) > 0) return shared.format;
+    if (shared.named == type && shared.format->probe(file) > 0) return shared.format;
   return FormatOfType(type);
 }
 

@@ -13,7 +13,7 @@ namespace vlm {
 const FormatDescriptor* FormatOfType(SHORT type);
 // The row that reads and writes a file named for the type: that of the type,
 // unless the content is that of a format which shares its extension.
-const FormatDescriptor* FormatForFile(SHORT type, const std::string& path);
+const FormatDescriptor* FormatForFile(SHORT type, const ByteSource& file);
 // Every row, in the order in which the queries try the probes.
 std::span<const FormatDescriptor* const> AllFormats();
 

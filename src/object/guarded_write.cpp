@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "vlm/fileutil.h"
-#include "vlm/held_read_file.h"
 #include "vlm/opened_name.h"
 #include "vlm/path_parts.h"
 #include "vlm/undo_record.h"
@@ -94,12 +93,7 @@ WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatD
   // is done: until then its mode stays as it was, so a kill leaves it so.
   struct stat before;
   const bool readOnly = ::fstat(target.fd(), &before) == 0 && !(before.st_mode & S_IWUSR);
-  // The parts of a writer that read the file by its name read the target.
-  WriteOutcome outcome;
-  {
-    HeldReadFile held(name.path, ::fcntl(target.fd(), F_DUPFD_CLOEXEC, 0));
-    outcome = WithCauseOf(format.write(state, name, target), target.failure());
-  }
+  WriteOutcome outcome = WithCauseOf(format.write(state, name, target), target.failure());
   if (!outcome.ok() && state.readSnapshot.exists() && state.readPath == AbsoluteName(name.path)) {
     // A write of ours that failed put the old bytes back, which moves the
     // change time: the host's read still describes the file.

@@ -13,7 +13,7 @@ namespace vlm {
 
 // Opens the file a read is about to see and notes its state; returns its
 // length (-1: not a regular file that can be opened). *held is the
-// descriptor the read reads (for HeldReadFile), or -1. A read writes
+// descriptor the read reads, or -1. A read writes
 // nothing: when an interrupted write's record is there, the read is given
 // the file's bytes as they were before that write, and the next writer
 // puts them back.

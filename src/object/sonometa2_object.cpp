@@ -14,7 +14,7 @@
 #include "vlm/interface_guard.h"
 #include "vlm/codepage.h"
 #include "vlm/fileutil.h"
-#include "vlm/held_read_file.h"
+#include "vlm/opened_file.h"
 #include "vlm/objects.h"
 #include "vlm/opened_name.h"
 #include "vlm/trace.h"
@@ -28,6 +28,16 @@ FileName MakeFileName(BSTR wide) {
   n.path = FileSystemName(UpToZero(BstrView(wide)));
   return n;
 }
+
+namespace {
+
+// The name opened for a read, when it is a regular file (length >= 0).
+OpenedFile OpenFileToRead(const std::string& path, int64_t length) {
+  // Non-blocking, so that a named pipe given for a file cannot hang the open.
+  return length < 0 ? OpenedFile::Adopt(-1) : OpenedFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+}
+
+}  // namespace
 
 HRESULT CSonometa2::Create(IUnknown* outer, REFIID riid, void** ppv) try {
   if (!ppv) return E_POINTER;
@@ -86,13 +96,6 @@ void CSonometa2::SetTypeFromExtension(BSTR fileName) { state_.Type = TypeFromExt
 
 int64_t CSonometa2::GetFileLength(BSTR fileName) { return FileLength(MakeFileName(fileName).path); }
 
-HRESULT CSonometa2::ReportIfUnreadable(BSTR fileName) try {
-  if (GetFileLength(fileName) < 0) return ReportFailure(Failure::FileAccess);
-  return S_OK;
-} catch (...) {
-  return FailureOfCaughtException();
-}
-
 namespace {
 
 // A read that succeeded but left cues out says so in an error record (the
@@ -112,18 +115,22 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
   FileName name = MakeFileName(fileName);
   int examined = -1;
   const int64_t length = PrepareRead(state_, name.path, &examined);
-  HeldReadFile held(name.path, examined);
+  // The one open of the read: the file examined, or, when it could not be
+  // kept (a name through a link), the name opened once here. The probe, the
+  // reader and the WMA component all read these bytes.
+  const OpenedFile file = examined >= 0 ? OpenedFile::Adopt(examined) : OpenFileToRead(name.path, length);
   if (length < 0) {
     VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
     return ReportFailure(Failure::FileAccess);
   }
+  const FileBytes bytes(file.fd());
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
-  const FormatDescriptor* f = FormatForFile(state_.Type, name.path);
+  const FormatDescriptor* f = FormatForFile(state_.Type, bytes);
   VLM_TRACE("read %s: %lld bytes, %s by its extension", name.path.c_str(), (long long)length,
             f ? f->name : "no known type");
   if (f) {
     state_.Type = f->type;
-    f->read(state_, name);
+    f->read(state_, bytes, name);
   }
   state_.cuesAsRead = state_.cues.Fingerprint();
   if (state_.cuesLeftUnread > 0) NoteCuesLeftUnread(state_.cuesLeftUnread);
@@ -146,8 +153,8 @@ HRESULT CSonometa2::SetAudioInformation(BSTR fileName) try {
     // The probe that tells two formats of one extension apart reads the
     // file opened once, as the read does.
     OpenedName probed = OpenedName::Open(name.path, O_RDONLY);
-    HeldReadFile held(name.path, probed.ok() ? probed.ReleaseFd() : -1);
-    format = FormatForFile(state_.Type, name.path);
+    const OpenedFile file = OpenedFile::Adopt(probed.ok() ? probed.ReleaseFd() : -1);
+    format = FormatForFile(state_.Type, FileBytes(file.fd()));
   }
   if (format) state_.Type = format->type;
   // A type without a writer (AVI) still has its read-only mark taken off.

@@ -2,6 +2,7 @@
 // AudioState and hands files to the reader or writer of their type.
 #pragma once
 #include "state/audio_state.h"
+#include "vlm/byte_source.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace vlm {
@@ -148,9 +149,8 @@ class CSonometa2 final : public ISonometa2, public ISupportErrorInfo, public IOb
     field = value;
     return S_OK;
   }
-  HRESULT ReportIfUnreadable(BSTR fileName);
-  HRESULT RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int answer), int (*probe)(const std::string&));
-  int ProbeOfType(SHORT type, const FileName& name);
+  HRESULT RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int answer), int (*probe)(const ByteSource&));
+  int ProbeOfType(SHORT type, const ByteSource& file, const FileName& name);
 
   Inner inner_;
   IUnknown* controlling_;

@@ -10,9 +10,9 @@
 
 namespace vlm {
 
-class ByteSource {
+class StreamSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~StreamSource() = default;
   // Up to size bytes; 0 at the end, -1 on a read error (never taken for the end).
   virtual long Read(void* data, size_t size) = 0;
 };
@@ -26,7 +26,7 @@ class ByteSink {
 
 // Reads an open descriptor from its current position; the descriptor is owned.
 // Reads go through a large buffer, so small chunks cost no system call each.
-class FileSource final : public ByteSource {
+class FileSource final : public StreamSource {
  public:
   explicit FileSource(int fd) : fd_(fd) {}
   ~FileSource() override;
@@ -42,7 +42,7 @@ class FileSource final : public ByteSource {
   size_t start_ = 0, end_ = 0;  // the unread bytes of the buffer
 };
 
-class MemorySource final : public ByteSource {
+class MemorySource final : public StreamSource {
  public:
   MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   long Read(void* data, size_t size) override;

@@ -110,7 +110,7 @@ bool WritePage(const ogg_page& page, ByteSink& output) {
   return output.Write(page.header, (size_t)page.header_len) && output.Write(page.body, (size_t)page.body_len);
 }
 
-int CommentEditOpen(CommentEditState& s, ByteSource& input) {
+int CommentEditOpen(CommentEditState& s, StreamSource& input) {
   s.input = &input;
   s.previousBlock = 0;
   if (ReadChunk(s) <= 0) return -1;
@@ -249,7 +249,7 @@ CommentList FileCommentList(const vorbis_comment& comments) {
   return list;
 }
 
-int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& tags) {
+int RewriteComments(StreamSource& input, ByteSink& output, const CommentList& tags) {
   CommentEditState state;
   if (CommentEditOpen(state, input) != 0) return -1;
   state.comments = MergeTagComments(FileCommentList(state.fileComments), tags);

@@ -26,7 +26,7 @@ struct CommentEditState {
   CommentEditState(const CommentEditState&) = delete;
   CommentEditState& operator=(const CommentEditState&) = delete;
 
-  ByteSource* input = nullptr;
+  StreamSource* input = nullptr;
   ByteSink* output = nullptr;  // while writing: pages of other streams pass to it
   ogg_sync_state sync;
   ogg_stream_state stream;  // the first logical stream of the input
@@ -49,11 +49,11 @@ struct CommentEditState {
 // The stream with the tags of the list (as TagComments makes it) merged
 // into its comments (MergeTagComments): 1 on success, -1 on failure
 // (nothing usable was written).
-int RewriteComments(ByteSource& input, ByteSink& output, const CommentList& tags);
+int RewriteComments(StreamSource& input, ByteSink& output, const CommentList& tags);
 // The entries of a parsed comment header, byte for byte.
 CommentList FileCommentList(const vorbis_comment& comments);
 // 0 when the input begins with the three Vorbis headers, -1 otherwise.
-int CommentEditOpen(CommentEditState& state, ByteSource& input);
+int CommentEditOpen(CommentEditState& state, StreamSource& input);
 // 0 when the whole stream has been written, -1 otherwise.
 int CommentEditWrite(CommentEditState& state, ByteSink& output);
 // 1 with the next audio packet of the first logical stream, 0 when it is over,

@@ -2,11 +2,12 @@
 #pragma once
 #include <string>
 #include "state/format_descriptor.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
-void ReadOggVorbisFile(AudioState& state, const FileName& name);
+void ReadOggVorbisFile(AudioState& state, const ByteSource& file, const FileName& name);
 WriteOutcome WriteOggVorbisFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 for an Ogg Vorbis file, 0 otherwise.
-int ProbeOggVorbisFile(const std::string& path);
+int ProbeOggVorbisFile(const ByteSource& file);
 extern const FormatDescriptor kOggVorbisFormat;
 }  // namespace vlm

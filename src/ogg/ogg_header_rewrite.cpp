@@ -116,7 +116,7 @@ size_t CountPages(std::span<const uint8_t> pages) {
 // the end of that stream on the kernel copies the rest.
 CopyResult CopyRenumbered(int fd, const OggHeaderRegion& region, uint32_t shift, TempFileBeside& temp) {
   std::vector<uint8_t> block(kCopyBlock + kMaxPageSize);
-  DescriptorAccess file(fd, region.fileSize);
+  const FileBytes file(fd);
   OggPageScanner scanner(file);
   uint64_t at = region.end;
   bool streamOver = false;

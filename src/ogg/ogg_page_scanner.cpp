@@ -19,7 +19,7 @@ constexpr uint64_t kWastedCeiling = 4u << 20;
 
 }  // namespace
 
-OggPageScanner::OggPageScanner(const RandomAccess& in) : in_(in), size_(in.size()) {}
+OggPageScanner::OggPageScanner(const ByteSource& in) : in_(in), size_(in.size()) {}
 
 bool OggPageScanner::gaveUp() const { return wasted_ > kWastedCeiling; }
 
@@ -63,12 +63,7 @@ bool OggPageScanner::Fill(uint64_t offset, size_t size) {
   return true;
 }
 
-uint64_t OggPageScanner::DataFrom(uint64_t from) const {
-  if (in_.Descriptor() < 0) return from;
-  off_t data = ::lseek(in_.Descriptor(), (off_t)from, SEEK_DATA);
-  if (data < 0) return errno == ENXIO ? size_ : from;  // ENXIO: a hole up to the end
-  return std::max<uint64_t>((uint64_t)data, from);
-}
+uint64_t OggPageScanner::DataFrom(uint64_t from) const { return in_.NextData(from); }
 
 OggPageScanner::Result OggPageScanner::Next(uint64_t from, uint64_t limit, ogg_page& page, uint64_t& at) {
   uint64_t q = from;

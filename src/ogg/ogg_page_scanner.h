@@ -16,7 +16,7 @@
 
 #include <ogg/ogg.h>
 
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 #include "ogg/ogg_page.h"
 
 namespace vlm {
@@ -24,7 +24,7 @@ namespace vlm {
 class OggPageScanner {
  public:
   // The bytes stay the caller's and must outlive the scanner.
-  explicit OggPageScanner(const RandomAccess& in);
+  explicit OggPageScanner(const ByteSource& in);
 
   uint64_t size() const { return size_; }
 
@@ -55,7 +55,7 @@ class OggPageScanner {
   // a sparse file, the end when only a hole is left.
   uint64_t DataFrom(uint64_t from) const;
 
-  const RandomAccess& in_;
+  const ByteSource& in_;
   uint64_t size_;
   std::unique_ptr<uint8_t[]> buffer_;
   size_t length_ = 0, capacity_ = 0;

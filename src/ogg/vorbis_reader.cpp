@@ -1,11 +1,7 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "ogg/ogg_format.h"
 #include "ogg/vorbis_survey.h"
-#include "vlm/opened_file.h"
 #include "vlm/trace.h"
 #include "vorbis_comment/tag_comments.h"
 
@@ -42,19 +38,16 @@ void FillInformation(AudioState& state, const VorbisSurvey& survey, int64_t size
   state.SetFormatString(text);
 }
 
-std::optional<VorbisSurvey> Survey(const std::string& path, int64_t* size = nullptr) {
-  OpenedFile file(path, O_RDONLY | O_NONBLOCK);
-  int64_t length = file.Length();
-  if (length < 0) return std::nullopt;  // not opened, or not a regular file
-  if (size) *size = length;
-  return SurveyVorbisFile(DescriptorAccess(file.fd(), (uint64_t)length));
+std::optional<VorbisSurvey> Survey(const ByteSource& file) {
+  if (file.Length() < 0) return std::nullopt;  // not a regular file
+  return SurveyVorbisFile(file);
 }
 
 }  // namespace
 
-void ReadOggVorbisFile(AudioState& state, const FileName& name) {
-  int64_t size = 0;
-  std::optional<VorbisSurvey> survey = Survey(name.path, &size);
+void ReadOggVorbisFile(AudioState& state, const ByteSource& file, const FileName&) {
+  const int64_t size = file.Length();
+  std::optional<VorbisSurvey> survey = Survey(file);
   if (!survey) {
     VLM_TRACE("vorbis: no whole Vorbis headers and last page of every link; not read as Ogg Vorbis");
     state.Type = TYPE_NONE;
@@ -65,6 +58,6 @@ void ReadOggVorbisFile(AudioState& state, const FileName& name) {
   ReadTagComments(state, survey->comments);
 }
 
-int ProbeOggVorbisFile(const std::string& path) { return Survey(path) ? 1 : 0; }
+int ProbeOggVorbisFile(const ByteSource& file) { return Survey(file) ? 1 : 0; }
 
 }  // namespace vlm

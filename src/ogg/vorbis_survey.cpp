@@ -92,7 +92,7 @@ struct PrevPage {
 
 class Survey {
  public:
-  explicit Survey(const RandomAccess& in) : scanner_(in) { ogg_stream_init(&os_, -1); }
+  explicit Survey(const ByteSource& in) : scanner_(in) { ogg_stream_init(&os_, -1); }
   ~Survey() { ogg_stream_clear(&os_); }
   Survey(const Survey&) = delete;
   Survey& operator=(const Survey&) = delete;
@@ -373,6 +373,6 @@ std::optional<VorbisSurvey> Survey::Run() {
 
 }  // namespace
 
-std::optional<VorbisSurvey> SurveyVorbisFile(const RandomAccess& in) { return Survey(in).Run(); }
+std::optional<VorbisSurvey> SurveyVorbisFile(const ByteSource& in) { return Survey(in).Run(); }
 
 }  // namespace vlm

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 #include "vorbis_comment/comment_block.h"
 
 namespace vlm {
@@ -26,6 +26,6 @@ struct VorbisSurvey {
 };
 
 // Nothing when vorbisfile would refuse the file.
-std::optional<VorbisSurvey> SurveyVorbisFile(const RandomAccess& in);
+std::optional<VorbisSurvey> SurveyVorbisFile(const ByteSource& in);
 
 }  // namespace vlm

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "state/format_descriptor.h"
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -12,13 +12,13 @@ constexpr LONG kOpusRate = 48000;
 // The WAVE format tag registered for Opus.
 constexpr LONG kOpusFormatTag = 0x704F;
 
-void ReadOpusFile(AudioState& state, const FileName& name);
+void ReadOpusFile(AudioState& state, const ByteSource& file, const FileName& name);
 WriteOutcome WriteOpusFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 when the file's first logical stream is Opus, 0 otherwise.
-int ProbeOpusFile(const std::string& path);
+int ProbeOpusFile(const ByteSource& file);
 
 // The reader on any bytes; false when the first stream is not Opus.
-bool ReadOpusMetadata(AudioState& state, const RandomAccess& in);
+bool ReadOpusMetadata(AudioState& state, const ByteSource& in);
 
 extern const FormatDescriptor kOpusFormat;
 

@@ -32,7 +32,7 @@ void Describe(AudioState& state) {
 
 }  // namespace
 
-bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
+bool ReadOpusMetadata(AudioState& state, const ByteSource& in) {
   OpusStreamStart start;
   if (!ReadOpusStart(in, start)) {
     VLM_TRACE("opus: no Ogg page with an OpusHead at the start of the file; not read as Ogg Opus");
@@ -69,15 +69,17 @@ bool ReadOpusMetadata(AudioState& state, const RandomAccess& in) {
 
 namespace {
 
-bool BeginsOpusStream(const RandomAccess& in) {
+bool BeginsOpusStream(const ByteSource& in) {
   OpusStreamStart start;
   return ReadOpusStart(in, start);
 }
 
 }  // namespace
 
-void ReadOpusFile(AudioState& state, const FileName& name) { ReadFileBytes(state, name.path, ReadOpusMetadata); }
+void ReadOpusFile(AudioState& state, const ByteSource& file, const FileName&) {
+  ReadFileBytes(state, file, ReadOpusMetadata);
+}
 
-int ProbeOpusFile(const std::string& path) { return CheckFileBytes(path, BeginsOpusStream) ? 1 : 0; }
+int ProbeOpusFile(const ByteSource& file) { return CheckFileBytes(file, BeginsOpusStream) ? 1 : 0; }
 
 }  // namespace vlm

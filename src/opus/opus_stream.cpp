@@ -43,7 +43,7 @@ bool PageHead(const ogg_page& page, OpusHead& head) {
 // file (Vorbis files come here first, being named ".ogg" too). A page that
 // continues a packet has its first packet further in; it is left to the
 // full look.
-bool MayBeginOpusStream(const RandomAccess& in) {
+bool MayBeginOpusStream(const ByteSource& in) {
   uint8_t p[27 + 255 + 8];
   size_t got = in.ReadAt(0, p, sizeof p);
   if (got < 27 || std::memcmp(p, "OggS", 4) != 0) return false;
@@ -54,7 +54,7 @@ bool MayBeginOpusStream(const RandomAccess& in) {
 
 }  // namespace
 
-bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
+bool ReadOpusStart(const ByteSource& in, OpusStreamStart& start) {
   start = OpusStreamStart();
   if (!MayBeginOpusStream(in)) return false;
   OggPageScanner pages(in);
@@ -89,7 +89,7 @@ bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start) {
   return true;
 }
 
-OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& start) {
+OpusStreamEnd FindOpusStreamEnd(const ByteSource& in, const OpusStreamStart& start) {
   OpusStreamEnd end;
   const uint64_t length = in.size();
   const uint64_t floor = std::min(start.headersEnd, length);
@@ -123,7 +123,7 @@ OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& s
   }
 }
 
-uint64_t ChainedOpusSamples(const RandomAccess& in) {
+uint64_t ChainedOpusSamples(const ByteSource& in) {
   struct Link {
     uint32_t serial;
     uint16_t preSkip;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "opus/opus_head.h"
-#include "common/random_access.h"
+#include "vlm/byte_source.h"
 
 namespace vlm {
 
@@ -20,17 +20,17 @@ struct OpusStreamStart {
 
 // False unless the file's first page begins a stream with a valid OpusHead.
 // The comment packet is left empty when it cannot be read whole.
-bool ReadOpusStart(const RandomAccess& in, OpusStreamStart& start);
+bool ReadOpusStart(const ByteSource& in, OpusStreamStart& start);
 
 struct OpusStreamEnd {
   bool chained = false;     // the last page belongs to another logical stream
   int64_t granule = -1;     // of the last page of the stream that has one
 };
 
-OpusStreamEnd FindOpusStreamEnd(const RandomAccess& in, const OpusStreamStart& start);
+OpusStreamEnd FindOpusStreamEnd(const ByteSource& in, const OpusStreamStart& start);
 
 // The samples of every Opus link from the start of the file on: each link's
 // last granule position less its pre-skip.
-uint64_t ChainedOpusSamples(const RandomAccess& in);
+uint64_t ChainedOpusSamples(const ByteSource& in);
 
 }  // namespace vlm

@@ -1,11 +1,14 @@
 // One row per file type: what chooses it, what probes, reads and writes it.
 // Each format defines its row in its own folder; the object reaches the
-// formats only through the table of these rows (object/format_table.h).
+// formats only through the table of these rows (object/format_table.h). The
+// object opens the file once and hands its bytes to the probe and the
+// reader: neither opens a file itself.
 #pragma once
 #include <string>
 
 #include "state/audio_state.h"
 #include "state/write_outcome.h"
+#include "vlm/byte_source.h"
 #include "vlm/write_target.h"
 
 namespace vlm {
@@ -20,8 +23,9 @@ struct FormatDescriptor {
   const char* const* extensions;     // lower case with the dot, null-terminated
   // A look at the content: > 0 this format, 0 not, < 0 cannot tell (the
   // queries then go on to the next probe). Null: no probe of the file alone.
-  int (*probe)(const std::string& path);
-  void (*read)(AudioState& state, const FileName& name);
+  int (*probe)(const ByteSource& file);
+  // The name is for messages and for a reader that hands the file on by it.
+  void (*read)(AudioState& state, const ByteSource& file, const FileName& name);
   // Writes the file the target holds open and locked (the name is for
   // messages and for the parts that reach the target by it). Null: no writer.
   WriteOutcome (*write)(AudioState& state, const FileName& name, WriteTarget& target);
@@ -29,7 +33,7 @@ struct FormatDescriptor {
   bool cuesWritable;                 // a write keeps the host's cue points
   // The probe of a format that asks a component held in the state instead
   // of looking at the file itself (WMA); the queries use it in place of probe.
-  int (*probeInState)(AudioState& state, const FileName& name) = nullptr;
+  int (*probeInState)(AudioState& state, const ByteSource& file, const FileName& name) = nullptr;
 };
 
 }  // namespace vlm

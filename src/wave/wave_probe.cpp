@@ -4,9 +4,9 @@
 
 namespace vlm {
 
-int ProbeWAVFile(const std::string& path) {
+int ProbeWAVFile(const ByteSource& file) {
   RiffFile f;
-  if (!f.Open(path, RiffFile::Access::Read)) return -2;
+  if (!f.Open(file)) return -2;
   ChunkInfo riff;
   bool found = f.DescendRiff(&riff, wave::kWave);
   if (!f.Close()) return -2;

@@ -256,9 +256,9 @@ bool WaveReader::Finish(uint64_t fileLength) {
 
 }  // namespace
 
-void ReadWaveFile(AudioState& state, const FileName& name) {
+void ReadWaveFile(AudioState& state, const ByteSource& bytes, const FileName&) {
   RiffFile file;
-  if (!file.Open(name.path, RiffFile::Access::Read)) {
+  if (!file.Open(bytes)) {
     state.Type = TYPE_NONE;
     return;
   }

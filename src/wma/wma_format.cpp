@@ -8,6 +8,7 @@
 #include "state/tag_text.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/unknown.h"
 #include "vlmsonometa2/wma_metadata.h"
 
 namespace vlm {
@@ -98,10 +99,16 @@ void WriteCuesAsMarkers(IWmaMetadata* wma, AudioState& state) {
 
 }  // namespace
 
-void ReadWmaFile(AudioState& state, const FileName& name) {
+HRESULT OpenWmaFile(IWmaMetadata* wma, const ByteSource& file, const FileName& name) {
+  ComPtr<IWmaMetadataBytes> bytes;
+  if (wma->QueryInterface(IID_IWmaMetadataBytes, bytes.outVoid()) == S_OK && bytes) return bytes->OpenBytes(&file);
+  return wma->OpenFile(name.wide);
+}
+
+void ReadWmaFile(AudioState& state, const ByteSource& file, const FileName& name) {
   IWmaMetadata* wma = state.wma.get();
   if (!wma) return;
-  wma->OpenFile(name.wide);
+  OpenWmaFile(wma, file, name);
   for (const TagBridge& t : kTags) {
     Bstr s;
     (wma->*t.get)(s.out());
@@ -125,16 +132,16 @@ void ReadWmaFile(AudioState& state, const FileName& name) {
   ReadMarkersIntoCues(wma, state);
 }
 
-int ProbeWmaFile(AudioState& state, const FileName& name) {
+int ProbeWmaFile(AudioState& state, const ByteSource& file, const FileName& name) {
   IWmaMetadata* wma = state.wma.get();
   if (!wma) return 0;
-  wma->OpenFile(name.wide);
+  OpenWmaFile(wma, file, name);
   LONG code = 1;  // a call that fills nothing counts as an error
   wma->get_ErrorCode(&code);
   return code == 0 ? 1 : 0;
 }
 
-WriteOutcome WriteWmaFile(AudioState& state, const FileName& name, WriteTarget&) {
+WriteOutcome WriteWmaFile(AudioState& state, const FileName& name, WriteTarget& target) {
   IWmaMetadata* wma = state.wma.get();
   if (!wma) return {WriteStatus::NoWriter, 0, {}};
   for (const TagBridge& t : kTags) {
@@ -145,6 +152,9 @@ WriteOutcome WriteWmaFile(AudioState& state, const FileName& name, WriteTarget&)
   PutNumberText(wma, &IWmaMetadata::put_Track, state.infoTrack);
   // Without a sampling rate the cue positions say no time: the file's markers stay.
   if (state.Frequency != 0) WriteCuesAsMarkers(wma, state);
+  ComPtr<IWmaMetadataBytes> bytes;
+  if (wma->QueryInterface(IID_IWmaMetadataBytes, bytes.outVoid()) == S_OK && bytes)
+    return OutcomeOfSave(bytes->SaveBytes(&target.bytes(), name.wide));
   return OutcomeOfSave(wma->SaveFile(name.wide));
 }
 

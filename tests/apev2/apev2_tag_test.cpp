@@ -66,7 +66,7 @@ Bytes Id3v1() {
 }
 
 std::optional<vlm::apev2::Tag> Find(const Bytes& file) {
-  return vlm::apev2::FindTrailingTag(vlm::MemoryAccess(file));
+  return vlm::apev2::FindTrailingTag(vlm::MemoryBytes(file));
 }
 
 const Bytes kAudio(300, 0x55);
@@ -150,10 +150,10 @@ TEST(ApeTag, DamagedTagsReadWhatTheyCan) {
 
 // A footer at the end of a long stretch of zeros (as a sparse file holds),
 // counting no reads: what a claim of gigabytes costs.
-class ZerosThenTail final : public vlm::RandomAccess {
+class ZerosThenTail final : public vlm::ByteSource {
  public:
   ZerosThenTail(uint64_t zeros, Bytes tail) : zeros_(zeros), tail_(std::move(tail)) {}
-  uint64_t size() const override { return zeros_ + tail_.size(); }
+  int64_t Length() const override { return (int64_t)(zeros_ + tail_.size()); }
   size_t ReadAt(uint64_t offset, void* out, size_t n) const override {
     if (offset >= size()) return 0;
     n = (size_t)std::min<uint64_t>(n, size() - offset);

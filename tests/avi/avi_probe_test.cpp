@@ -33,7 +33,7 @@ TEST(AviProbe, AnswersOneOrMinusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(vlm::ProbeAVIFile(c.path), c.answer);
+    EXPECT_EQ(vlm::ProbeAVIFile(vlmtest::FileOnDisk(c.path)), c.answer);
   }
 }
 

@@ -28,8 +28,8 @@ TEST(OlderHost, TheSixTypesReadAsBefore) {
       std::string ext = entry.path().extension().string();
       if (ext == ".md" || !entry.is_regular_file()) continue;
       SCOPED_TRACE(path);
-      EXPECT_EQ(vlm::ProbeFlacFile(path), 0);
-      EXPECT_EQ(vlm::ProbeOpusFile(path), 0);
+      EXPECT_EQ(vlm::ProbeFlacFile(vlmtest::FileOnDisk(path)), 0);
+      EXPECT_EQ(vlm::ProbeOpusFile(vlmtest::FileOnDisk(path)), 0);
       auto o = vlmtest::NewObject();
       ASSERT_EQ(o->GetAudioInformation(vlmtest::B(path).get()), S_OK);
       SHORT type = -1;

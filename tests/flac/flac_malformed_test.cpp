@@ -65,7 +65,7 @@ struct Read {
 
 Read ReadBytes(const Bytes& file) {
   vlm::AudioState s;
-  vlm::MemoryAccess in({file.data(), file.size()});
+  vlm::MemoryBytes in(file.data(), file.size());
   vlm::ReadFlacMetadata(s, in);
   return {s.Frequency, s.Samples, s.infoTitle.ToUtf8(), s.infoArtist.ToUtf8()};
 }

@@ -38,7 +38,8 @@ TEST(FileWindow, EveryReadGivesTheFileBytes) {
   vlmtest::WriteFile(path, file);
   for (size_t window : {size_t{1}, size_t{4096}, size_t{65536}, vlm::FileWindow::kDefaultWindow}) {
     SCOPED_TRACE(window);
-    vlm::FileWindow reader(path, window);
+    const vlmtest::FileOnDisk readerBytes(path);
+    vlm::FileWindow reader(readerBytes, window);
     ASSERT_TRUE(reader.ok());
     EXPECT_EQ(reader.size(), (int64_t)file.size());
     std::mt19937 random(7);
@@ -89,14 +90,16 @@ TEST(FileWindow, ReadsEndAtTheLengthSeenAtOpenOrWhereATruncationLeftTheFile) {
   uint8_t out[4096];
   const uint8_t* data = nullptr;
   {
-    vlm::FileWindow reader(path, 4096);
+    const vlmtest::FileOnDisk readerBytes(path);
+    vlm::FileWindow reader(readerBytes, 4096);
     vlmtest::WriteFile(path, Pattern(400000));  // grows after the open (rewritten in place)
     EXPECT_EQ(reader.ReadAt(199000, out, sizeof out), 1000u);
     EXPECT_EQ(reader.View(200000, 4, data), 0u);
     EXPECT_EQ(reader.ReadAside(300000, out, sizeof out), 0u);
   }
   vlmtest::WriteFile(path, file);
-  vlm::FileWindow reader(path, 4096);
+  const vlmtest::FileOnDisk readerBytes(path);
+    vlm::FileWindow reader(readerBytes, 4096);
   ASSERT_EQ(reader.View(0, 4096, data), 4096u);
   ASSERT_EQ(::truncate(path.c_str(), 50000), 0);
   // What the window holds is still there; beyond it, what the file holds now.
@@ -115,7 +118,8 @@ TEST(FileWindow, AFileThatFitsTheLargestWindowIsReadOnce) {
   const std::string path = dir.File("p.bin");
   const Bytes file = Pattern(100000);
   vlmtest::WriteFile(path, file);
-  vlm::FileWindow reader(path);
+  const vlmtest::FileOnDisk readerBytes(path);
+    vlm::FileWindow reader(readerBytes);
   const uint8_t* data = nullptr;
   for (int64_t at : {0, 60000, 95000, 99990}) {
     const size_t n = reader.View(at, 10000, data);
@@ -146,7 +150,8 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     vlmtest::TempDir dir;
     const std::string path = dir.File("a.mp3");
     vlmtest::WriteFile(path, bytes);
-    vlm::FileWindow file(path);
+    const vlmtest::FileOnDisk fileBytes(path);
+    vlm::FileWindow file(fileBytes);
     vlm::CMp3Info info;
     vlm::AudioState fields;
     info.SearchFrames(file);
@@ -156,7 +161,8 @@ TEST(FileWindow, AnAnalysisReadsEachByteOnce) {
     EXPECT_EQ(info.avgBitrate, 128);
     EXPECT_EQ(file.bytesRead(), bytes.size() + twice);
 
-    vlm::FileWindow head(path);
+    const vlmtest::FileOnDisk headBytes(path);
+    vlm::FileWindow head(headBytes);
     vlm::CMp3Info fast;
     fast.SearchFrames(head);
     ASSERT_EQ(fast.ReadTags(head, 2, fields), vlm::MpegReadResult::Read);

@@ -20,8 +20,8 @@ void Search(const Bytes& bytes, Searched& out) {
   vlmtest::TempDir dir;
   std::string path = dir.File("s.mp3");
   vlmtest::WriteFile(path, bytes);
-  out.info.SearchFrames(path);
-  out.probe = vlm::ProbeMPEGFile(path);
+  out.info.SearchFrames(vlmtest::FileOnDisk(path));
+  out.probe = vlm::ProbeMPEGFile(vlmtest::FileOnDisk(path));
 }
 
 TEST(FrameSearch, ConstantRateStreams) {

@@ -25,10 +25,10 @@ Rates Walk(const Bytes& bytes) {
   std::string path = dir.File("w.mp3");
   vlmtest::WriteFile(path, bytes);
   vlm::CMp3Info info;
-  info.SearchFrames(path);
+  info.SearchFrames(vlmtest::FileOnDisk(path));
   EXPECT_GE(info.firstFramePos, 0);
   int64_t frames = info.frameCount;
-  info.WalkFrames(path);
+  info.WalkFrames(vlmtest::FileOnDisk(path));
   EXPECT_EQ(info.frameCount, frames);  // the estimate is the search's
   return {info.minBitrate, info.maxBitrate, info.avgBitrate};
 }
@@ -36,8 +36,9 @@ Rates Walk(const Bytes& bytes) {
 // The search through the default reader, the walk through a window of the given size.
 Rates WalkThrough(const std::string& path, size_t window) {
   vlm::CMp3Info info;
-  info.SearchFrames(path);
-  vlm::FileWindow file(path, window);
+  info.SearchFrames(vlmtest::FileOnDisk(path));
+  const vlmtest::FileOnDisk fileBytes(path);
+    vlm::FileWindow file(fileBytes, window);
   info.WalkFrames(file);
   return {info.minBitrate, info.maxBitrate, info.avgBitrate};
 }
@@ -94,8 +95,8 @@ TEST(FrameWalk, MpegTwoAndLayerTwoStepByTheirNominalLengths) {
     std::string path = dir.File("w.mp3");
     vlmtest::WriteFile(path, bytes);
     vlm::CMp3Info info;
-    info.SearchFrames(path);
-    info.WalkFrames(path);
+    info.SearchFrames(vlmtest::FileOnDisk(path));
+    info.WalkFrames(vlmtest::FileOnDisk(path));
     SCOPED_TRACE(testing::Message() << std::hex << base);
     EXPECT_LT(info.minBitrate, info.maxBitrate);
   }
@@ -145,7 +146,8 @@ TEST(FrameWalk, AFileTruncatedWhileReadEndsTheWalkWithoutAFault) {
     const std::string path = dir.File("t.mp3");
     vlmtest::WriteFile(path, bytes);
     vlm::CMp3Info info;
-    vlm::FileWindow file(path);
+    const vlmtest::FileOnDisk fileBytes(path);
+    vlm::FileWindow file(fileBytes);
     if (!c.afterSearch) {
       ASSERT_EQ(::truncate(path.c_str(), c.length), 0);
     }
@@ -275,7 +277,8 @@ TEST(FrameWalk, AgreesWithAPlainWalkOnMixedStreams) {
       info.minBitrate = unchanged.min;
       info.maxBitrate = unchanged.max;
       info.avgBitrate = unchanged.avg;
-      vlm::FileWindow file(path, window);
+      const vlmtest::FileOnDisk fileBytes(path);
+    vlm::FileWindow file(fileBytes, window);
       info.WalkFrames(file);
       EXPECT_EQ(info.minBitrate, expected.min);
       EXPECT_EQ(info.maxBitrate, expected.max);

@@ -50,12 +50,12 @@ TEST(Id3v2FrameSearch, StartsBehindEveryTag) {
     std::string path = dir.File("s.mp3");
     vlmtest::WriteFile(path, Join({c.tags, audio}));
     vlm::CMp3Info info;
-    info.SearchFrames(path);
+    info.SearchFrames(vlmtest::FileOnDisk(path));
     EXPECT_EQ(info.firstFramePos, (int64_t)c.tags.size());
     EXPECT_EQ(info.frequency, 44100);
     EXPECT_EQ(info.avgBitrate, 128);
     EXPECT_EQ(info.frameCount, 300);
-    EXPECT_EQ(vlm::ProbeMPEGFile(path), 3);
+    EXPECT_EQ(vlm::ProbeMPEGFile(vlmtest::FileOnDisk(path)), 3);
   }
 }
 

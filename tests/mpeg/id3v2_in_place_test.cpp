@@ -62,7 +62,7 @@ TEST(Id3v2InPlace, AWriteThatFitsTouchesOnlyTheTagAndReadsNoAudio) {
   EXPECT_EQ(Inode(path), inode);
   vlm::CMp3Info back;
   vlm::AudioState fields;
-  back.ReadTags(path, 2, fields);
+  back.ReadTags(vlmtest::FileOnDisk(path), 2, fields);
   EXPECT_EQ(fields.infoTitle.view(), u"A new title, longer than the old one");
   EXPECT_EQ(back.id3v2.tagSize, (int64_t)tag.size());
 }
@@ -96,7 +96,7 @@ TEST(Id3v2InPlace, AGrowingWriteLeavesRoomForTheNext) {
   ASSERT_TRUE(large.WriteId3v2(vlmtest::TargetFor(path), Titled(std::u16string(100000, u'c'))).ok());
   vlm::CMp3Info back;
   vlm::AudioState read;
-  back.ReadTags(path, 2, read);
+  back.ReadTags(vlmtest::FileOnDisk(path), 2, read);
   EXPECT_GE(back.id3v2.tagSize, 100000 + 10000);
   EXPECT_EQ(read.infoTitle.view(), std::u16string(100000, u'c'));
 }

@@ -24,7 +24,7 @@ void ReadTag(const Bytes& file, ReadResult& out) {
   vlmtest::TempDir dir;
   std::string path = dir.File("r.mp3");
   vlmtest::WriteFile(path, file);
-  out.accepted = out.tag.Read(path, out.fields);
+  out.accepted = out.tag.Read(vlmtest::FileOnDisk(path), out.fields);
 }
 
 Bytes Body(uint8_t encoding, const Bytes& rest) { return Join({Bytes{encoding}, rest}); }

@@ -90,7 +90,7 @@ void ReadFileTags(const Bytes& file, vlm::CMp3Info& info, vlm::AudioState& field
   vlmtest::TempDir dir;
   std::string path = dir.File("t.mp3");
   vlmtest::WriteFile(path, file);
-  EXPECT_EQ(info.ReadTags(path, 2, fields), vlm::MpegReadResult::Read);
+  EXPECT_EQ(info.ReadTags(vlmtest::FileOnDisk(path), 2, fields), vlm::MpegReadResult::Read);
 }
 
 TEST(Id3v2Versions, ReadTheSameFieldsFromEveryLayout) {

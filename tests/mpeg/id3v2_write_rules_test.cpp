@@ -53,7 +53,7 @@ void ReadChangeWrite(const Bytes& file, const std::function<void(vlm::AudioState
   vlm::AudioState values;
   {
     vlm::CMp3Info read;
-    ASSERT_EQ(read.ReadTags(path, 2, values), vlm::MpegReadResult::Read);
+    ASSERT_EQ(read.ReadTags(vlmtest::FileOnDisk(path), 2, values), vlm::MpegReadResult::Read);
   }
   change(values);
   vlm::CMp3Info writer;
@@ -203,7 +203,7 @@ TEST(Id3v2WriteRules, ChangedTextsUseEncodingZeroOnlyWhereEveryReaderAgrees) {
       vlmtest::WriteFile(dir.File("b.mp3"), r.after);
       vlm::CMp3Info back;
       vlm::AudioState read;
-      back.ReadTags(dir.File("b.mp3"), 2, read);
+      back.ReadTags(vlmtest::FileOnDisk(dir.File("b.mp3")), 2, read);
       EXPECT_EQ(read.infoTitle.view(), c.text);
       EXPECT_EQ(r.Frame("TALB"), Id3v2FrameOf(major, "TALB", Text(0, Latin("Album"))));
     }

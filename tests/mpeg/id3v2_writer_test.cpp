@@ -95,7 +95,7 @@ TEST(Id3v2Writer, EmptyTextsAndZeroNumbersWriteNoFrame) {
     EXPECT_EQ(w.bytes, c.frames.empty() ? kAudio : Join({Id3v2Tag(c.frames, 966), kAudio}));
     vlm::CMp3Info back;
     vlm::AudioState read;
-    ASSERT_EQ(back.ReadTags(w.path, 2, read), vlm::MpegReadResult::Read);
+    ASSERT_EQ(back.ReadTags(vlmtest::FileOnDisk(w.path), 2, read), vlm::MpegReadResult::Read);
     EXPECT_EQ(read.infoYear, c.year < 0 ? 0 : c.year);
     EXPECT_EQ(read.infoTrack, c.track < 0 ? 0 : c.track);
     EXPECT_EQ(read.infoTitle.view(), u"");
@@ -121,7 +121,7 @@ TEST(Id3v2Writer, TextsTheCodePageCannotHoldGoAsUtf16) {
 
   vlm::CMp3Info back;
   vlm::AudioState read;
-  back.ReadTags(w.path, 2, read);
+  back.ReadTags(vlmtest::FileOnDisk(w.path), 2, read);
   EXPECT_EQ(read.infoTitle.view(), v.infoTitle.view());
   EXPECT_EQ(read.infoArtist.view(), v.infoArtist.view());
   EXPECT_EQ(read.infoComments.view(), v.infoComments.view());
@@ -141,7 +141,7 @@ TEST(Id3v2Writer, DoubleByteCodePageTextsGoAsUtf16) {
   EXPECT_EQ(Bytes(w.bytes.begin() + 10, w.bytes.begin() + 10 + (long)tit2.size()), tit2);
   vlm::CMp3Info back;
   vlm::AudioState read;
-  back.ReadTags(w.path, 2, read);
+  back.ReadTags(vlmtest::FileOnDisk(w.path), 2, read);
   EXPECT_EQ(read.infoTitle.view(), v.infoTitle.view());
   vlm::SetAnsiCodePageForTesting(0);
 }
@@ -153,7 +153,7 @@ TEST(Id3v2Writer, RoundTripsAndRewritesToTheSameLength) {
   WriteV2(kAudio, v, w);
   vlm::CMp3Info first;
   vlm::AudioState read;
-  ASSERT_EQ(first.ReadTags(w.path, 2, read), vlm::MpegReadResult::Read);
+  ASSERT_EQ(first.ReadTags(vlmtest::FileOnDisk(w.path), 2, read), vlm::MpegReadResult::Read);
   ASSERT_TRUE(first.hasId3v2);
   EXPECT_EQ(read.infoTitle.view(), u"Title");
   EXPECT_EQ(read.infoArtist.view(), u"Artist");
@@ -190,7 +190,7 @@ TEST(Id3v2Writer, LargeTagsUseSevenBitSizeDigits) {
   for (int i = 6; i < 10; ++i) EXPECT_LT(w.bytes[(size_t)i], 128) << i;
   vlm::CId3_2Tag back;
   vlm::AudioState read;
-  ASSERT_EQ(back.Read(w.path, read), 1);
+  ASSERT_EQ(back.Read(vlmtest::FileOnDisk(w.path), read), 1);
   EXPECT_EQ(back.tagSize, (int64_t)(w.bytes.size() - kAudio.size()));
   EXPECT_EQ(read.infoComments.view(), v.infoComments.view());
 }

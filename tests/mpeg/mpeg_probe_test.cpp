@@ -80,7 +80,7 @@ TEST(MpegProbe, AnswersTheLayerOfRealFramesOnly) {
     vlmtest::TempDir dir;
     const std::string path = dir.File("p.mp3");
     vlmtest::WriteFile(path, c.bytes);
-    EXPECT_EQ(vlm::ProbeMPEGFile(path), c.answer);
+    EXPECT_EQ(vlm::ProbeMPEGFile(vlmtest::FileOnDisk(path)), c.answer);
   }
 }
 

@@ -69,7 +69,7 @@ TEST(MusepackHeader, AcceptsOnlyStreamVersionsFourToSeven) {
     Bytes file = c.header;
     if (file.size() == 12) file.resize(512, 0x55);  // a stream body after whole headers
     vlmtest::WriteFile(path, file);
-    EXPECT_EQ(vlm::ProbeMPCFile(path), c.accepted ? 1 : 0);
+    EXPECT_EQ(vlm::ProbeMPCFile(vlmtest::FileOnDisk(path)), c.accepted ? 1 : 0);
     Reported r = ReadThroughObject(path);
     EXPECT_EQ(r.type, c.accepted ? TYPE_MPC : TYPE_NONE);
     if (!c.accepted) {
@@ -84,8 +84,8 @@ TEST(MusepackHeader, AcceptsOnlyStreamVersionsFourToSeven) {
 
 TEST(MusepackHeader, ProbeOfMissingFileIsNo) {
   TempDir dir;
-  EXPECT_EQ(vlm::ProbeMPCFile(dir.File("none.mpc")), 0);
-  EXPECT_EQ(vlm::ProbeMPCFile(dir.path()), 0);
+  EXPECT_EQ(vlm::ProbeMPCFile(vlmtest::FileOnDisk(dir.File("none.mpc"))), 0);
+  EXPECT_EQ(vlm::ProbeMPCFile(vlmtest::FileOnDisk(dir.path())), 0);
 }
 
 // Streams before SV6 count one frame too many; SV4 keeps its count in the

@@ -196,7 +196,7 @@ TEST(OggHeaderWrite, LaterLinksOfAChainStayByteForByte) {
     EXPECT_TRUE(vlmtest::EndsWith(after, link2)) << c.name;
     EXPECT_EQ(FactsOf(after, kSerial).granules, FactsOf(link1, kSerial).granules) << c.name;
     AudioState r;
-    ReadOggVorbisFile(r, FileName{nullptr, path});
+    ReadOggVorbisFile(r, vlmtest::FileOnDisk(path), FileName{nullptr, path});
     EXPECT_EQ(r.Samples, 44100 * 3 + 30000) << c.name;
     EXPECT_EQ(r.infoTitle.view(), std::u16string(c.titleSize, u'n')) << c.name;
   }

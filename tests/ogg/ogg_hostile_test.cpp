@@ -57,15 +57,15 @@ TEST_P(OggHostileFiles, ReadWithTheHeadsFigures) {
   MakeFile(path, c.pattern, c.length);
   AudioState expected, s;
   expected.Type = s.Type = TYPE_OGG;
-  ReadOggVorbisFile(expected, FileName{nullptr, head});
-  ReadOggVorbisFile(s, FileName{nullptr, path});
+  ReadOggVorbisFile(expected, vlmtest::FileOnDisk(head), FileName{nullptr, head});
+  ReadOggVorbisFile(s, vlmtest::FileOnDisk(path), FileName{nullptr, path});
   EXPECT_EQ(s.Type, expected.Type);
   EXPECT_EQ(s.Samples, expected.Samples);
   EXPECT_EQ(s.Duration, expected.Duration);
   EXPECT_EQ(s.Frequency, 8000);
   EXPECT_EQ(s.infoTitle.view(), expected.infoTitle.view());
   EXPECT_EQ(s.Size, c.size);
-  EXPECT_EQ(ProbeOggVorbisFile(path), 1);
+  EXPECT_EQ(ProbeOggVorbisFile(vlmtest::FileOnDisk(path)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OggHostileFiles, IdentificationHeaderAtItsMaxima) {
   AudioState s;
   s.Type = TYPE_OGG;
-  ReadOggVorbisFile(s, FileName{nullptr, vlmtest::FixturePath("ogg/identification-at-maxima.ogg")});
+  ReadOggVorbisFile(s, vlmtest::FileOnDisk(vlmtest::FixturePath("ogg/identification-at-maxima.ogg")), FileName{nullptr, vlmtest::FixturePath("ogg/identification-at-maxima.ogg")});
   ASSERT_EQ(s.Type, TYPE_OGG);
   EXPECT_EQ(s.Frequency, INT32_MAX);
   EXPECT_EQ(s.Duration, 0);
@@ -103,7 +103,7 @@ TEST(OggHostileFiles, WritesKeepTheTail) {
   Bytes after = vlmtest::ReadFile(path);
   EXPECT_TRUE(vlmtest::EndsWith(after, Bytes(before.begin() + (long)Head().size(), before.end())));
   AudioState r;
-  ReadOggVorbisFile(r, FileName{nullptr, path});
+  ReadOggVorbisFile(r, vlmtest::FileOnDisk(path), FileName{nullptr, path});
   EXPECT_EQ(r.infoTitle.view(), u"new");
 }
 

@@ -18,7 +18,7 @@ struct ReadResult {
   AudioState state;
   explicit ReadResult(const std::string& path) {
     state.Type = TYPE_OGG;
-    ReadOggVorbisFile(state, FileName{nullptr, path});
+    ReadOggVorbisFile(state, vlmtest::FileOnDisk(path), FileName{nullptr, path});
   }
   std::string utf8(const TagText& t) const { return WideToUtf8(t.view()); }
 };
@@ -191,14 +191,14 @@ TEST_P(OggReaderRejects, ResetsEverything) {
   state.Type = TYPE_OGG;
   state.Size = 1234;
   state.infoTitle.AssignWide(u"stale");
-  ReadOggVorbisFile(state, FileName{nullptr, path});
+  ReadOggVorbisFile(state, vlmtest::FileOnDisk(path), FileName{nullptr, path});
   EXPECT_EQ(state.Type, TYPE_NONE);
   EXPECT_EQ(state.Size, 0);
   EXPECT_EQ(state.Frequency, 0);
   EXPECT_STREQ(state.FormatString, "");
   EXPECT_EQ(state.infoGenre, 12);
   EXPECT_TRUE(state.infoTitle.view().empty());
-  EXPECT_EQ(ProbeOggVorbisFile(path), 0);
+  EXPECT_EQ(ProbeOggVorbisFile(vlmtest::FileOnDisk(path)), 0);
 }
 
 Bytes Truncated(size_t keep) {
@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Files, OggReaderRejects,
 TEST(OggProbe, AnswersForVorbisAndMissingFiles) {
   TempDir dir;
   std::string path = WriteStream(dir, vlmtest::MakeVorbisStream(StreamOptions{}));
-  EXPECT_EQ(ProbeOggVorbisFile(path), 1);
-  EXPECT_EQ(ProbeOggVorbisFile(dir.File("missing.ogg")), 0);
+  EXPECT_EQ(ProbeOggVorbisFile(vlmtest::FileOnDisk(path)), 1);
+  EXPECT_EQ(ProbeOggVorbisFile(vlmtest::FileOnDisk(dir.File("missing.ogg"))), 0);
 }
 
 TEST(OggReader, ThroughTheObject) {

@@ -130,7 +130,7 @@ class FailingSink final : public ByteSink {
 };
 
 // A source that gives a number of bytes and then reports a read error.
-class FailingSource final : public ByteSource {
+class FailingSource final : public StreamSource {
  public:
   FailingSource(const Bytes& bytes, size_t good) : bytes_(bytes), good_(good) {}
   long Read(void* data, size_t size) override {

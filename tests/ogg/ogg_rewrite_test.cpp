@@ -72,7 +72,7 @@ TEST(OggRewrite, RoundTripKeepsTagsPacketsSerialAndOtherComments) {
 
   AudioState r;
   r.Type = TYPE_OGG;
-  ReadOggVorbisFile(r, name);
+  ReadOggVorbisFile(r, vlmtest::FileOnDisk(name.path), name);
   EXPECT_EQ(r.Type, TYPE_OGG);
   EXPECT_EQ(r.infoAlbum.view(), u"Album ä");
   EXPECT_EQ(r.infoTitle.view(), u"Grüße aus Köln");
@@ -256,7 +256,7 @@ TEST(OggRewrite, ChainedFileKeepsItsSecondLink) {
   EXPECT_TRUE(EndsWith(after, link2));
   ExpectSamePackets(before, after, kSerial);
   AudioState r;
-  ReadOggVorbisFile(r, FileName{nullptr, path});
+  ReadOggVorbisFile(r, vlmtest::FileOnDisk(path), FileName{nullptr, path});
   EXPECT_EQ(r.Samples, 2 * (44100 + 123));
   EXPECT_EQ(r.infoArtist.view(), u"new");
 }

@@ -70,7 +70,7 @@ Figures BySurvey(const std::string& path) {
   if (fd < 0) return f;
   struct stat st;
   std::optional<VorbisSurvey> s;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) s = SurveyVorbisFile(DescriptorAccess(fd, (uint64_t)st.st_size));
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) s = SurveyVorbisFile(vlm::FileBytes(fd));
   if (s) {
     f.ok = true;
     f.rate = s->rate;

@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
 
 Read ReadBytes(const Bytes& file) {
   vlm::AudioState s;
-  bool opus = vlm::ReadOpusMetadata(s, vlm::MemoryAccess({file.data(), file.size()}));
+  bool opus = vlm::ReadOpusMetadata(s, vlm::MemoryBytes(file.data(), file.size()));
   return {opus, s.Samples, s.Channels, s.infoTitle.ToUtf8(), s.infoArtist.ToUtf8()};
 }
 

@@ -83,7 +83,7 @@ TEST(KilledWaveWrite, LeavesTheOldOrTheNewTags) {
     vlm::FileName name;
     name.path = path;
     s.Type = TYPE_WAV;
-    vlm::ReadWaveFile(s, name);
+    vlm::ReadWaveFile(s, vlmtest::FileOnDisk(name.path), name);
     ASSERT_EQ(s.Type, TYPE_WAV) << "kill " << kill;
     ASSERT_EQ(s.cues.count(), 10000) << "kill " << kill;
     ASSERT_EQ(s.infoComments.view().size(), 400000u) << "kill " << kill;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_on_disk.h"
 #include "vlm/bstr.h"
 #include "vlm/unknown.h"
 #include "vlmsonometa2/sonometa2.h"

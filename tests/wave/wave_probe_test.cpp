@@ -22,9 +22,9 @@ TEST(ProbeWAVFile, AnswersByContent) {
   for (const Case& c : cases) {
     std::string path = dir.File("p.wav");
     WriteFile(path, c.bytes);
-    EXPECT_EQ(vlm::ProbeWAVFile(path), c.answer) << c.what;
+    EXPECT_EQ(vlm::ProbeWAVFile(vlmtest::FileOnDisk(path)), c.answer) << c.what;
   }
-  EXPECT_EQ(vlm::ProbeWAVFile(dir.File("missing.wav")), -2);
+  EXPECT_EQ(vlm::ProbeWAVFile(vlmtest::FileOnDisk(dir.File("missing.wav"))), -2);
 }
 
 TEST(WaveThroughTheObject, GetAudioInformationAndTheQueries) {

@@ -193,7 +193,7 @@ TEST_F(WaveReaderTest, UnreadableFilesLeaveEverythingReset) {
 TEST_F(WaveReaderTest, AMissingFileKeepsTheSizeTheDispatcherStored) {
   state.Size = 77;
   state.Type = TYPE_WAV;
-  vlm::ReadWaveFile(state, NameOf(dir.File("missing.wav")));
+  vlm::ReadWaveFile(state, vlmtest::FileOnDisk(dir.File("missing.wav")), NameOf(dir.File("missing.wav")));
   EXPECT_EQ(state.Type, TYPE_NONE);
   EXPECT_EQ(state.Size, 77);
 }

@@ -28,7 +28,7 @@ inline void ReadWave(const std::string& path, vlm::AudioState& state) {
   state.ResetInformation();
   state.Type = TYPE_WAV;
   state.Size = (LONG)vlm::FileLength(path);
-  vlm::ReadWaveFile(state, NameOf(path));
+  vlm::ReadWaveFile(state, vlmtest::FileOnDisk(path), NameOf(path));
 }
 
 inline std::string U8(const vlm::TagText& t) { return t.isNull() ? "<null>" : t.ToUtf8(); }

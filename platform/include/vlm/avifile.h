@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "vlm/byte_source.h"
 #include "vlm/guid.h"
 #include "vlm/hresult.h"
 #include "vlm/types.h"
@@ -67,6 +68,8 @@ void AVIFileExit();
 
 // Opens a RIFF "AVI " file; the file comes back with one reference.
 HRESULT AVIFileOpenA(PAVIFILE* file, const char* path, UINT mode, const CLSID* handler);
+// The same, read only, on the bytes of a read, which must outlive the file.
+HRESULT AviFileOpenBytes(PAVIFILE* file, const ByteSource& source);
 // The index-th stream (from 0) whose header type is fccType (0: any type),
 // with one reference; AVIERR_NODATA when there is none.
 HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, DWORD fccType, LONG index);

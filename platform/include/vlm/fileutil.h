@@ -18,5 +18,9 @@ bool IsRegularFile(const std::string& path);
 bool WriteAllAt(int fd, const void* data, size_t size, int64_t offset);
 // Reads up to size bytes at an offset, retrying short reads; returns the count.
 size_t ReadAt(int fd, void* data, size_t size, int64_t offset);
+// The first offset from `offset` on that may hold bytes other than zero in a
+// file of that length (behind a hole of a sparse file): the length when only
+// a hole follows, `offset` itself when it cannot be told.
+uint64_t NextDataAt(int fd, uint64_t offset, uint64_t length);
 
 }  // namespace vlm

@@ -1,7 +1,5 @@
-// A file opened for one operation of a reader or writer and closed at the end of
-// its scope, with the length it has while open. Opened for reading inside a
-// read that holds the file (HeldReadFile), it is the held descriptor,
-// borrowed: read it with positioned reads only.
+// A file opened for one operation and closed at the end of its scope, with
+// the length it has while open.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,18 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "vlm/held_read_file.h"
-
 namespace vlm {
 
 class OpenedFile {
  public:
-  OpenedFile(const std::string& path, int flags)
-      : fd_((flags & O_ACCMODE) == O_RDONLY ? HeldDescriptorFor(path) : -1), owned_(fd_ < 0) {
-    if (owned_) fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
-  }
+  OpenedFile(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC)) {}
+  // Takes over a descriptor opened elsewhere (-1: none).
+  static OpenedFile Adopt(int fd) { return OpenedFile(fd); }
   ~OpenedFile() {
-    if (fd_ >= 0 && owned_) ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
   }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
@@ -36,8 +31,9 @@ class OpenedFile {
   }
 
  private:
+  explicit OpenedFile(int fd) : fd_(fd) {}
+
   int fd_;
-  bool owned_;
 };
 
 }  // namespace vlm

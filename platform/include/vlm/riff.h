@@ -71,9 +71,13 @@ class RiffFile {
   RiffFile(const RiffFile&) = delete;
   RiffFile& operator=(const RiffFile&) = delete;
 
+  // Opens the file by name, for a write.
   bool Open(const std::string& path, Access access);
   // Reads a descriptor that stays its owner's (a write target's).
   bool OpenDescriptor(int fd);
+  // Reads the bytes of a read, which must outlive this; false when they are
+  // not those of a regular file.
+  bool Open(const ByteSource& source);
   // Reads and writes a buffer that the caller keeps alive.
   void OpenMemory(std::vector<uint8_t>* bytes);
   // False when the written bytes could not be made durable.

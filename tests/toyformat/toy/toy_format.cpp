@@ -1,8 +1,5 @@
 #include "toy/toy_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "vlm/endian.h"
 #include "vlm/fileutil.h"
 #include "vlm/inplace_patch.h"
+#include "vlm/opened_file.h"
 
 namespace vlm {
 namespace {
@@ -20,27 +18,24 @@ constexpr size_t kHeaderSize = 8;
 constexpr uint64_t kLargestTitle = 1u << 16;
 
 // The header and the title of a toy file, or nothing when it is not one.
-bool ReadToy(const std::string& path, uint8_t (&header)[kHeaderSize], std::string* title) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool toy = ReadAt(fd, header, kHeaderSize, 0) == kHeaderSize && std::memcmp(header, "TOY1", 4) == 0;
+bool ReadToy(const ByteSource& file, uint8_t (&header)[kHeaderSize], std::string* title) {
+  bool toy = file.ReadExactlyAt(0, header, kHeaderSize) && std::memcmp(header, "TOY1", 4) == 0;
   if (toy && title) {
     title->resize(kLargestTitle);
-    title->resize(ReadAt(fd, title->data(), title->size(), kHeaderSize));
+    title->resize(file.ReadAt(kHeaderSize, title->data(), title->size()));
   }
-  ::close(fd);
   return toy;
 }
 
-int ProbeToyFile(const std::string& path) {
+int ProbeToyFile(const ByteSource& file) {
   uint8_t header[kHeaderSize];
-  return ReadToy(path, header, nullptr) ? 1 : 0;
+  return ReadToy(file, header, nullptr) ? 1 : 0;
 }
 
-void ReadToyFile(AudioState& state, const FileName& name) {
+void ReadToyFile(AudioState& state, const ByteSource& file, const FileName&) {
   uint8_t header[kHeaderSize];
   std::string title;
-  if (!ReadToy(name.path, header, &title)) return;
+  if (!ReadToy(file, header, &title)) return;
   state.Frequency = (LONG)LoadLE32(header + 4);
   state.infoTitle.AssignWide(Utf8ToWide(title).value_or(u""));
 }
