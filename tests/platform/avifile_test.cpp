@@ -1,5 +1,5 @@
 // AVI stream access on files made with ffmpeg: the streams it finds, their
-// headers and format blocks.
+// headers and format blocks, opened by name or on the bytes of an open file.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -10,12 +10,18 @@ namespace {
 
 using namespace vlm;
 
+// How a file is opened: by its name, or on the bytes of a file opened before
+// (as the component's reader opens it).
+enum class Opening { ByName, OnBytes };
+const Opening kOpenings[] = {Opening::ByName, Opening::OnBytes};
+
 // Opens a file and its first stream of a type, and releases both.
 class OpenStream {
  public:
-  OpenStream(const std::string& path, DWORD type, LONG index = 0) {
+  OpenStream(const std::string& path, DWORD type, LONG index = 0, Opening how = Opening::ByName) : bytes(path) {
     AVIFileInit();
-    openResult = AVIFileOpenA(&file, path.c_str(), OF_SHARE_DENY_WRITE, nullptr);
+    openResult = how == Opening::ByName ? AVIFileOpenA(&file, path.c_str(), OF_SHARE_DENY_WRITE, nullptr)
+                                        : AviFileOpenBytes(&file, bytes);
     if (openResult == S_OK) streamResult = AVIFileGetStream(file, &stream, type, index);
   }
   ~OpenStream() {
@@ -27,6 +33,7 @@ class OpenStream {
     }
     AVIFileExit();
   }
+  const vlmtest::FileOnDisk bytes;
   PAVIFILE file = nullptr;
   PAVISTREAM stream = nullptr;
   HRESULT openResult = E_FAIL;
@@ -51,26 +58,29 @@ TEST(AviFile, StreamsOfFixtures) {
       {"avi/video_and_pcm.avi", streamtypeVIDEO, 0, 1, 5, 2, 40, 40},  // a BITMAPINFOHEADER begins with its size
       {"avi/video_and_pcm.avi", 0, 1, 1, 8000, 1600, 1, 16},           // any type: the second stream
   };
-  for (const StreamCase& c : cases) {
-    SCOPED_TRACE(std::string(c.fixture) + " stream " + std::to_string(c.index));
-    OpenStream s(vlmtest::FixturePath(c.fixture), c.type, c.index);
-    ASSERT_EQ(s.openResult, S_OK);
-    ASSERT_EQ(s.streamResult, S_OK);
+  for (Opening how : kOpenings) {
+    for (const StreamCase& c : cases) {
+      SCOPED_TRACE(std::string(c.fixture) + " stream " + std::to_string(c.index) +
+                   (how == Opening::OnBytes ? " on bytes" : " by name"));
+      OpenStream s(vlmtest::FixturePath(c.fixture), c.type, c.index, how);
+      ASSERT_EQ(s.openResult, S_OK);
+      ASSERT_EQ(s.streamResult, S_OK);
 
-    AVISTREAMINFOA info;
-    ASSERT_EQ(AVIStreamInfoA(s.stream, &info, sizeof info), S_OK);
-    EXPECT_EQ(info.dwScale, c.scale);
-    EXPECT_EQ(info.dwRate, c.rate);
-    EXPECT_EQ(info.dwLength, c.length);
+      AVISTREAMINFOA info;
+      ASSERT_EQ(AVIStreamInfoA(s.stream, &info, sizeof info), S_OK);
+      EXPECT_EQ(info.dwScale, c.scale);
+      EXPECT_EQ(info.dwRate, c.rate);
+      EXPECT_EQ(info.dwLength, c.length);
 
-    LONG size = 18;
-    ASSERT_EQ(AVIStreamReadFormat(s.stream, 0, nullptr, &size), S_OK);
-    EXPECT_EQ(size, c.formatSize);
-    uint8_t block[180] = {};
-    LONG want = sizeof block;
-    ASSERT_EQ(AVIStreamReadFormat(s.stream, 0, block, &want), S_OK);
-    EXPECT_EQ(want, c.formatSize);
-    EXPECT_EQ(LoadLE16(block), c.formatTag);
+      LONG size = 18;
+      ASSERT_EQ(AVIStreamReadFormat(s.stream, 0, nullptr, &size), S_OK);
+      EXPECT_EQ(size, c.formatSize);
+      uint8_t block[180] = {};
+      LONG want = sizeof block;
+      ASSERT_EQ(AVIStreamReadFormat(s.stream, 0, block, &want), S_OK);
+      EXPECT_EQ(want, c.formatSize);
+      EXPECT_EQ(LoadLE16(block), c.formatTag);
+    }
   }
 }
 
@@ -95,18 +105,21 @@ TEST(AviFile, FilesThatAreNotAvi) {
       {"wave", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16)},
       {"riff header only", std::string("RIFF\x04\x00\x00\x00" "AVI ", 12)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string path = dir.File("x.avi");
-    vlmtest::WriteFile(path, c.bytes);
-    OpenStream s(path, streamtypeAUDIO);
-    EXPECT_NE(s.openResult, S_OK);
-    EXPECT_EQ(s.file, nullptr);
+  for (Opening how : kOpenings) {
+    SCOPED_TRACE(how == Opening::OnBytes ? "on bytes" : "by name");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string path = dir.File("x.avi");
+      vlmtest::WriteFile(path, c.bytes);
+      OpenStream s(path, streamtypeAUDIO, 0, how);
+      EXPECT_NE(s.openResult, S_OK);
+      EXPECT_EQ(s.file, nullptr);
+    }
+    OpenStream missing(dir.File("none.avi"), streamtypeAUDIO, 0, how);
+    EXPECT_EQ(missing.openResult, AVIERR_FILEOPEN);
+    OpenStream directory(dir.path(), streamtypeAUDIO, 0, how);
+    EXPECT_EQ(directory.openResult, AVIERR_FILEOPEN);
   }
-  OpenStream missing(dir.File("none.avi"), streamtypeAUDIO);
-  EXPECT_EQ(missing.openResult, AVIERR_FILEOPEN);
-  OpenStream directory(dir.path(), streamtypeAUDIO);
-  EXPECT_EQ(directory.openResult, AVIERR_FILEOPEN);
 }
 
 // A stream holds what it needs: the file may go first.

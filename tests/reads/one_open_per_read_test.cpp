@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "support/object_with_wma.h"
 #include "support/opens_of_file.h"
 #include "support/test_support.h"
 
@@ -24,7 +25,7 @@ TEST_P(OneOpenPerRead, TheExaminedFileServesTheWholeRead) {
   const std::string source = std::string(VLM_FIXTURES) + "/" + GetParam().fixture;
   const std::string path = dir.File("song" + std::filesystem::path(source).extension().string());
   vlmtest::WriteFile(path, vlmtest::ReadFile(source));
-  auto o = vlmtest::NewObject();
+  auto o = vlmtest::ObjectWithWma();
   {
     vlmtest::OpensOfFile opens(path);
     ASSERT_EQ(o->GetAudioInformation(vlmtest::B(path).get()), S_OK);
@@ -41,6 +42,33 @@ TEST_P(OneOpenPerRead, TheExaminedFileServesTheWholeRead) {
     EXPECT_EQ(o->SetAudioInformation(vlmtest::B(path).get()), S_OK);
     EXPECT_EQ(opens.count(), 0);
   }
+}
+
+// A query opens the file once however many probes look into it, the WMA
+// module's included.
+TEST_P(OneOpenPerRead, EachQueryOpensTheFileOnce) {
+  vlmtest::TempDir dir;
+  const std::string source = std::string(VLM_FIXTURES) + "/" + GetParam().fixture;
+  const std::string path = dir.File("song" + std::filesystem::path(source).extension().string());
+  vlmtest::WriteFile(path, vlmtest::ReadFile(source));
+  auto o = vlmtest::ObjectWithWma();
+  using Query = HRESULT (ISonometa2::*)(BSTR, VARIANT_BOOL*);
+  const struct {
+    const char* name;
+    Query query;
+  } queries[] = {{"IsAudioFile", &ISonometa2::IsAudioFile}, {"IsWAVFile", &ISonometa2::IsWAVFile},
+                 {"IsMP3File", &ISonometa2::IsMP3File},     {"IsWMAFile", &ISonometa2::IsWMAFile}};
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q.name);
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    vlmtest::OpensOfFile opens(path);
+    ASSERT_EQ((o.get()->*q.query)(vlmtest::B(path).get(), &answer), S_OK);
+    EXPECT_EQ(opens.count(), 1);
+  }
+  VARIANT_BOOL answer = VARIANT_FALSE;
+  vlmtest::OpensOfFile opens(path);
+  ASSERT_EQ(o->IsInfoSupported(vlmtest::B(path).get(), &answer), S_OK);
+  EXPECT_LE(opens.count(), 1);
 }
 
 const ReadCase kCases[] = {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "asf_file.h"
-#include "class_factory.h"
 #include "object/sonometa2_object.h"
+#include "support/object_with_wma.h"
 #include "support/test_support.h"
 #include "vlm/endian.h"
 #include "vlmsonometa2/wma_metadata.h"
@@ -18,20 +18,8 @@ using vlmtest::Bytes;
 using vlmtest::Take;
 using vlmtest::TempDir;
 
-vlm::ComPtr<IWmaMetadata> NewWmaMetadata() {
-  vlm::ComPtr<IWmaMetadata> m;
-  vlm::asf::FactoryFor(CLSID_WmaMetadata)->CreateInstance(nullptr, IID_IWmaMetadata, m.outVoid());
-  return m;
-}
-
-// A component object holding a metadata component made directly, whatever
-// the registry of this test holds.
-vlm::ComPtr<ISonometa2> ObjectWithWma() {
-  vlm::ComPtr<ISonometa2> object = vlmtest::NewObject();
-  vlm::AudioState& state = static_cast<vlm::CSonometa2*>(object.get())->state();
-  if (!state.wma.get()) state.wma.Adopt(NewWmaMetadata().detach());
-  return object;
-}
+using vlmtest::NewWmaMetadata;
+using vlmtest::ObjectWithWma;
 
 std::string CopyFixture(const TempDir& dir, const std::string& name) {
   std::string path = dir.File(name);

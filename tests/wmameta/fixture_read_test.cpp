@@ -67,3 +67,58 @@ TEST(WmaFixtures, PlainFileHasNoTagsOrMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an open leaves in the object, to compare two opens.
+struct Opened {
+  HRESULT hr;
+  LONG code;
+  std::vector<LONG> numbers;
+  std::vector<std::string> tags;
+  std::vector<MarkerSeen> markers;
+  bool operator==(const Opened&) const = default;
+};
+
+Opened Seen(IWmaMetadata* m, HRESULT hr) {
+  Opened o{hr, -1, {}, asftest::Tags(m), asftest::Markers(m)};
+  m->get_ErrorCode(&o.code);
+  Numbers n = Read(m);
+  o.numbers = {n.frequency, n.bitrate, n.duration, n.size, n.samples, n.channels, n.bits};
+  return o;
+}
+
+// The component hands the module the bytes it has opened: they read as the
+// file opened by its name does, whole, cut short, or not ASF at all.
+TEST(WmaFixtures, BytesHandedOverReadAsTheFileOpenedByName) {
+  vlmtest::TempDir dir;
+  const vlmtest::Bytes tagged = vlmtest::ReadFile(FixturePath("wmameta/tagged.wma"));
+  const struct {
+    const char* name;
+    vlmtest::Bytes bytes;
+  } cases[] = {
+      {"tagged.wma", tagged},
+      {"plain.wma", vlmtest::ReadFile(FixturePath("wmameta/plain.wma"))},
+      {"cut.wma", vlmtest::Bytes(tagged.begin(), tagged.begin() + 600)},
+      {"text.wma", vlmtest::Bytes(5000, 'x')},
+      {"empty.wma", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    vlmtest::WriteFile(path, c.bytes);
+    auto byName = asftest::NewWmaMetadata();
+    const Opened named = Seen(byName.get(), byName->OpenFile(B(path).get()));
+
+    auto m = asftest::NewWmaMetadata();
+    vlm::ComPtr<IWmaMetadataBytes> bytes;
+    ASSERT_EQ(m->QueryInterface(IID_IWmaMetadataBytes, bytes.outVoid()), S_OK);
+    const vlm::MemoryBytes memory(c.bytes);
+    EXPECT_EQ(Seen(m.get(), bytes->OpenBytes(&memory)), named);
+    const vlmtest::FileOnDisk file(path);
+    EXPECT_EQ(Seen(m.get(), bytes->OpenBytes(&file)), named);
+    EXPECT_EQ(bytes->OpenBytes(nullptr), E_INVALIDARG);
+  }
+}
+
+}  // namespace
