@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_on_disk.h"
 #include "mpeg/mp3_info.h"
 
 namespace {
@@ -69,7 +70,7 @@ void BM_AnalyseWithWalk(benchmark::State& state) {
   vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CMp3Info info;
-    benchmark::DoNotOptimize(info.Analyse(path, 1, false, fields));
+    benchmark::DoNotOptimize(info.Analyse(vlmtest::FileOnDisk(path), 1, false, fields));
   }
   SetBytes(state, state.range(0) * kMinute);
 }
@@ -80,7 +81,7 @@ void BM_AnalyseFast(benchmark::State& state) {
   vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CMp3Info info;
-    benchmark::DoNotOptimize(info.Analyse(path, 1, true, fields));
+    benchmark::DoNotOptimize(info.Analyse(vlmtest::FileOnDisk(path), 1, true, fields));
   }
   state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
 }
@@ -248,7 +249,7 @@ void BM_ReadId3v2(benchmark::State& state) {
   vlm::AudioState fields;
   for (auto _ : state) {
     vlm::CId3_2Tag tag;
-    if (tag.Read(path, fields) != 1 || fields.infoTitle.view().empty()) state.SkipWithError("not read");
+    if (tag.Read(vlmtest::FileOnDisk(path), fields) != 1 || fields.infoTitle.view().empty()) state.SkipWithError("not read");
   }
   std::filesystem::remove(path);
 }

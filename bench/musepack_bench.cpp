@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_on_disk.h"
 #include "musepack/musepack_format.h"
 #include "state/audio_state.h"
 
@@ -137,7 +138,7 @@ void Read(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     vlm::AudioState s;
     s.Type = TYPE_MPC;
-    vlm::ReadMusepackFile(s, name);
+    vlm::ReadMusepackFile(s, vlmtest::FileOnDisk(name.path), name);
     if (s.Type != TYPE_MPC || s.Samples == 0) state.SkipWithError("not read");
     benchmark::DoNotOptimize(s.Bitrate);
   }

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "support/file_on_disk.h"
 #include "ogg/comment_edit.h"
 #include "ogg/ogg_format.h"
 #include "ogg/vorbis_stream_maker.h"
@@ -170,7 +171,7 @@ void BM_ReadInformation(benchmark::State& state) {
   for (auto _ : state) {
     vlm::AudioState s;
     s.Type = TYPE_OGG;
-    vlm::ReadOggVorbisFile(s, vlm::FileName{nullptr, path});
+    vlm::ReadOggVorbisFile(s, vlmtest::FileOnDisk(path), vlm::FileName{nullptr, path});
     if (s.Samples <= 0) state.SkipWithError("not read");
   }
 }
@@ -237,7 +238,7 @@ void BM_ReadHostile(benchmark::State& state) {
     baseline = PeakKilobytes();
     vlm::AudioState s;
     s.Type = TYPE_OGG;
-    vlm::ReadOggVorbisFile(s, vlm::FileName{nullptr, path});
+    vlm::ReadOggVorbisFile(s, vlmtest::FileOnDisk(path), vlm::FileName{nullptr, path});
     if (s.Samples <= 0) state.SkipWithError("not read");
     peak = PeakKilobytes();
   }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "support/file_on_disk.h"
 #include "wave/hostile_wave_files.h"
 #include "wave/wave_format.h"
 
@@ -31,7 +32,7 @@ void ReadOnce(const std::string& path, bool write) {
   name.path = path;
   vlm::AudioState state;
   state.Type = TYPE_WAV;
-  vlm::ReadWaveFile(state, name);
+  vlm::ReadWaveFile(state, vlmtest::FileOnDisk(name.path), name);
   // A host listing every cue.
   for (int32_t i = 1; i <= state.cues.count(); ++i) state.cues.SetCurrent(i);
   if (write) {
