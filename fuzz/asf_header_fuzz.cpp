@@ -24,14 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layout.inPlace && !rebuilt.empty() && rebuilt.size() != storedSize) __builtin_trap();
   }
 
-  // The object on the same bytes as a file, read and written back.
-  const std::string& path = vlmfuzz::ScratchFile(data, size, ".wma");
+  // The object on the same bytes, read from memory and written back into a file.
   IWmaMetadata* m = nullptr;
   CWmaMetadata::Create(IID_IWmaMetadata, reinterpret_cast<void**>(&m));
   if (!m) return 0;
+  IWmaMetadataBytes* bytes = nullptr;
+  m->QueryInterface(IID_IWmaMetadataBytes, reinterpret_cast<void**>(&bytes));
+  if (!bytes) __builtin_trap();
+  const vlm::MemoryBytes input(data, size);
+  bytes->OpenBytes(&input);
+  bytes->Release();
+  const std::string& path = vlmfuzz::ScratchFile(data, size, ".wma");
   std::u16string wide(path.begin(), path.end());
   BSTR name = SysAllocStringLen(wide.data(), (UINT)wide.size());
-  m->OpenFile(name);
   m->put_Title(name);
   m->AddMarker(name, 2);
   m->SaveFile(name);

@@ -1,14 +1,13 @@
 // AVI stream access and the AVI audio reader on arbitrary bytes.
 #include "avi/avi_format.h"
-#include "fuzz_support.h"
 #include "vlm/avifile.h"
 
 namespace {
 
-void WalkStreams(const std::string& path) {
+void WalkStreams(const vlm::ByteSource& bytes) {
   vlm::AVIFileInit();
   vlm::PAVIFILE file = nullptr;
-  if (vlm::AVIFileOpenA(&file, path.c_str(), vlm::OF_SHARE_DENY_WRITE, nullptr) == S_OK) {
+  if (vlm::AviFileOpenBytes(&file, bytes) == S_OK) {
     for (LONG i = 0; i < 4; ++i) {
       vlm::PAVISTREAM stream = nullptr;
       if (vlm::AVIFileGetStream(file, &stream, 0, i) != S_OK) break;
@@ -30,13 +29,11 @@ void WalkStreams(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = vlmfuzz::ScratchFile(data, size, ".avi");
-  WalkStreams(path);
-  vlm::ProbeAVIFile(path);
-  vlm::FileName name;
-  name.path = path;
+  const vlm::MemoryBytes bytes(data, size);
+  WalkStreams(bytes);
+  vlm::ProbeAVIFile(bytes);
   vlm::AudioState state;
   state.Type = TYPE_AVI;
-  vlm::ReadAviFile(state, name);
+  vlm::ReadAviFile(state, bytes, vlm::FileName{});
   return 0;
 }

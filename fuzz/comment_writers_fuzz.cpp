@@ -11,29 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "common/random_access.h"
 #include "flac/flac_format.h"
 #include "flac/flac_layout.h"
 #include "fuzz_support.h"
 #include "support/write_through_target.h"
 #include "opus/opus_format.h"
 #include "opus/opus_stream.h"
+#include "vlm/byte_source.h"
 #include "vorbis_comment/comment_block.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Contents(const std::string& path) {
-  Bytes bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(f);
-  return bytes;
-}
 
 struct Comments {
   vlm::CommentBlock block;
@@ -44,7 +33,7 @@ struct Comments {
 using CommentsOf = std::optional<Comments> (*)(const Bytes&);
 
 std::optional<Comments> FlacComments(const Bytes& file) {
-  vlm::MemoryAccess in({file.data(), file.size()});
+  vlm::MemoryBytes in(file.data(), file.size());
   vlm::FlacLayout layout;
   if (!vlm::ReadFlacLayout(in, layout)) return std::nullopt;
   const vlm::FlacBlock* block = layout.Find(vlm::FlacBlockType::VorbisComment);
@@ -58,7 +47,7 @@ std::optional<Comments> FlacComments(const Bytes& file) {
 
 std::optional<Comments> OpusComments(const Bytes& file) {
   vlm::OpusStreamStart start;
-  if (!vlm::ReadOpusStart(vlm::MemoryAccess({file.data(), file.size()}), start)) return std::nullopt;
+  if (!vlm::ReadOpusStart(vlm::MemoryBytes(file.data(), file.size()), start)) return std::nullopt;
   std::optional<vlm::ParsedCommentPacket> parsed = vlm::ParseCommentPacket(start.tags, vlm::kOpusTagsPacket);
   if (!parsed) return std::nullopt;
   return Comments{parsed->block};
@@ -84,7 +73,7 @@ size_t TitleCount(const vlm::CommentList& entries) {
 struct Writer {
   const char* extension;
   vlm::WriteOutcome (*write)(vlm::AudioState&, const vlm::FileName&, vlm::WriteTarget&);
-  bool (*read)(vlm::AudioState&, const vlm::RandomAccess&);
+  bool (*read)(vlm::AudioState&, const vlm::ByteSource&);
   CommentsOf comments;
 };
 
@@ -96,21 +85,21 @@ const Writer kWriters[] = {
 void RoundTrip(const Bytes& input, const Writer& w) {
   const std::string& path = vlmfuzz::ScratchFile(input.data(), input.size(), w.extension);
   vlm::AudioState before;
-  w.read(before, vlm::MemoryAccess({input.data(), input.size()}));
+  w.read(before, vlm::MemoryBytes(input.data(), input.size()));
   vlm::AudioState state;
-  w.read(state, vlm::MemoryAccess({input.data(), input.size()}));
+  w.read(state, vlm::MemoryBytes(input.data(), input.size()));
   // The title's length follows the input, so that some writes fit in place
   // and some need a new file.
   const std::u16string title = u"fuzz title" + std::u16string(input.size() % 600, u'x');
   state.infoTitle.AssignWide(title);
   vlm::WriteOutcome outcome = vlmtest::WriteThroughTarget(w.write, state, vlm::FileName{nullptr, path});
-  Bytes after = Contents(path);
+  Bytes after = vlmfuzz::Contents(path);
   if (outcome.status != vlm::WriteStatus::Written) {
     if (after != input) std::abort();  // a refused write changed the file
     return;
   }
   vlm::AudioState back;
-  if (!w.read(back, vlm::MemoryAccess({after.data(), after.size()})) || back.infoTitle.view() != title ||
+  if (!w.read(back, vlm::MemoryBytes(after.data(), after.size())) || back.infoTitle.view() != title ||
       back.Samples != before.Samples || back.Frequency != before.Frequency || back.Channels != before.Channels)
     std::abort();
   // A written file's comments were read whole before, and are read whole after.

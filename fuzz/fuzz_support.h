@@ -1,13 +1,16 @@
-// Fuzz targets run the real readers, which take file names: each input is
-// written to one scratch file per process first.
+// Readers take the bytes straight from the input (vlm::MemoryBytes); a
+// writer, which works on a file, gets the input written to one scratch file
+// per extension and process first.
 #pragma once
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vlmfuzz {
 
@@ -31,6 +34,17 @@ inline const std::string& ScratchFile(const uint8_t* data, size_t size, const ch
     ::close(fd);
   }
   return path;
+}
+
+// What a scratch file holds after a write, for the readers to read back.
+inline std::vector<uint8_t> Contents(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  return bytes;
 }
 
 }  // namespace vlmfuzz

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
   }
 
-  const std::string& path = vlmfuzz::ScratchFile(data, size, ".mp3");
   vlm::CMp3Info info;
   vlm::AudioState fields;
-  info.ReadTags(path, 2, fields);
+  info.ReadTags(vlm::MemoryBytes(data, size), 2, fields);
+  const std::string& path = vlmfuzz::ScratchFile(data, size, ".mp3");
   bool written;
   {
     vlm::WriteTarget target(path);
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was written must read back as a tag, unless there was nothing to write.
     vlm::CId3_2Tag back;
     vlm::AudioState read;
-    if (back.Read(path, read) != 1 && info.hasId3v2) __builtin_trap();
+    const std::vector<uint8_t> after = vlmfuzz::Contents(path);
+    if (back.Read(vlm::MemoryBytes(after), read) != 1 && info.hasId3v2) __builtin_trap();
   }
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 2;
     size -= 2;
   }
-  vlm::MemoryAccess bytes(std::span<const uint8_t>(data, size));
+  vlm::MemoryBytes bytes(std::span<const uint8_t>(data, size));
   std::optional<vlm::Sv8Stream> s = vlm::ReadSv8Stream(bytes, cut < size ? size - cut : 0);
   if (s) {
     // What a reader takes from it must be within the data.

@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   name.path = path;
   vlm::AudioState state;
   state.Type = TYPE_MPC;
-  vlm::ProbeMPCFile(path);
-  vlm::ReadMusepackFile(state, name);
+  const vlm::MemoryBytes bytes(data, size);
+  vlm::ProbeMPCFile(bytes);
+  vlm::ReadMusepackFile(state, bytes, name);
   vlmtest::WriteThroughTarget(vlm::WriteMusepackFile, state, name);
   return 0;
 }

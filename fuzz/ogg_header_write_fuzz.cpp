@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlmtest::WriteThroughTarget(vlm::WriteOggVorbisFile, tags, vlm::FileName{nullptr, path});
   vlm::AudioState read;
   read.Type = TYPE_OGG;
-  vlm::ReadOggVorbisFile(read, vlm::FileName{nullptr, path});
+  const std::vector<uint8_t> written = vlmfuzz::Contents(path);
+  vlm::ReadOggVorbisFile(read, vlm::MemoryBytes(written), vlm::FileName{nullptr, path});
   return 0;
 }

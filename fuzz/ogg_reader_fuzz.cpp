@@ -2,14 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_support.h"
 #include "ogg/ogg_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = vlmfuzz::ScratchFile(data, size, ".ogg");
+  const vlm::MemoryBytes bytes(data, size);
   vlm::AudioState state;
   state.Type = TYPE_OGG;
-  vlm::ReadOggVorbisFile(state, vlm::FileName{nullptr, path});
-  vlm::ProbeOggVorbisFile(path);
+  vlm::ReadOggVorbisFile(state, bytes, vlm::FileName{});
+  vlm::ProbeOggVorbisFile(bytes);
   return 0;
 }
