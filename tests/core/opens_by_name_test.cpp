@@ -1,8 +1,7 @@
-// The formats read the bytes the object opened and never open a file by
-// name: a search of their sources for every way of opening one finds only
-// the writers' opens listed here (each goes once its writer is given the
-// file it writes) and the WMA module's own entry point, which a host calls
-// with a name.
+// The formats read the bytes the object opened, and write through the write
+// target, and never open a file by name: a search of their sources for every
+// way of opening one finds only the WMA module's own entry points, which a
+// host calls with a name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,19 +17,16 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(VLM_FIXTURES).parent_path().parent_path();
 
-// The folders of the format libraries, the WMA module and the tests' toy format.
-const char* const kFormatFolders[] = {"src/apev2", "src/avi",  "src/common", "src/flac",  "src/mpeg",
-                                      "src/musepack", "src/ogg", "src/opus", "src/state", "src/wave",
-                                      "src/wma", "wmameta", "tests/toyformat/toy"};
+// The folders of the format libraries, the tag codecs, the WMA module and
+// the tests' toy format.
+const char* const kFormatFolders[] = {
+    "src/apev2", "src/avi",   "src/common",         "src/flac", "src/id3", "src/mpeg", "src/musepack",       "src/ogg",
+    "src/opus",  "src/state", "src/vorbis_comment", "src/wave", "src/wma", "wmameta",  "tests/toyformat/toy"};
 
 // The opens allowed, at most this many per file.
 const std::map<std::string, int> kAllowed = {
-    {"src/flac/flac_writer.cpp", 1},     {"src/mpeg/id3v2_tag.cpp", 1},   // CId3_2Tag::Write
-    {"src/musepack/musepack_format.cpp", 1},                              // WriteMusepackFile
-    {"src/ogg/vorbis_writer.cpp", 2},    {"src/opus/opus_writer.cpp", 1},
-    {"src/wave/wave_writer.cpp", 2},     {"wmameta/asf_save.cpp", 1},
-    {"tests/toyformat/toy/toy_format.cpp", 1},                            // WriteToyFile
-    {"wmameta/wma_metadata_object.cpp", 1},                               // OpenFile(name), the host's call
+    {"wmameta/wma_metadata_object.cpp", 1},  // OpenFile(name), the host's call
+    {"wmameta/asf_save.cpp", 1},             // SaveFile(name), the host's call
 };
 
 // A system open, a C or C++ stream, the platform's opens by name, and the
@@ -63,7 +59,7 @@ std::string Code(const fs::path& file) {
   return out;
 }
 
-TEST(OpensByName, NoFormatReaderOrProbeOpensAFileByName) {
+TEST(OpensByName, NoFormatOpensAFileByName) {
   int files = 0;
   for (const char* folder : kFormatFolders) {
     ASSERT_TRUE(fs::is_directory(kRoot / folder)) << folder;
@@ -77,7 +73,7 @@ TEST(OpensByName, NoFormatReaderOrProbeOpensAFileByName) {
       for (std::sregex_iterator m(code.begin(), code.end(), kOpenByName), end; m != end; ++m) ++opens;
       auto allowed = kAllowed.find(name);
       EXPECT_LE(opens, allowed == kAllowed.end() ? 0 : allowed->second)
-          << name << " opens a file by name: read the ByteSource handed over instead";
+          << name << " opens a file by name: read the ByteSource handed over, or write through the target";
     }
   }
   EXPECT_GT(files, 100);

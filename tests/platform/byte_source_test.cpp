@@ -29,7 +29,7 @@ struct Read {
 };
 
 // Reads at the start, in the middle, across the end, at it and past it.
-const Read kReads[] = {{0, 0, 0}, {0, 10, 10}, {500, 100, 100}, {990, 100, 10},
+const Read kReads[] = {{0, 0, 0},    {0, 10, 10},   {500, 100, 100},        {990, 100, 10},
                        {1000, 1, 0}, {5000, 10, 0}, {UINT64_MAX - 1, 10, 0}};
 
 void ExpectReads(const vlm::ByteSource& source, const Bytes& content) {
