@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/file_on_disk.h"
+#include "support/write_on_target.h"
 #include "mpeg/mp3_info.h"
 
 namespace {
@@ -98,7 +99,7 @@ void BM_CopyFile(benchmark::State& state) {
 }
 
 // Writes a title into a scratch copy of the stream, again and again.
-void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std::string&, const vlm::AudioState&)) {
+void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, vlm::WriteTarget&, const vlm::AudioState&)) {
   const std::string& original = StreamFile(state.range(0) * kMinute);
   std::string path = original + ".scratch";
   std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
@@ -106,15 +107,16 @@ void WriteTitle(benchmark::State& state, int (*write)(vlm::CMp3Info&, const std:
   values.infoTitle.AssignWide(u"Benchmark");
   for (auto _ : state) {
     vlm::CMp3Info info;
-    benchmark::DoNotOptimize(write(info, path, values));
+    vlm::WriteTarget target(path);
+    benchmark::DoNotOptimize(write(info, target, values));
   }
   std::filesystem::remove(path);
   state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
 }
 
 void BM_WriteId3v2(benchmark::State& state) {
-  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::AudioState& values) {
-    info.WriteId3v2(path, values);
+  WriteTitle(state, [](vlm::CMp3Info& info, vlm::WriteTarget& target, const vlm::AudioState& values) {
+    info.WriteId3v2(target, values);
     return 0;
   });
   SetBytes(state, state.range(0) * kMinute);
@@ -122,8 +124,8 @@ void BM_WriteId3v2(benchmark::State& state) {
 
 // Should not depend on the file's length.
 void BM_WriteId3v1(benchmark::State& state) {
-  WriteTitle(state, [](vlm::CMp3Info& info, const std::string& path, const vlm::AudioState& values) {
-    return info.WriteId3v1(path, values);
+  WriteTitle(state, [](vlm::CMp3Info& info, vlm::WriteTarget& target, const vlm::AudioState& values) {
+    return info.WriteId3v1(target, values);
   });
 }
 
@@ -136,7 +138,7 @@ std::string TaggedCopy(int64_t minutes, const char* name) {
   vlm::AudioState values;
   values.infoTitle.AssignWide(u"Benchmark");
   values.infoArtist.AssignWide(u"Artist");
-  info.WriteId3v2(path, values);  // a tag with the padding of a rewrite
+  vlmtest::WriteOnTarget(path, [&](vlm::WriteTarget& target) { return info.WriteId3v2(target, values); });  // a tag with the padding of a rewrite
   return path;
 }
 
@@ -150,7 +152,7 @@ void BM_Id3v2TitleInPlace(benchmark::State& state) {
   for (auto _ : state) {
     values.infoTitle.AssignWide((flip = !flip) ? u"Title A" : u"Title B");
     vlm::CMp3Info info;
-    if (!info.WriteId3v2(path, values).ok() || !info.id3v2.wroteInPlace) state.SkipWithError("not in place");
+    if (!vlmtest::WriteOnTarget(path, [&](vlm::WriteTarget& target) { return info.WriteId3v2(target, values); }).ok() || !info.id3v2.wroteInPlace) state.SkipWithError("not in place");
   }
   std::filesystem::remove(path);
   state.counters["MB"] = (double)(state.range(0) * kMinute) / 1e6;
@@ -204,7 +206,7 @@ void BM_Id3v2GrowingWrite(benchmark::State& state) {
     std::filesystem::copy_file(small, path, std::filesystem::copy_options::overwrite_existing);
     state.ResumeTiming();
     vlm::CMp3Info info;
-    if (!info.WriteId3v2(path, values).ok() || info.id3v2.wroteInPlace) state.SkipWithError("not a rewrite");
+    if (!vlmtest::WriteOnTarget(path, [&](vlm::WriteTarget& target) { return info.WriteId3v2(target, values); }).ok() || info.id3v2.wroteInPlace) state.SkipWithError("not a rewrite");
   }
   std::filesystem::remove(path);
   std::filesystem::remove(small);

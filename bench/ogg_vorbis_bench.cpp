@@ -17,6 +17,7 @@
 #include <string>
 
 #include "support/file_on_disk.h"
+#include "support/write_on_target.h"
 #include "ogg/comment_edit.h"
 #include "ogg/ogg_format.h"
 #include "ogg/vorbis_stream_maker.h"
@@ -90,7 +91,9 @@ std::string WritableCopy(int minutes, const char* name) {
   std::filesystem::copy_file(MakeLongFile(minutes), path, std::filesystem::copy_options::overwrite_existing);
   vlm::AudioState tags;
   tags.infoTitle.AssignWide(u"padding for the next time");
-  vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path});
+  vlmtest::WriteOnTarget(path, [&](vlm::WriteTarget& target) {
+    return vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path}, target);
+  });
   return path;
 }
 
@@ -119,7 +122,9 @@ void BM_RewriteComments(benchmark::State& state) {
     tags.infoTitle.AssignWide(title);
     ResetPeak();
     baseline = PeakKilobytes();
-    if (!vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path}).ok()) state.SkipWithError("write failed");
+    if (!vlmtest::WriteOnTarget(path, [&](vlm::WriteTarget& target) {
+    return vlm::WriteOggVorbisFile(tags, vlm::FileName{nullptr, path}, target);
+  }).ok()) state.SkipWithError("write failed");
     peak = PeakKilobytes();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/file_on_disk.h"
+#include "support/write_on_target.h"
 #include "wave/hostile_wave_files.h"
 #include "wave/wave_format.h"
 
@@ -37,7 +38,7 @@ void ReadOnce(const std::string& path, bool write) {
   for (int32_t i = 1; i <= state.cues.count(); ++i) state.cues.SetCurrent(i);
   if (write) {
     state.infoArtist.AssignWide(u"Another artist");
-    vlm::WriteWaveFile(state, name);
+    vlmtest::WriteOnTarget(name.path, [&](vlm::WriteTarget& target) { return vlm::WriteWaveFile(state, name, target); });
   }
 }
 

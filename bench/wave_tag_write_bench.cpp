@@ -13,6 +13,7 @@
 #include <string>
 
 #include "vlm/endian.h"
+#include "support/write_on_target.h"
 #include "wave/wave_format.h"
 
 namespace {
@@ -50,7 +51,8 @@ void BM_WriteTags(benchmark::State& run) {
     state.cues.InsertAfterCurrent(v);
   }
   for (auto _ : run) {
-    if (!vlm::WriteWaveFile(state, name).ok()) run.SkipWithError("the write failed");
+    auto write = [&](vlm::WriteTarget& target) { return vlm::WriteWaveFile(state, name, target); };
+    if (!vlmtest::WriteOnTarget(name.path, write).ok()) run.SkipWithError("the write failed");
   }
   run.SetLabel(std::to_string(run.range(0) >> 20) + " MB of audio");
 }
