@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_support.h"
 #include "mp4/mp4_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::AudioState state;
   state.Type = TYPE_MP4;
-  vlm::ReadMp4Metadata(state, vlm::MemoryBytes(data, size));
-  vlm::ProbeMp4File(vlmfuzz::ScratchFile(data, size, ".m4a"));
+  const vlm::MemoryBytes bytes(data, size);
+  vlm::ReadMp4Metadata(state, bytes);
+  vlm::ProbeMp4File(bytes);
   return 0;
 }

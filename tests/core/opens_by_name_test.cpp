@@ -19,9 +19,10 @@ const fs::path kRoot = fs::path(VLM_FIXTURES).parent_path().parent_path();
 
 // The folders of the format libraries, the tag codecs, the WMA module and
 // the tests' toy format.
-const char* const kFormatFolders[] = {
-    "src/apev2", "src/avi",   "src/common",         "src/flac", "src/id3", "src/mpeg", "src/musepack",       "src/ogg",
-    "src/opus",  "src/state", "src/vorbis_comment", "src/wave", "src/wma", "wmameta",  "tests/toyformat/toy"};
+const char* const kFormatFolders[] = {"src/apev2", "src/avi",  "src/common", "src/flac",
+                                      "src/id3",   "src/mp4",  "src/mpeg",   "src/musepack",
+                                      "src/ogg",   "src/opus", "src/state",  "src/vorbis_comment",
+                                      "src/wave",  "src/wma",  "wmameta",    "tests/toyformat/toy"};
 
 // The opens allowed, at most this many per file.
 const std::map<std::string, int> kAllowed = {
