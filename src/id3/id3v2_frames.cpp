@@ -18,11 +18,15 @@ namespace {
 constexpr size_t kMaxInflated = 16u << 20;
 
 // Where the frames begin in the area: behind the extended header, if any.
-// Past the area when that header claims more than there is.
+// Past the area when that header claims more than there is. Some taggers set
+// the flag and write no extended header: when the area begins with a frame
+// ID (an extended header's size begins with a zero byte) the header is taken
+// as absent, as other readers take it.
 size_t FramesStart(const Id3v2ParsedTag& tag) {
   if (tag.major() == 2 || !(tag.header.flags() & Id3v2TagHeader::kFlagExtendedHeader)) return 0;
   const std::vector<uint8_t>& a = tag.area;
   if (a.size() < 4) return a.size();
+  if (IsValidFrameId(a.data(), 4)) return 0;
   // 2.3 counts the size without its own four bytes; 2.4 with them, in 7-bit digits.
   uint64_t size = tag.major() == 3 ? 4 + (uint64_t)LoadBE32(a.data()) : (uint64_t)LoadSynchsafe32(a.data());
   return (size_t)std::min<uint64_t>(std::max<uint64_t>(size, 4), a.size());
@@ -42,10 +46,15 @@ void ReadFrames(Id3v2ParsedTag& tag) {
   const std::vector<uint8_t>& a = tag.area;
   Id3v2FrameLayout layout = FrameLayoutOf(tag.major());
   size_t pos = FramesStart(tag);
-  while (pos + (size_t)layout.headerSize <= a.size()) {
+  tag.framesEnd = pos;
+  while (pos < a.size()) {
     const uint8_t* h = a.data() + pos;
-    // Padding, or bytes that are not a frame: the frames end here.
-    if (h[0] == 0 || !IsValidFrameId(h, layout.idSize)) break;
+    // Padding ends the frames; bytes that are not a frame stop the walk.
+    if (h[0] == 0) break;
+    if (pos + (size_t)layout.headerSize > a.size() || !IsValidFrameId(h, layout.idSize)) {
+      tag.stoppedAtJunk = true;
+      break;
+    }
     Id3v2StoredFrame f;
     f.id.assign(reinterpret_cast<const char*>(h), (size_t)layout.idSize);
     f.offset = pos;
@@ -66,11 +75,18 @@ void ReadFrames(Id3v2ParsedTag& tag) {
         if (!plain) size = synchsafe;
       }
     }
-    // A frame without a body, or one that claims more than the tag holds,
-    // ends the read; the frames before it count.
-    if (size == 0 || size > a.size() - pos - f.headerSize) break;
+    // A frame that claims more than the tag holds stops the walk; the
+    // frames before it count.
+    if (size > a.size() - pos - f.headerSize) {
+      tag.stoppedAtJunk = true;
+      break;
+    }
+    pos += f.headerSize + (size_t)size;
+    tag.framesEnd = pos;
+    // A frame without a body holds nothing: skipped, as other readers do,
+    // and the walk goes on.
+    if (size == 0) continue;
     f.bodySize = (size_t)size;
-    pos += f.headerSize + f.bodySize;
     tag.frames.push_back(std::move(f));
   }
 }

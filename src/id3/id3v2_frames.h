@@ -35,6 +35,12 @@ struct Id3v2ParsedTag {
   int64_t totalSize = 0;       // header, body and footer: the bytes the tag holds
   std::vector<uint8_t> area;   // the tag after its header, as the frames read
   std::vector<Id3v2StoredFrame> frames;
+  // Where the walk over the frames stopped, and whether it stopped at bytes
+  // that are neither a frame nor padding (a frame that runs past the tag's
+  // end, a header cut short, junk). Those bytes, from there to the end of
+  // the area, were not understood: a write carries them as they stand.
+  size_t framesEnd = 0;
+  bool stoppedAtJunk = false;
 
   int major() const { return header.major(); }
   // 2.4's tag-level flag: every frame is unsynchronised.
@@ -47,6 +53,12 @@ struct Id3v2ParsedTag {
   }
   std::span<const uint8_t> StoredBody(const Id3v2StoredFrame& f) const {
     return {area.data() + f.offset + f.headerSize, f.bodySize};
+  }
+  // The bytes behind the last frame that the walk could not take; empty
+  // when the frames end at padding or at the end of the tag.
+  std::span<const uint8_t> Unparsed() const {
+    if (!stoppedAtJunk) return {};
+    return {area.data() + framesEnd, area.size() - framesEnd};
   }
   // The body as the frame means it; nothing for an encrypted frame, or a
   // compressed one that does not inflate within its stated size.

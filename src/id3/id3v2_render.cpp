@@ -51,10 +51,44 @@ class FrameWriter {
     }
     for (int r = 0; r < Id3v2Rows::kRowCount; ++r)
       if (!emitted[r] && plan_[r] != Plan::kNone) WriteField(r);
+    KeepTail();
   }
 
  private:
   int major() const { return out_.major; }
+
+  // The bytes the read could not take: those of the file's own tag end the
+  // new one, where they are found as before; where they cannot be carried
+  // (a tag in front, another version, 2.4's tag-wide unsynchronisation) the
+  // write is refused.
+  void KeepTail() {
+    for (size_t t = 0; t < stack_.tags.size(); ++t) {
+      const Id3v2ParsedTag& tag = stack_.tags[t];
+      std::span<const uint8_t> rest = tag.Unparsed();
+      if (rest.empty()) continue;
+      if (t + 1 != stack_.tags.size())
+        out_.uncarried = "an ID3v2 tag in front of another has bytes that are not frames";
+      else if (tag.major() != major() || tag.framesUnsynchronised())
+        out_.uncarried = "the ID3v2 tag has bytes that are not frames and its version or unsynchronisation changes";
+      else
+        out_.tail.assign(rest.begin(), rest.end());
+    }
+  }
+
+  // A frame of a field the caller left empty as it read that holds more than
+  // the read could show: a body that does not decode, or a number frame whose
+  // text is not a plain zero ("unknown", a date without a year). It stays.
+  bool HoldsWhatTheReadMissed(const Id3v2ParsedTag& tag, size_t i, int r) const {
+    if (!Id3v2FieldLacks(r, merged_.text[r])) return false;  // the caller emptied a field that read as something
+    std::optional<std::vector<uint8_t>> body = tag.Body(tag.frames[i]);
+    if (!body) return true;
+    if (!Id3v2Rows::IsNumber(r)) return false;
+    std::optional<Id3BodyText> value = ParseId3Body(Id3v2RowBodyKind(r), body->data(), body->size(), tag.major() >= 4);
+    if (!value) return true;
+    for (char16_t c : value->text)
+      if (c != u'0' && c != u' ') return true;
+    return false;
+  }
 
   void WriteBase(size_t base, bool* emitted) {
     const Id3v2TagView& view = merged_.views[base];
@@ -64,7 +98,11 @@ class FrameWriter {
         Carry(base, i, false);
         continue;
       }
-      if (plan_[r] == Plan::kNone) continue;  // every frame of an emptied field goes
+      if (plan_[r] == Plan::kNone) {
+        // Every frame of an emptied field goes, but those the read missed.
+        if (HoldsWhatTheReadMissed(*view.tag, i, r)) Carry(base, i, false);
+        continue;
+      }
       bool yearFromTyer = r == Id3v2Rows::kYear && major() == 4 && view.LaterId((size_t)view.chosen[r]) == "TYER";
       if (plan_[r] == Plan::kKeep && merged_.from[r] == (int)base && !yearFromTyer) {
         // Unchanged: every frame of the field stays as it was.
@@ -212,13 +250,19 @@ Id3v2NewFrames RenderId3v2Frames(const Id3v2Stack& old, const Id3v2Wanted& wante
   return out;
 }
 
+size_t Id3v2UnpaddedSize(const Id3v2NewFrames& frames) {
+  return Id3v2TagHeader::kSize + frames.frames.size() + frames.tail.size();
+}
+
 std::optional<std::vector<uint8_t>> FrameId3v2Tag(const Id3v2NewFrames& frames, size_t total) {
-  if (total < Id3v2TagHeader::kSize + frames.frames.size()) return std::nullopt;
+  const size_t unpadded = Id3v2UnpaddedSize(frames);
+  if (total < unpadded || (total != unpadded && !Id3v2TakesPadding(frames))) return std::nullopt;
   if (total - Id3v2TagHeader::kSize > Id3v2TagHeader::kMaxBodySize) return std::nullopt;
   Id3v2TagHeader header = Id3v2TagHeader::ForBody((uint32_t)(total - Id3v2TagHeader::kSize), frames.major);
   std::vector<uint8_t> tag(total, 0);
   std::copy(header.bytes, header.bytes + Id3v2TagHeader::kSize, tag.begin());
   std::copy(frames.frames.begin(), frames.frames.end(), tag.begin() + Id3v2TagHeader::kSize);
+  std::copy(frames.tail.begin(), frames.tail.end(), tag.end() - (long)frames.tail.size());
   return tag;
 }
 
@@ -226,6 +270,8 @@ bool Id3v2TagReadsAs(std::span<const uint8_t> tag, const Id3v2NewFrames& frames)
   Id3v2Stack stack = ParseId3v2Stack(tag);
   if (stack.unreadable || stack.tags.size() != 1 || (uint64_t)stack.end != tag.size()) return false;
   if (stack.tags[0].major() != frames.major) return false;
+  std::span<const uint8_t> rest = stack.tags[0].Unparsed();
+  if (!std::equal(rest.begin(), rest.end(), frames.tail.begin(), frames.tail.end())) return false;
   Id3v2Merged merged(stack);
   for (int r = 0; r < Id3v2Rows::kRowCount; ++r) {
     const std::u16string& expected = frames.expected[r];
@@ -241,8 +287,11 @@ std::optional<std::vector<uint8_t>> RenderId3v2Tag(std::span<const uint8_t> oldT
   Id3v2Stack stack = ParseId3v2Stack(oldTag);
   if (stack.unreadable) return std::nullopt;
   Id3v2NewFrames frames = RenderId3v2Frames(stack, wanted);
-  size_t needed = Id3v2TagHeader::kSize + frames.frames.size();
-  size_t total = needed <= room ? room : needed + (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding);
+  if (!frames.uncarried.empty()) return std::nullopt;
+  size_t needed = Id3v2UnpaddedSize(frames);
+  size_t total = !Id3v2TakesPadding(frames) ? needed
+                 : needed <= room           ? room
+                                            : needed + (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding);
   std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, total);
   if (!tag || !Id3v2TagReadsAs(*tag, frames)) return std::nullopt;
   return tag;

@@ -65,10 +65,13 @@ WriteOutcome CId3_2Tag::Write(WriteTarget& target, const AudioState& fields, con
 
   Id3v2NewFrames frames = RenderId3v2Frames(stack, Id3v2WantedFrom(fields));
   dropped = frames.dropped;
-  size_t needed = Id3v2TagHeader::kSize + frames.frames.size();
+  if (!frames.uncarried.empty()) return WriteOutcome::Refuse(frames.uncarried);
+  size_t needed = Id3v2UnpaddedSize(frames);
+  const bool padded = Id3v2TakesPadding(frames);
 
   // In place: only the old tags' space is written; the audio is not touched.
-  if (!stack.unreadable && !stack.tags.empty() && needed <= (uint64_t)stack.end) {
+  if (!stack.unreadable && !stack.tags.empty() &&
+      (padded ? needed <= (uint64_t)stack.end : needed == (uint64_t)stack.end)) {
     std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, (size_t)stack.end);
     if (!tag || !Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
     if (std::equal(tag->begin(), tag->end(), old.bytes.begin())) return WriteOutcome::Same();
@@ -93,7 +96,7 @@ WriteOutcome CId3_2Tag::Write(WriteTarget& target, const AudioState& fields, con
   } else if (stack.tags.empty() && frames.frames.empty()) {
     return WriteOutcome::Same();  // no tag, and none to write
   }
-  const size_t padding = (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding);
+  const size_t padding = padded ? (size_t)GrowthPadding(frames.frames.size(), kLeastId3v2Padding) : 0;
   std::optional<std::vector<uint8_t>> tag = FrameId3v2Tag(frames, needed + padding);
   if (!tag) return WriteOutcome::Refuse("the tag is larger than an ID3v2 tag can be");
   if (!Id3v2TagReadsAs(*tag, frames)) return WriteOutcome::Refuse("the new ID3v2 tag does not read back");
