@@ -6,6 +6,7 @@
 #include "asf_text.h"
 #include "vlm/bstr.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm::asf {
 namespace {
@@ -19,25 +20,25 @@ struct FieldRule {
   std::u16string_view primary;                   // attribute written when there is no such field
   std::array<std::u16string_view, 2> copies;     // other names other writers store the same value under
   std::array<std::u16string_view, 2> fallbacks;  // read only when nothing else holds the tag
-  bool numeric;
+  enum class Number { kNone, kYear, kLeading } number;  // how a numeric value reads
 };
 
 // Content Description fields come first; ffmpeg also copies them into the
 // Extended Content Description (lowercase "title", "Author", ...), and keeps
 // "date", "album" and the like under their generic names.
 const FieldRule kRules[kFieldCount] = {
-    /* Album */ {kNoContentField, u"WM/AlbumTitle", {u"album"}, {}, false},
-    /* Artist */ {kCdAuthor, {}, {u"Author", u"artist"}, {}, false},
-    /* Comments */ {kCdDescription, {}, {u"Description", u"comment"}, {}, false},
-    /* Copyright */ {kCdCopyright, {}, {u"Copyright"}, {}, false},
-    /* Genre */ {kNoContentField, u"WM/Genre", {u"genre"}, {u"WM/GenreID"}, false},
-    /* Title */ {kCdTitle, {}, {u"Title"}, {}, false},
-    /* Year */ {kNoContentField, u"WM/Year", {u"date", u"year"}, {}, true},
-    /* URL */ {kNoContentField, u"WM/AuthorURL", {}, {u"WM/PromotionURL"}, false},
-    /* Track */ {kNoContentField, u"WM/TrackNumber", {u"track"}, {kZeroBasedTrack}, true},
-    /* EncodedBy */ {kNoContentField, u"WM/EncodedBy", {u"encoded_by"}, {u"WM/ToolName"}, false},
-    /* Composer */ {kNoContentField, u"WM/Composer", {u"composer"}, {}, false},
-    /* OriginalArtist */ {kNoContentField, u"WM/OriginalArtist", {}, {}, false},
+    /* Album */ {kNoContentField, u"WM/AlbumTitle", {u"album"}, {}, FieldRule::Number::kNone},
+    /* Artist */ {kCdAuthor, {}, {u"Author", u"artist"}, {}, FieldRule::Number::kNone},
+    /* Comments */ {kCdDescription, {}, {u"Description", u"comment"}, {}, FieldRule::Number::kNone},
+    /* Copyright */ {kCdCopyright, {}, {u"Copyright"}, {}, FieldRule::Number::kNone},
+    /* Genre */ {kNoContentField, u"WM/Genre", {u"genre"}, {u"WM/GenreID"}, FieldRule::Number::kNone},
+    /* Title */ {kCdTitle, {}, {u"Title"}, {}, FieldRule::Number::kNone},
+    /* Year */ {kNoContentField, u"WM/Year", {u"date", u"year"}, {}, FieldRule::Number::kYear},
+    /* URL */ {kNoContentField, u"WM/AuthorURL", {}, {u"WM/PromotionURL"}, FieldRule::Number::kNone},
+    /* Track */ {kNoContentField, u"WM/TrackNumber", {u"track"}, {kZeroBasedTrack}, FieldRule::Number::kLeading},
+    /* EncodedBy */ {kNoContentField, u"WM/EncodedBy", {u"encoded_by"}, {u"WM/ToolName"}, FieldRule::Number::kNone},
+    /* Composer */ {kNoContentField, u"WM/Composer", {u"composer"}, {}, FieldRule::Number::kNone},
+    /* OriginalArtist */ {kNoContentField, u"WM/OriginalArtist", {}, {}, FieldRule::Number::kNone},
 };
 
 std::u16string Decimal(int64_t n) {
@@ -61,7 +62,12 @@ void ForEachWrittenName(const FieldRule& rule, F f) {
 }
 
 bool SameValue(const FieldRule& rule, std::u16string_view a, std::u16string_view b) {
-  return rule.numeric ? LeadingDecimal(a) == LeadingDecimal(b) : a == b;
+  switch (rule.number) {
+    case FieldRule::Number::kYear: return YearOfText(a) == YearOfText(b);
+    case FieldRule::Number::kLeading: return LeadingDecimal(a) == LeadingDecimal(b);
+    case FieldRule::Number::kNone: break;
+  }
+  return a == b;
 }
 
 ExtendedContentDescriptionObject& EnsureExtendedContentDescription(AsfHeader& header) {

@@ -3,6 +3,7 @@
 #include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm {
 namespace {
@@ -52,7 +53,8 @@ void ReadApeFields(AudioState& s, const apev2::Tag& tag) {
   s.infoComments.AssignWide(TextOf(tag, kComment));
   s.infoCopyright.AssignWide(TextOf(tag, kCopyright));
   s.infoGenreS.AssignWide(TextOf(tag, kGenre));
-  s.infoYear = LeadingDecimal(RawTextOf(tag, kYear));
+  s.infoComposer.AssignWide(TextOf(tag, kComposer));
+  s.infoYear = YearOfText(RawTextOf(tag, kYear));
   // "3/12": the number before the slash.
   const int32_t track = LeadingDecimal(RawTextOf(tag, kTrack));
   s.infoTrack = track > 32767 ? 32767 : track < -32768 ? -32768 : (SHORT)track;
@@ -64,7 +66,7 @@ apev2::Tag EditApeTag(apev2::Tag tag, const AudioState& read, const AudioState& 
   const std::pair<const char*, TagText AudioState::*> texts[] = {
       {kTitle, &AudioState::infoTitle},        {kArtist, &AudioState::infoArtist},
       {kAlbum, &AudioState::infoAlbum},        {kComment, &AudioState::infoComments},
-      {kCopyright, &AudioState::infoCopyright},
+      {kCopyright, &AudioState::infoCopyright}, {kComposer, &AudioState::infoComposer},
   };
   for (const auto& [key, field] : texts)
     if (Differs(host.*field, read.*field)) apev2::SetText(tag, key, WideToUtf8((host.*field).view()));

@@ -19,6 +19,7 @@ inline constexpr const char* kTrack = "Track";
 inline constexpr const char* kGenre = "Genre";
 inline constexpr const char* kComment = "Comment";
 inline constexpr const char* kCopyright = "Copyright";
+inline constexpr const char* kComposer = "Composer";
 }  // namespace ape_keys
 
 // The genre number a genre text gives: the number of a genre of the list it
@@ -26,7 +27,7 @@ inline constexpr const char* kCopyright = "Copyright";
 SHORT GenreNumber(std::string_view text);
 
 // The texts, the year, the track and the genre (as text and as number) of
-// the APE tag, the copyright included.
+// the APE tag, the copyright and the composer included.
 void ReadApeFields(AudioState& fields, const apev2::Tag& tag);
 
 // The tag with the fields the host changed (those where `host` differs from

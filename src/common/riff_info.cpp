@@ -8,6 +8,7 @@
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm::riffinfo {
 namespace {
@@ -158,7 +159,7 @@ HRESULT AssignTags(const InfoTags& tags, bool dispLayout, AudioState& state) {
     HRESULT hr = (state.*f.member).AssignWide(DecodeInfoText(src->bytes));
     if (FAILED(hr)) return hr;
   }
-  if (const StoredText* year = SourceOf(tags, TagField::Year, dispLayout)) state.infoYear = LeadingDecimal(year->bytes);
+  if (const StoredText* year = SourceOf(tags, TagField::Year, dispLayout)) state.infoYear = YearOfText(year->bytes);
   if (const StoredText* track = SourceOf(tags, TagField::Track, dispLayout))
     state.infoTrack = (SHORT)(uint16_t)LeadingDecimal(track->bytes);
   return S_OK;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm {
 namespace {
@@ -44,7 +45,7 @@ int CId3Tag::Parse(const uint8_t* block) {
   copy(title, b + kTitleAt, kTextField);
   copy(artist, b + kArtistAt, kTextField);
   copy(album, b + kAlbumAt, kTextField);
-  year = LeadingDecimal(std::string_view(b + kYearAt, 4));
+  year = YearOfText(std::string_view(b + kYearAt, 4));
   // ID3v1.1: a zero byte before the comment's last byte, which then is the
   // track number (the zero byte may also simply end a short comment).
   if (block[kTrackMarkAt] == 0 && (verbatim || block[kTrackAt] != 0)) {

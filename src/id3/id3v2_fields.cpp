@@ -1,9 +1,11 @@
 #include "id3/id3v2_fields.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "id3/id3v2_convert.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm {
 
@@ -12,6 +14,19 @@ namespace {
 constexpr const char* kRowIds[Id3v2Rows::kRowCount] = {
     "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM", "WXXX", "TENC", "TCOP", "TOPE",
 };
+
+// The frames the year is read from, best first: 2.4's recording time, 2.3's
+// year, then the release and the original release times, which some taggers
+// write alone. Only the first two are the field's own frames; the others stay
+// as they are whatever the year becomes.
+constexpr std::string_view kYearSources[] = {"TDRC", "TYER", "TDRL", "TDOR"};
+constexpr int kOwnYearSources = 2;
+
+int YearRank(std::string_view id) {
+  for (int i = 0; i < (int)std::size(kYearSources); ++i)
+    if (id == kYearSources[i]) return i;
+  return -1;
+}
 
 int RowOfId(std::string_view id) {
   if (id == "TDRC") return Id3v2Rows::kYear;  // 2.4's recording time
@@ -37,11 +52,13 @@ std::string Id3v2TagView::LaterId(size_t frame) const {
 Id3v2TagView::Id3v2TagView(const Id3v2ParsedTag& parsed) : tag(&parsed) {
   for (int& c : chosen) c = -1;
   row.assign(parsed.frames.size(), -1);
-  bool yearFromTyer = false;
+  int yearRank = (int)std::size(kYearSources);
   for (size_t i = 0; i < parsed.frames.size(); ++i) {
     std::string id = LaterId(i);
     int r = RowOfId(id);
-    if (r < 0) continue;
+    const int rank = YearRank(id);
+    if (r < 0 && rank < 0) continue;
+    if (r < 0) r = Id3v2Rows::kYear;
     Id3BodyKind kind = Id3v2RowBodyKind(r);
     std::optional<std::vector<uint8_t>> body = parsed.Body(parsed.frames[i]);
     std::optional<Id3BodyText> value;
@@ -58,15 +75,15 @@ Id3v2TagView::Id3v2TagView(const Id3v2ParsedTag& parsed) : tag(&parsed) {
       }
       continue;
     }
-    row[i] = r;
+    if (rank < 0 || rank < kOwnYearSources) row[i] = r;
     if (!value) continue;
-    // Later frames win, as they always have; TDRC gives the year only where
-    // no TYER does, by its first four characters ("2019-05-03").
+    // The first frame of a field counts, as other readers take it; the year
+    // comes from the best of its sources that says something.
     if (r == Id3v2Rows::kYear) {
-      bool tyer = id == "TYER";
-      if (!tyer && yearFromTyer) continue;
-      yearFromTyer = yearFromTyer || tyer;
-      if (!tyer && value->text.size() > 4) value->text.resize(4);
+      if (rank >= yearRank || Id3v2FieldLacks(r, value->text)) continue;
+      yearRank = rank;
+    } else if (chosen[r] >= 0) {
+      continue;
     }
     chosen[r] = (int)i;
     text[r] = std::move(value->text);
@@ -88,13 +105,17 @@ Id3v2Stack ParseId3v2Stack(std::span<const uint8_t> bytes) {
   return stack;
 }
 
+int32_t Id3v2FieldNumber(int row, std::u16string_view text) {
+  return row == Id3v2Rows::kYear ? YearOfText(text) : LeadingDecimal(text);
+}
+
 bool Id3v2FieldLacks(int row, std::u16string_view text) {
   if (text.empty()) return true;
-  return Id3v2Rows::IsNumber(row) && LeadingDecimal(text) == 0;
+  return Id3v2Rows::IsNumber(row) && Id3v2FieldNumber(row, text) == 0;
 }
 
 bool Id3v2FieldsEqual(int row, std::u16string_view a, std::u16string_view b) {
-  if (Id3v2Rows::IsNumber(row)) return LeadingDecimal(a) == LeadingDecimal(b);
+  if (Id3v2Rows::IsNumber(row)) return Id3v2FieldNumber(row, a) == Id3v2FieldNumber(row, b);
   return a == b;
 }
 

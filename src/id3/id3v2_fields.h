@@ -55,6 +55,9 @@ struct Id3v2Merged {
   explicit Id3v2Merged(const Id3v2Stack& stack);
 };
 
+// The number a year or track text gives: the year as a date names it, the
+// track by its leading number ("3/12").
+int32_t Id3v2FieldNumber(int row, std::u16string_view text);
 // True when a field's text says nothing: empty, or a number that is 0.
 bool Id3v2FieldLacks(int row, std::u16string_view text);
 // True when two texts of a field mean the same: numbers by their value.

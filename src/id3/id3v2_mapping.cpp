@@ -6,6 +6,7 @@
 #include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm {
 namespace {
@@ -40,7 +41,7 @@ void ReadId3v2Fields(AudioState& fields, const Id3v2Merged& merged) {
     if (TagText AudioState::*text = TextField(r)) (fields.*text).AssignWide(merged.text[r]);
   int genre = Id3v2GenreNumber(WideToAnsi(merged.text[Id3v2Rows::kGenre]));
   fields.infoGenre = (SHORT)(genre >= 0 && genre < kGenreCount ? genre : kGenreOther);
-  fields.infoYear = LeadingDecimal(merged.text[Id3v2Rows::kYear]);
+  fields.infoYear = YearOfText(merged.text[Id3v2Rows::kYear]);
   fields.infoTrack = (SHORT)LeadingDecimal(merged.text[Id3v2Rows::kTrack]);
 }
 

@@ -41,6 +41,13 @@ class FrameWriter {
     if (!stack_.tags.empty()) {
       size_t base = stack_.tags.size() - 1;
       WriteBase(base, emitted);
+      // A year kept from a frame that is not the field's own (a release
+      // time) stays in that frame, which is carried with the others.
+      const Id3v2TagView& own = merged_.views[base];
+      const int year = own.chosen[Id3v2Rows::kYear];
+      if (plan_[Id3v2Rows::kYear] == Plan::kKeep && merged_.from[Id3v2Rows::kYear] == (int)base && year >= 0 &&
+          own.row[(size_t)year] < 0)
+        emitted[Id3v2Rows::kYear] = true;
       // Frames of the tags in front that the component does not manage come
       // along, unless the file's own tag holds the same frame.
       for (size_t t = 0; t < base; ++t) {
@@ -103,7 +110,8 @@ class FrameWriter {
         if (HoldsWhatTheReadMissed(*view.tag, i, r)) Carry(base, i, false);
         continue;
       }
-      bool yearFromTyer = r == Id3v2Rows::kYear && major() == 4 && view.LaterId((size_t)view.chosen[r]) == "TYER";
+      bool yearFromTyer = r == Id3v2Rows::kYear && major() == 4 && view.chosen[r] >= 0 &&
+                          view.LaterId((size_t)view.chosen[r]) == "TYER";
       if (plan_[r] == Plan::kKeep && merged_.from[r] == (int)base && !yearFromTyer) {
         // Unchanged: every frame of the field stays as it was.
         if (!(major() == 4 && NotIn24(view.LaterId(i)))) Carry(base, i, false);
@@ -214,8 +222,9 @@ class FrameWriter {
       const Id3v2TagView& view = merged_.views[(size_t)merged_.from[r]];
       const Id3v2ParsedTag& tag = *view.tag;
       size_t c = (size_t)view.chosen[r];
-      // 2.4's UTF-8 and several values have no place in 2.3.
-      if (!(tag.major() == 4 && major() == 3)) {
+      // 2.4's UTF-8 and several values have no place in 2.3; a year from a
+      // release time is written afresh in the field's own frame.
+      if (!(tag.major() == 4 && major() == 3) && view.row[c] == r) {
         std::optional<std::vector<uint8_t>> body = tag.Body(tag.frames[c]);
         // Only where it reads the same here: 2.4 reads the values that
         // earlier versions leave behind a zero.

@@ -6,6 +6,7 @@
 #include "state/genres.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 
 namespace vlm {
 namespace {
@@ -31,7 +32,8 @@ constexpr ManagedTag kManagedTags[] = {
     {"OriginalArtist", nullptr, TagKind::Text, &AudioState::infoOriginalArtist},
     {"URL", nullptr, TagKind::Text, &AudioState::infoURL},
     {"EncodedBy", nullptr, TagKind::Text, &AudioState::infoEncodedBy},
-    {"Date", nullptr, TagKind::Year, nullptr},
+    // Some writers give the year alone, as YEAR.
+    {"Date", "YEAR", TagKind::Year, nullptr},
     {"TrackNumber", nullptr, TagKind::Track, nullptr},
 };
 
@@ -86,7 +88,7 @@ SHORT TrackOf(std::string_view text) { return (SHORT)(uint16_t)(uint32_t)Leading
 bool ReadsAs(const ManagedTag& tag, std::string_view file, std::optional<std::string_view> wanted) {
   switch (tag.kind) {
     case TagKind::Text: return DecodeText(file) == (wanted ? DecodeText(*wanted) : std::u16string());
-    case TagKind::Year: return wanted ? LeadingDecimal(file) == LeadingDecimal(*wanted) : LeadingDecimal(file) <= 0;
+    case TagKind::Year: return wanted ? YearOfText(file) == YearOfText(*wanted) : YearOfText(file) <= 0;
     case TagKind::Track: return wanted ? TrackOf(file) == TrackOf(*wanted) : TrackOf(file) <= 0;
   }
   return false;
@@ -150,7 +152,7 @@ void ReadTagComments(AudioState& state, const CommentList& comments) {
     std::string_view text = ValueOf(comments[(size_t)found]);
     switch (tag.kind) {
       case TagKind::Text: (state.*tag.text).AssignWide(DecodeText(text)); break;
-      case TagKind::Year: state.infoYear = LeadingDecimal(text.substr(0, text.find('\0'))); break;
+      case TagKind::Year: state.infoYear = YearOfText(text.substr(0, text.find('\0'))); break;
       case TagKind::Track: state.infoTrack = TrackOf(text.substr(0, text.find('\0'))); break;
     }
   }

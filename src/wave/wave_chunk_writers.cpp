@@ -6,6 +6,7 @@
 #include "vlm/codepage.h"
 #include "vlm/endian.h"
 #include "vlm/leading_decimal.h"
+#include "vlm/year_text.h"
 #include "wave/wave_chunk_ids.h"
 
 namespace vlm {
@@ -56,7 +57,7 @@ class InfoWriter {
     EntryText t;
     const StoredText* source = SourceOf(tags_, field, dispLayout_);
     if (source && source->present) {
-      LONG now = LeadingDecimal(source->bytes);
+      LONG now = field == TagField::Year ? YearOfText(source->bytes) : LeadingDecimal(source->bytes);
       if (field == TagField::Track) now = (SHORT)(uint16_t)now;
       // "2003-05-01" and "7/12" stay as they are while the number does.
       if (now == value) {

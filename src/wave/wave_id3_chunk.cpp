@@ -20,7 +20,7 @@ constexpr TextRow kTextRows[] = {
     {Id3v2Rows::kCopyright, &AudioState::infoCopyright}, {Id3v2Rows::kOriginalArtist, &AudioState::infoOriginalArtist},
 };
 
-LONG YearOf(const Id3ChunkTag& tag) { return LeadingDecimal(tag.text[Id3v2Rows::kYear]); }
+LONG YearOf(const Id3ChunkTag& tag) { return Id3v2FieldNumber(Id3v2Rows::kYear, tag.text[Id3v2Rows::kYear]); }
 // As INFO's track reads: the low 16 bits of the number ("7/12" is 7).
 SHORT TrackOf(const Id3ChunkTag& tag) {
   return (SHORT)(uint16_t)LeadingDecimal(tag.text[Id3v2Rows::kTrack]);

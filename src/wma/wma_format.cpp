@@ -9,6 +9,7 @@
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
 #include "vlm/unknown.h"
+#include "vlm/year_text.h"
 #include "vlmsonometa2/wma_metadata.h"
 
 namespace vlm {
@@ -37,12 +38,12 @@ const TagBridge kTags[] = {
     {&IWmaMetadata::get_OriginalArtist, &IWmaMetadata::put_OriginalArtist, &AudioState::infoOriginalArtist},
 };
 
-// The leading number of a returned string; false when none came back.
-bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value) {
+// The number a returned string reads as; false when none came back.
+bool GetNumberText(IWmaMetadata* wma, StringGetter get, LONG* value, int32_t (*number)(std::u16string_view)) {
   Bstr s;
   (wma->*get)(s.out());
   if (!s.get()) return false;
-  *value = LeadingDecimal(s.view());
+  *value = number(s.view());
   return true;
 }
 
@@ -114,9 +115,9 @@ void ReadWmaFile(AudioState& state, const ByteSource& file, const FileName& name
     (wma->*t.get)(s.out());
     if (s.get()) (state.*t.field).AssignWide(UpToZero(s.view()));
   }
-  GetNumberText(wma, &IWmaMetadata::get_Year, &state.infoYear);
+  GetNumberText(wma, &IWmaMetadata::get_Year, &state.infoYear, YearOfText);
   LONG track = 0;
-  if (GetNumberText(wma, &IWmaMetadata::get_Track, &track)) state.infoTrack = (SHORT)(uint16_t)track;
+  if (GetNumberText(wma, &IWmaMetadata::get_Track, &track, LeadingDecimal)) state.infoTrack = (SHORT)(uint16_t)track;
 
   Bstr format;
   wma->get_FormatString(format.out());

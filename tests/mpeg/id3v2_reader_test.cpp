@@ -126,14 +126,15 @@ TEST(Id3v2Reader, CommentAndLinkSkipTheirDescriptors) {
   }
 }
 
-TEST(Id3v2Reader, LaterFramesWinAndShortOrForeignFramesAreSkipped) {
+// The first frame of a field counts, as other readers take it.
+TEST(Id3v2Reader, FirstFramesWinAndShortOrForeignFramesAreSkipped) {
   Bytes frames = Join({Id3v2Frame("TIT2", Body(0, Latin("First"))), Id3v2Frame("TXXX", Body(0, Latin("x\0y"))),
                        Id3v2Frame("TPE1", Bytes{0}), Id3v2Frame("TIT2", Body(0, Latin("Second"))),
                        Id3v2Frame("TALB", Body(0, Latin("Album")))});
   ReadResult r;
   ReadTag(Join({Id3v2Tag(frames, 100), kAudio}), r);
   ASSERT_EQ(r.accepted, 1);
-  EXPECT_EQ(r.fields.infoTitle.view(), u"Second");
+  EXPECT_EQ(r.fields.infoTitle.view(), u"First");
   EXPECT_EQ(r.fields.infoArtist.view(), u"");
   EXPECT_EQ(r.fields.infoAlbum.view(), u"Album");
   EXPECT_EQ(r.tag.tagSize, (int64_t)(10 + frames.size() + 100));

@@ -176,6 +176,53 @@ TEST(Id3v2WriteRules, UnchangedFieldsKeepTheirBytes) {
   EXPECT_EQ(same.after, same.before);
 }
 
+// A title write leaves every date frame as it stood, whatever year it reads
+// as, and adds none; a year change writes the field's own frame and leaves
+// the release times alone.
+TEST(Id3v2WriteRules, DateFramesKeepTheirBytes) {
+  auto dated = [](int major, const char* id, const char* text) { return Id3v2FrameOf(major, id, Text(0, Latin(text))); };
+  struct {
+    const char* name;
+    int major;
+    std::vector<Bytes> dates;
+    LONG yearRead;
+    const char* newYearFrame;  // where a changed year goes
+  } cases[] = {
+      {"a date in words", 3, {dated(3, "TYER", "Oct 3, 1995")}, 1995, "TYER"},
+      {"a date without a year", 3, {dated(3, "TYER", "unknown")}, 0, "TYER"},
+      {"a release time alone", 4, {dated(4, "TDRL", "2005-06")}, 2005, "TDRC"},
+      {"a recording and an original release time", 4, {dated(4, "TDRC", "2019"), dated(4, "TDOR", "1970")}, 2019,
+       "TDRC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes frames = Id3v2FrameOf(c.major, "TIT2", Text(0, Latin("Title")));
+    for (const Bytes& d : c.dates) frames = Join({frames, d});
+    Bytes old = Id3v2Tag(frames, 100, c.major);
+    LONG yearRead = -1;
+    Result r;
+    ReadChangeWrite(Join({old, kAudio}), [&](vlm::AudioState& v) {
+      yearRead = v.infoYear;
+      v.infoTitle.AssignWide(u"New");
+    }, r);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.detail;
+    EXPECT_EQ(yearRead, c.yearRead);
+    EXPECT_EQ(r.frames.size(), 1 + c.dates.size());
+    for (const Bytes& d : c.dates) EXPECT_EQ(r.Frame(std::string(d.begin(), d.begin() + 4)), d);
+
+    Result year;
+    ReadChangeWrite(Join({old, kAudio}), [](vlm::AudioState& v) { v.infoYear = 2024; }, year);
+    ASSERT_TRUE(year.outcome.ok()) << year.outcome.detail;
+    EXPECT_EQ(year.Frame(c.newYearFrame), Id3v2FrameOf(c.major, c.newYearFrame, Text(0, Latin("2024"))));
+    for (const Bytes& d : c.dates) {
+      std::string id(d.begin(), d.begin() + 4);
+      if (id != c.newYearFrame) {
+        EXPECT_EQ(year.Frame(id), d);
+      }
+    }
+  }
+}
+
 TEST(Id3v2WriteRules, ChangedTextsUseEncodingZeroOnlyWhereEveryReaderAgrees) {
   vlm::SetAnsiCodePageForTesting(1252);
   struct {

@@ -140,6 +140,25 @@ TEST(MusepackApeTag, UnchangedFieldsWriteNothing) {
   }
 }
 
+// The Composer item is a field: read as mutagen reads it, and written.
+TEST(MusepackApeTag, ComposerIsReadAndWritten) {
+  TempDir dir;
+  std::string path = dir.File("composer.mpc");
+  WriteStream(path, Header(Sv7()), 4000);
+  int status = 0;
+  RunCommand("/usr/bin/python3 -c \"from mutagen.apev2 import APEv2; t = APEv2(); t['Title'] = 'T'; "
+             "t['Composer'] = 'Comp\xc3\xb6ser'; t['Year'] = 'Oct 3, 1995'; t.save('" + path + "')\"",
+             &status);
+  ASSERT_EQ(status, 0);
+  Reported r = ReadThroughObject(path);
+  EXPECT_EQ(Text(r.composer), ReadWithMutagen(path).items.at("Composer"));
+  EXPECT_EQ(r.year, 1995);
+  ASSERT_EQ(Change(path, [](ISonometa2* o) { o->put_infoComposer(B("Other").get()); }), S_OK);
+  const MutagenView m = ReadWithMutagen(path);
+  EXPECT_EQ(m.items.at("Composer"), Text("Other"));
+  EXPECT_EQ(m.items.at("Year"), Text("Oct 3, 1995"));  // unchanged, it keeps its text
+}
+
 TEST(MusepackApeTag, FieldsAddRemoveAndRenameItems) {
   TempDir dir;
   const std::string path = Copy(dir, "musepack/sv8_ape_mutagen.mpc");

@@ -174,5 +174,31 @@ TEST(ReadTagComments, CommentFallsBackToDescription) {
   }
 }
 
+// The year from DATE, else from YEAR, as the first four digits in a row; a
+// title change keeps either as it stands.
+TEST(ReadTagComments, YearFromDateElseYear) {
+  struct Case {
+    CommentList comments;
+    LONG year;
+  };
+  const Case cases[] = {
+      {{"YEAR=1999"}, 1999},
+      {{"year=1999", "DATE=2001-02-03"}, 2001},
+      {{"DATE=Oct 3, 1995"}, 1995},
+      {{"DATE=unknown", "YEAR=1999"}, 0},
+      {{"X=y"}, 0},
+  };
+  for (const Case& c : cases) {
+    AudioState s;
+    ReadTagComments(s, c.comments);
+    EXPECT_EQ(s.infoYear, c.year) << c.comments[0];
+    s.infoTitle.AssignWide(u"New");
+    CommentList merged = MergeTagComments(c.comments, TagComments(s));
+    CommentList expected = c.comments;
+    expected.push_back("Title=New");
+    EXPECT_EQ(merged, expected) << c.comments[0];
+  }
+}
+
 }  // namespace
 }  // namespace vlm

@@ -113,6 +113,8 @@ TEST_F(WaveReaderTest, InfoEntriesAndTitle) {
   EXPECT_EQ(state.infoGenre, 12);
 }
 
+// The track reads as strtol reads it; the year is the first four digits in a
+// row, else the leading number.
 TEST_F(WaveReaderTest, NumbersAsStrtolReadsThem) {
   struct Case {
     const char* text;
@@ -121,7 +123,8 @@ TEST_F(WaveReaderTest, NumbersAsStrtolReadsThem) {
   };
   const Case cases[] = {
       {"abc", 0, 0},          {"  -12x", -12, -12},        {"+5", 5, 5},
-      {"99999999999", 2147483647, -1}, {"-99999999999", INT32_MIN, 0}, {"70000", 70000, 4464},
+      {"99999999999", 9999, -1}, {"-99999999999", 9999, 0}, {"70000", 7000, 4464},
+      {"Oct 3, 1995", 1995, 0}, {"03.10.1995", 1995, 3},
   };
   for (const Case& c : cases) {
     Read(Wave({Pcm16Stereo(), List("INFO", {Chunk("ICRD", ZText(c.text)), Chunk("ITRK", ZText(c.text))}),
