@@ -2,7 +2,7 @@
 
 namespace vlm {
 namespace {
-const char* const kOggExtensions[] = {".ogg", nullptr};
+const char* const kOggExtensions[] = {".ogg", ".oga", nullptr};
 }  // namespace
 
 const FormatDescriptor kOggVorbisFormat = {

@@ -75,6 +75,7 @@ TEST(Queries, AnswerFromTheContent) {
       {copy("mpeg/ffmpeg_layer2.mp2", "c.mp2"), {false, false, true, false, false, false, true, true, TYPE_MPEG}},
       {layer1, {false, false, false, false, false, false, false, false, TYPE_MPEG}},
       {copy("ogg/oggenc_tagged.ogg", "d.ogg"), {false, false, false, false, false, true, true, true, TYPE_OGG}},
+      {copy("ogg/oggenc_tagged.ogg", "d.oga"), {false, false, false, false, false, true, true, true, TYPE_OGG}},
       {copy("musepack/sv7_tagged.mpc", "e.mpc"), {false, false, false, true, false, false, true, true, TYPE_MPC}},
       {copy("avi/pcm_stereo.avi", "f.avi"), {false, false, false, false, true, false, true, false, TYPE_AVI}},
       {copy("avi/video_only.avi", "g.avi"), {false, false, false, false, false, false, false, false, TYPE_AVI}},
