@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/saturated_figures.h"
 #include "state/audio_state.h"
 #include "vlm/waveformat.h"
 
@@ -20,14 +21,5 @@ namespace vlm {
 // was held to 32 bits.
 uint64_t DescribeAcmFormat(std::span<const uint8_t> source, const WAVEFORMATEX& target, uint64_t storedBytes,
                            AudioState& state);
-
-// A count held to the signed 32-bit fields: beyond their range it reads as
-// the largest value, not wrapped.
-inline LONG SaturatedLong(uint64_t v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)v; }
-// Milliseconds of `frames` at `rate`, rounded to nearest; 0 without a rate.
-inline LONG DurationMs(uint64_t frames, uint32_t rate) {
-  if (rate == 0) return 0;
-  return SaturatedLong((uint64_t)(((unsigned __int128)frames * 1000 + rate / 2) / rate));
-}
 
 }  // namespace vlm

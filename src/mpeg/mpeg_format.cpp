@@ -1,5 +1,8 @@
 #include "mpeg/mpeg_format.h"
 
+#include <algorithm>
+
+#include "common/saturated_figures.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_description.h"
 #include "vlm/muldiv.h"
@@ -13,10 +16,12 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
   state.Channels = info.channelMode == 3 ? 2 : info.channelMode;
   state.BitsPerSample = 16;
   state.FormatTag = 0;
-  // The low 32 bits, as the field has always held them.
-  state.Samples = (LONG)(uint32_t)((uint64_t)info.frameCount * 1152u);
-  if (info.version == 2 || info.version == 3) state.Samples /= 2;
-  state.Duration = MulDiv(1000, state.Samples, state.Frequency);
+  // In 64 bits, held to the field's range once the figures are made.
+  uint64_t samples = (uint64_t)std::max<int64_t>(info.frameCount, 0) * 1152u;
+  if (info.version == 2 || info.version == 3) samples /= 2;
+  state.Samples = SaturatedLong(samples);
+  state.Duration = state.Frequency > 0 ? DurationMs(samples, (uint32_t)state.Frequency)
+                                       : MulDiv(1000, state.Samples, state.Frequency);
   state.Bitrate = info.avgBitrate * 1000;
   state.SetFormatString(DescribeMpegStream(info));
 }
@@ -28,7 +33,7 @@ void ReadMpegFile(AudioState& state, const ByteSource& file, const FileName&) {
   if (info.Analyse(file, state.mp3TagInfoVersion, state.mp3FastAnalysis != 0, state) == MpegReadResult::Read)
     FillInformation(state, info);
   // The length the analysis saw (the caller measured it before, without opening the file again).
-  if (info.fileSize > 0) state.Size = (LONG)(uint32_t)(uint64_t)info.fileSize;
+  if (info.fileSize > 0) state.Size = SaturatedLong((uint64_t)info.fileSize);
 }
 
 WriteOutcome WriteMpegFile(AudioState& state, const FileName&, WriteTarget& target) {

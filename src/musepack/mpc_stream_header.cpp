@@ -47,7 +47,7 @@ MpcStreamHeader DecodeMpcStreamHeader(const uint8_t (&b)[kMpcHeaderSize]) {
     h.profile = 6;
   }
   // Streams before SV6 count one frame more than they hold.
-  if (h.streamVersion < 6) h.frames -= 1;
+  if (h.streamVersion < 6 && h.frames > 0) h.frames -= 1;
   return h;
 }
 

@@ -1,5 +1,6 @@
 #include "musepack/mpplus_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,8 +15,8 @@ constexpr double kSamplesPerFrame = 1152;
 
 // The average rate of the stream in kbit/s, as 16 bits. The products are
 // formed in 64 bits so that streams of 256 MiB and more do not turn negative.
-int16_t AverageBitRate(uint32_t byteCount, uint32_t frames) {
-  const double kbits = (double)((uint64_t)byteCount * 8);
+int16_t AverageBitRate(uint64_t byteCount, uint32_t frames) {
+  const double kbits = (double)byteCount * 8;
   const double rate = kbits / ((double)((uint64_t)frames * 1152) / 44.1);
   if (!(rate > -2147483648.0 && rate < 2147483648.0)) return 0;
   return (int16_t)(int32_t)rate;
@@ -52,9 +53,11 @@ bool NamesOtherContainer(const uint8_t (&bytes)[kMpcHeaderSize]) {
   return m != ContainerMagic::None && m != ContainerMagic::MusepackSv7 && m != ContainerMagic::MusepackSv8;
 }
 
-// Play time in ms of a sample count, rounded.
+// Play time in ms of a sample count, rounded; the product is formed in 128
+// bits, so that counts of 2^54 and more do not wrap.
 uint32_t Sv8PlayTime(uint64_t samples, uint32_t frequency) {
-  const uint64_t ms = (samples * 1000 + frequency / 2) / frequency;
+  if (frequency == 0) return 0;
+  const unsigned __int128 ms = ((unsigned __int128)samples * 1000 + frequency / 2) / frequency;
   return ms >= 2147483647u ? 2147483647u : (uint32_t)ms;
 }
 
@@ -92,7 +95,7 @@ void CMpPlusDecoder::ReadSv7FileInfo(const MpcStreamHeader& header) {
   frames = header.frames;
   bitRate = (int16_t)header.bitRateField;
   int64_t streamBytes = header.fileLength - (hasId3v1 && header.fileLength >= kId3v1BlockSize ? kId3v1BlockSize : 0);
-  byteCount = (uint32_t)streamBytes;
+  byteCount = (uint64_t)std::max<int64_t>(streamBytes, 0);
 
   isVbr = 0;
   if (bitRate < 1 && frames != 0) {
@@ -122,7 +125,7 @@ int CMpPlusDecoder::ReadSv8FileInfo(const ByteSource& file, int64_t length) {
   streamVersion = sv8->streamVersion;
   samples = sv8->sampleCount > sv8->beginSilence ? sv8->sampleCount - sv8->beginSilence : 0;
   frames = 0;
-  byteCount = (uint32_t)streamEnd;
+  byteCount = streamEnd;
   duration = Sv8PlayTime(samples, sv8->frequency);
   // kbit/s: bits per millisecond, truncated as the SV7 average is.
   bitRate = duration != 0 ? (int16_t)std::min<uint64_t>(sv8->AudioBytes() * 8 / duration, 32767) : 0;

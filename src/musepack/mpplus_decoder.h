@@ -40,7 +40,7 @@ class CMpPlusDecoder {
   uint32_t streamVersion = 0;
   uint32_t frames = 0;
   uint32_t duration = 0;      // ms
-  uint32_t byteCount = 0;     // stream bytes, the tag not counted (SV8: the tags)
+  uint64_t byteCount = 0;     // stream bytes, the tag not counted (SV8: the tags)
   uint64_t samples = 0;       // SV8: sample frames, the beginning silence not counted
   int16_t profile = 0;
   int16_t isVbr = 0;

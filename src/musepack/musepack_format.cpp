@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apev2/apev2_fields.h"
+#include "common/saturated_figures.h"
 #include "id3/id3v1_mapping.h"
 #include "musepack/mpc_format_description.h"
 #include "musepack/mpplus_decoder.h"
@@ -30,7 +31,7 @@ void ReadMusepackFile(AudioState& s, const ByteSource& file, const FileName&) {
     return;
   }
   s.Bitrate = d.bitRate;
-  s.Size = (LONG)d.byteCount;
+  s.Size = SaturatedLong(d.byteCount);
   s.FormatTag = 0;
   s.BitsPerSample = 16;
   s.Duration = (LONG)d.duration;
@@ -38,11 +39,11 @@ void ReadMusepackFile(AudioState& s, const ByteSource& file, const FileName&) {
     // Version 8 streams say their rate and channels, and count samples.
     s.Frequency = (LONG)d.sv8->frequency;
     s.Channels = d.sv8->channels;
-    s.Samples = (LONG)std::min<uint64_t>(d.samples, 0x7FFFFFFF);
+    s.Samples = SaturatedLong(d.samples);
   } else {
     s.Frequency = kMpcFrequency;
     s.Channels = kMpcChannels;
-    s.Samples = (LONG)(d.frames * kReportedSamplesPerFrame);
+    s.Samples = SaturatedLong((uint64_t)d.frames * kReportedSamplesPerFrame);
   }
   // An APE tag, when there is one, is the file's tag; the ID3v1 tag is read
   // only without it.

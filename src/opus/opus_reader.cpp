@@ -25,7 +25,7 @@ void ReadTags(AudioState& state, const std::vector<uint8_t>& packet) {
 
 void Describe(AudioState& state) {
   char kbps[32];
-  std::snprintf(kbps, sizeof kbps, "%d Kbps; ", (int)((state.Bitrate + 500) / 1000));
+  std::snprintf(kbps, sizeof kbps, "%d Kbps; ", (int)(((int64_t)state.Bitrate + 500) / 1000));
   state.SetFormatString("Ogg Opus " + DescribeRate((DWORD)state.Frequency) + "; " +
                         DescribeChannels((WORD)state.Channels) + "; " + kbps);
 }

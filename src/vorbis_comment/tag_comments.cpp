@@ -82,7 +82,13 @@ std::u16string DecodeText(std::string_view text) {
   return AnsiToWide(text);
 }
 
-SHORT TrackOf(std::string_view text) { return (SHORT)(uint16_t)(uint32_t)LeadingDecimal(text); }
+// The low 16 bits of the number, as the field has always held them; a number
+// past 32 bits (which LeadingDecimal holds at its bounds) is no track.
+SHORT TrackOf(std::string_view text) {
+  const int32_t n = LeadingDecimal(text);
+  if (n == INT32_MAX || n == INT32_MIN) return 0;
+  return (SHORT)(uint16_t)(uint32_t)n;
+}
 
 // Whether the file's value reads as the wanted one (absent: the field empty).
 bool ReadsAs(const ManagedTag& tag, std::string_view file, std::optional<std::string_view> wanted) {

@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.state.infoYear, 0);
                       EXPECT_EQ(r.state.infoTrack, 3);
                     }},
+        // A number past 32 bits is no track, rather than the low bits of its bound.
+        CommentCase{"TrackPast32BitsIsNone",
+                    {"TRACKNUMBER=4294967296"},
+                    [](const ReadResult& r) { EXPECT_EQ(r.state.infoTrack, 0); }},
         CommentCase{"NonAsciiUtf8IsDecoded",
                     {"TITLE=Grüße aus Köln", "ARTIST=Чайковский", "ALBUM=日本語"},
                     [](const ReadResult& r) {

@@ -71,6 +71,17 @@ TEST(OpusMalformed, ReadEndsWithWhatWasRead) {
   for (const auto& c : cases) EXPECT_EQ(ReadBytes(c.file), c.expected) << c.name;
 }
 
+// One sample behind 6000 bytes: the rate is held at the field's top, and
+// the description rounds it to kilobits without overflowing.
+TEST(OpusMalformed, ASaturatedBitrateIsDescribedInKilobits) {
+  vlm::AudioState s;
+  Bytes file = OpusStream(5, OpusHeadPacket(1, 2, 312), OpusTagsPacket(kTags), {{6000, 313}});
+  ASSERT_TRUE(vlm::ReadOpusMetadata(s, vlm::MemoryAccess({file.data(), file.size()})));
+  EXPECT_EQ(s.Samples, 1);
+  EXPECT_EQ(s.Bitrate, 2147483647);
+  EXPECT_NE(std::string(s.FormatString).find("; 2147484 Kbps; "), std::string::npos) << s.FormatString;
+}
+
 TEST(OpusMalformed, CutShortReadsThePartsBeforeTheCut) {
   Bytes whole = OpusStream(5, OpusHeadPacket(1, 2, 312), OpusTagsPacket(kTags), kAudio);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
