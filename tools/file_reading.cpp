@@ -8,6 +8,15 @@
 namespace tool {
 namespace {
 
+// The component reads any file with success and leaves what it found in the
+// fields; a file that holds no audio of a type it reads fails here, with the
+// status that names why: a format not read (no type, WMA left out), or a
+// file that is not the audio its type says.
+HRESULT NotAudioStatus(SHORT type, bool noWma) {
+  if (!FormatTypeOf(type) || (type == TYPE_WMA && noWma)) return AUDIO_E_FORMATNOTSUPPORTED;
+  return AUDIO_E_FORMATFILE;
+}
+
 std::string NotAudio(SHORT type, const std::string& file, bool noWma) {
   std::string kind = ContentKind(file);
   const FormatType* t = FormatTypeOf(type);
@@ -86,6 +95,7 @@ FileRead::FileRead(const std::string& file, const Options& o, int tagVersion, Ob
   obj_->get_Frequency(&frequency);
   if (type_ == TYPE_NONE || frequency <= 0) {
     error_ = NotAudio(type_, file, o.noWma);
+    status_ = NotAudioStatus(type_, o.noWma);
     return;
   }
   if (type_ == TYPE_MPEG) {

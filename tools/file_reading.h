@@ -28,6 +28,8 @@ class FileRead {
 
   ISonometa2* object() const { return obj_; }
   HRESULT createFailure() const { return createFailure_; }
+  // The read's status: the component's, or the failure's when the file
+  // holds no audio of a type the component reads.
   HRESULT status() const { return status_; }
   SHORT type() const { return type_; }
   // The tag version read from an MPEG file that has that tag.

@@ -31,6 +31,20 @@ class Info(ScratchDir):
         self.assertEqual(records[0]["error"], "File Access error.")
         self.assertEqual(records[0]["Type"], 1)
 
+    def test_files_without_audio_fail_with_the_status_of_their_error(self):
+        text = b"just some words, nothing audio about them\n"
+        cases = [("words.mp3", "0x80040303", "not an MPEG audio file"), ("words.xyz", "0x80040304", "unsupported format"),
+                 ("words.wav", "0x80040304", "unsupported format")]
+        for name, status, error in cases:
+            with self.subTest(name=name):
+                path = os.path.join(self.dir, name)
+                with open(path, "wb") as f:
+                    f.write(text)
+                code, records, _ = info_json(path)
+                self.assertEqual(code, 1)
+                self.assertEqual(records[0]["status"], status)
+                self.assertTrue(records[0]["error"].startswith(error), records[0]["error"])
+
     def test_directories_jobs_and_order(self):
         paths = []
         for pattern in WRITABLE.values():
