@@ -60,11 +60,13 @@ WriteOutcome CMpPlusDecoder::WriteTag(WriteTarget& target, const AudioState& hos
     }
     at = ape->start;
   } else {
-    // A new tag starts from an empty one of genre 12, which reads as no tag.
+    // A new tag starts from an empty one without a genre (255), which reads
+    // as the untagged file does (genre 12): a genre the host leaves at that
+    // value is none the file had, and is written as none.
     Id3v1Block base = oldId3;
     if (!hadId3) {
       CId3Tag none(Id3v1Texts::Verbatim);
-      none.genre = kGenreOther;
+      none.genre = 255;
       none.Build(base.data());
     }
     bytes = Bytes(MergeId3v1Fields(base, host, Id3v1Texts::Verbatim));

@@ -76,7 +76,9 @@ TEST_F(MusepackTagWrite, FieldBytes) {
       {"year 0 is no year: blank", {.year = 0}, 93, 4, Zeros(4)},
       {"year 123456", {.year = 123456}, 93, 4, "1234"},
       {"year -5", {.year = -5}, 93, 4, "-5" + Zeros(2)},
-      {"genre 12", {.genre = 12}, 127, 1, "\x0C"},
+      // 12 is what an untagged file reads as: no genre the file had.
+      {"genre 12 is none", {.genre = 12}, 127, 1, "\xFF"},
+      {"genre 13", {.genre = 13}, 127, 1, "\x0D"},
       {"genre -1", {.genre = -1}, 127, 1, "\xFF"},
       {"genre 300", {.genre = 300}, 127, 1, "\x2C"},
       {"outside the code page", {.title = "a\xE2\x82\xAC\xE4\xB8\xAD"}, 3, 30, "a\x80?" + Zeros(27)},
@@ -197,6 +199,24 @@ TEST_F(MusepackTagWrite, OldTagIsReplacedWithoutCuttingTheFile) {
   Bytes file = vlmtest::ReadFile(path);
   ASSERT_EQ(file.size(), tagged.size());
   EXPECT_EQ(Field(Tail(file), 3, 6), "Second");
+}
+
+}  // namespace
+
+namespace {
+
+// A host that reads an untagged file and sets only the title: the new tag
+// holds no genre (255), not "Other", which nobody set.
+TEST_F(MusepackTagWrite, ATitleOnlyWriteToAnUntaggedFileSetsNoGenre) {
+  auto o = vlmtest::NewObject();
+  ASSERT_EQ(o->GetAudioInformation(B(path).get()), S_OK);
+  o->put_infoTitle(B("Only the title").get());
+  ASSERT_EQ(o->SetAudioInformation(B(path).get()), S_OK);
+  Bytes tag = Tail(vlmtest::ReadFile(path));
+  EXPECT_EQ(Field(tag, 0, 3), "TAG");
+  EXPECT_EQ(Field(tag, 3, 14), "Only the title");
+  EXPECT_EQ((uint8_t)tag[127], 255);
+  EXPECT_EQ(ReadThroughObject(path).genre, 12);
 }
 
 }  // namespace
