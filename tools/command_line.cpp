@@ -258,6 +258,10 @@ struct Parser {
         e.kind = CueEdit::Move;
         e.number = moves[k - 1];
         e.position = moves[k];
+        if (e.position < 0) {
+          *error = "--move needs N POS with POS 0 or more, not " + std::to_string(e.position);
+          return false;
+        }
         o.cueEdits.push_back(e);
       } else if (opt == labelOpt || opt == noteOpt || opt == textOpt) {
         std::string field = opt->get_name().substr(2);
@@ -272,7 +276,8 @@ struct Parser {
     return true;
   }
 
-  // POS[:LEN[:LABEL[:NOTE[:TEXT]]]]; the text may hold further colons.
+  // POS[:LEN[:LABEL[:NOTE[:TEXT]]]]; the text may hold further colons. A
+  // position or length below 0 is refused as one past the range is.
   static bool ParseAdd(const std::string& spec, CueEdit* e) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -283,8 +288,9 @@ struct Parser {
       start = colon + 1;
     }
     parts.push_back(spec.substr(start));
-    if (!ParseInt(parts[0].c_str(), &e->position)) return false;
-    if (parts.size() > 1 && !parts[1].empty() && !ParseInt(parts[1].c_str(), &e->length)) return false;
+    if (!ParseInt(parts[0].c_str(), &e->position) || e->position < 0) return false;
+    if (parts.size() > 1 && !parts[1].empty() && (!ParseInt(parts[1].c_str(), &e->length) || e->length < 0))
+      return false;
     static const char* const kFields[] = {"label", "note", "text"};
     for (size_t i = 2; i < parts.size(); ++i) e->texts.push_back({kFields[i - 2], parts[i]});
     return true;

@@ -137,6 +137,12 @@ TEST(CommandLine, MistakesExitTwoWithAMessage) {
       {{"set", "x.mp3", "--year", "12x"}, "--year"},
       {{"set", "--title", "T"}, "sonometa2 set: no file given"},
       {{"cues", "a.wav", "--add", "x:1"}, "--add needs POS[:LEN[:LABEL[:NOTE[:TEXT]]]], not 'x:1'"},
+      // Below 0 is refused as past the range is.
+      {{"cues", "a.wav", "--add", "-1:-1:x"}, "--add needs POS[:LEN[:LABEL[:NOTE[:TEXT]]]], not '-1:-1:x'"},
+      {{"cues", "a.wav", "--add", "1:-1:x"}, "--add needs POS[:LEN[:LABEL[:NOTE[:TEXT]]]], not '1:-1:x'"},
+      {{"cues", "a.wav", "--add", "1099511627776:0:x"},
+       "--add needs POS[:LEN[:LABEL[:NOTE[:TEXT]]]], not '1099511627776:0:x'"},
+      {{"cues", "a.wav", "--move", "1", "-1"}, "--move needs N POS with POS 0 or more, not -1"},
       {{"cues", "a.wav", "--label", "L"}, "--label follows --set N"},
       {{"cues", "a.wav", "--move", "1"}, "--move"},
       {{"genre", "1", "2"}, "sonometa2 genre: unknown option or argument"},
