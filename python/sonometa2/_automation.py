@@ -91,7 +91,9 @@ def _from_variant(v):
 
 
 class _Dispatch:
-    """Calls through one IDispatch pointer, which it owns."""
+    """Calls through one IDispatch pointer, which it owns: the pointer is
+    released when the last holder (the object, or a method taken from it)
+    is gone."""
 
     def __init__(self, pointer):
         self._p = pointer
@@ -148,6 +150,12 @@ class _Dispatch:
             self._release(self._p)
             self._p = None
 
+    def __del__(self):
+        try:
+            self.release()
+        except Exception:
+            pass
+
     def dispid(self, name):
         key = name.lower()
         if key not in self._ids:
@@ -203,6 +211,9 @@ class _Dispatch:
 
 
 class _Method:
+    """A member called as a method; it holds the object's dispatch, so a method
+    taken from an object no longer referenced still calls a live object."""
+
     def __init__(self, dispatch, name):
         self._dispatch = dispatch
         self._name = name
@@ -247,12 +258,6 @@ class AutomationObject:
         if kinds is not None and not kinds & P.INVOKE_PROPERTYPUT:
             raise AttributeError("%s cannot be set" % name)
         d.invoke(name, P.DISPATCH_PROPERTYPUT, [value], put=True)
-
-    def __del__(self):
-        try:
-            object.__getattribute__(self, "_dispatch").release()
-        except Exception:
-            pass
 
 
 def CreateObject(progid):

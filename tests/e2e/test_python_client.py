@@ -1,5 +1,6 @@
 """The Python client against the installed, registered component."""
 
+import gc
 import os
 import sys
 import unittest
@@ -28,6 +29,12 @@ class Client(ScratchDir):
         self.assertEqual(o.Type, 0)
         both = sonometa2.CreateObject("VlmSonometa2.Sonometa2.2")
         self.assertEqual(both.cueCount, 0)
+
+    def test_a_method_keeps_its_object_alive(self):
+        genre_to_string = sonometa2.CreateObject("VlmSonometa2.Sonometa2").GenreToString
+        gc.collect()
+        self.assertEqual(genre_to_string(3), "Dance")
+        self.assertEqual(sonometa2.CreateObject("VlmSonometa2.Sonometa2").GenreToString(3), "Dance")
 
     def test_read_write_read(self):
         path = self.copy(first_fixture(WRITABLE[2]))
