@@ -356,3 +356,49 @@ TEST_F(WaveId3Chunk, AHugeChunkIsNeitherReadNorAllocated) {
   ASSERT_EQ(s.Type, TYPE_WAV);
   EXPECT_EQ(U8(s.infoTitle), "");
 }
+
+// A damaged tag in the chunk: a zero-size frame is skipped as mutagen skips
+// it, bytes behind the frames that are not a frame (a frame cut short) end
+// the new tag as they stood. After a title write mutagen sees every frame it
+// saw before, the title changed.
+TEST_F(WaveId3Chunk, ADamagedTagKeepsWhatMutagenSaw) {
+  auto frame = [](const std::string& id, const std::string& text, uint32_t size) {
+    Bytes f(id.begin(), id.end());
+    for (int shift : {24, 16, 8, 0}) f.push_back((uint8_t)(size >> shift));
+    f.insert(f.end(), {0, 0});  // flags
+    if (size == 0) return f;
+    f.push_back(0);  // the text's encoding
+    f.insert(f.end(), text.begin(), text.end());
+    return f;
+  };
+  auto tagOf = [](const Bytes& area) {
+    Bytes t = {'I', 'D', '3', 3, 0, 0};
+    const uint32_t n = (uint32_t)area.size();
+    for (int shift : {21, 14, 7, 0}) t.push_back((uint8_t)((n >> shift) & 0x7F));
+    t.insert(t.end(), area.begin(), area.end());
+    return t;
+  };
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes title = frame("TIT2", "Old", 4), artist = frame("TPE1", "Artist", 7), album = frame("TALB", "Album", 6);
+  struct {
+    const char* what;
+    Bytes tag;
+  } cases[] = {
+      {"a zero-size frame first", tagOf(join({frame("TXXX", "", 0), title, artist, album, Bytes(20, 0)}))},
+      {"a last frame cut short", tagOf(join({title, artist, frame("TALB", "Alb", 6)}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir.File("damaged.wav");
+    WriteFile(path, Wave({Fmt(), Audio(), Chunk("id3 ", c.tag)}));
+    const Bytes original = ReadFile(path);
+    const auto mutagen = MutagenFrames(path);
+    SetTitle(path, "New");
+    EXPECT_EQ(MutagenFrames(path), WithTitle(mutagen, "Old", "New"));
+    EXPECT_EQ(UntouchedChunks(ReadFile(path)), UntouchedChunks(original));
+  }
+}
