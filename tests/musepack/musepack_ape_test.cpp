@@ -49,15 +49,24 @@ HRESULT Change(const std::string& path, void (*edit)(ISonometa2*)) {
   return o->SetAudioInformation(B(path).get());
 }
 
-// An SV7 stream with an APEv2 tag by mutagen and an ID3v1 tag behind it.
-std::string Sv7WithApeAndId3v1(const TempDir& dir) {
-  std::string path = dir.File("sv7.mpc");
+// An SV7 stream with an APEv2 tag by mutagen holding the items (Python
+// statements on `t`).
+std::string Sv7WithApe(const TempDir& dir, const std::string& name, const std::string& items) {
+  std::string path = dir.File(name);
   WriteStream(path, Header(Sv7()), 4000);
   int status = 0;
-  RunCommand("/usr/bin/python3 -c \"from mutagen.apev2 import APEv2; t = APEv2(); t['Title'] = 'Ape title'; "
-             "t['Artist'] = 'Ape artist'; t['Year'] = '1999'; t['Custom'] = 'kept'; t.save('" + path + "')\"",
+  RunCommand("/usr/bin/python3 -c \"from mutagen.apev2 import APEv2; t = APEv2(); " + items + " t.save('" + path +
+                 "')\"",
              &status);
   EXPECT_EQ(status, 0);
+  return path;
+}
+
+// An SV7 stream with an APEv2 tag by mutagen and an ID3v1 tag behind it.
+std::string Sv7WithApeAndId3v1(const TempDir& dir) {
+  std::string path = Sv7WithApe(dir, "sv7.mpc",
+                                "t['Title'] = 'Ape title'; t['Artist'] = 'Ape artist'; t['Year'] = '1999'; "
+                                "t['Custom'] = 'kept';");
   Append(path, TagBytes({"V1 title", "V1 artist", "V1 album", "1999", "V1 comment", 17, ' '}));
   return path;
 }
@@ -143,13 +152,8 @@ TEST(MusepackApeTag, UnchangedFieldsWriteNothing) {
 // The Composer item is a field: read as mutagen reads it, and written.
 TEST(MusepackApeTag, ComposerIsReadAndWritten) {
   TempDir dir;
-  std::string path = dir.File("composer.mpc");
-  WriteStream(path, Header(Sv7()), 4000);
-  int status = 0;
-  RunCommand("/usr/bin/python3 -c \"from mutagen.apev2 import APEv2; t = APEv2(); t['Title'] = 'T'; "
-             "t['Composer'] = 'Comp\xc3\xb6ser'; t['Year'] = 'Oct 3, 1995'; t.save('" + path + "')\"",
-             &status);
-  ASSERT_EQ(status, 0);
+  const std::string path =
+      Sv7WithApe(dir, "composer.mpc", "t['Title'] = 'T'; t['Composer'] = 'Comp\xc3\xb6ser'; t['Year'] = 'Oct 3, 1995';");
   Reported r = ReadThroughObject(path);
   EXPECT_EQ(Text(r.composer), ReadWithMutagen(path).items.at("Composer"));
   EXPECT_EQ(r.year, 1995);
