@@ -9,6 +9,7 @@
 #include "id3/id3v2_fields.h"
 #include "mpeg/mp3_info.h"
 #include "mpeg/mpeg_streams.h"
+#include "support/file_on_disk.h"
 #include "support/peer_tools.h"
 #include "support/write_through_target.h"
 
@@ -96,7 +97,7 @@ TEST(Id3v2DamagedTags, ATitleWriteKeepsWhatMutagenSaw) {
     vlm::AudioState values;
     {
       vlm::CMp3Info read;
-      ASSERT_EQ(read.ReadTags(path, 2, values), vlm::MpegReadResult::Read);
+      ASSERT_EQ(read.ReadTags(vlmtest::FileOnDisk(path), 2, values), vlm::MpegReadResult::Read);
     }
     EXPECT_EQ(values.infoTitle.view(), u"Title");
     EXPECT_EQ(values.infoArtist.view(), std::u16string(c.artistRead, c.artistRead + strlen(c.artistRead)));
@@ -116,7 +117,7 @@ TEST(Id3v2DamagedTags, ATitleWriteKeepsWhatMutagenSaw) {
     EXPECT_EQ(MutagenFramesButTitle(path), before);
     vlm::AudioState back;
     vlm::CMp3Info reread;
-    ASSERT_EQ(reread.ReadTags(path, 2, back), vlm::MpegReadResult::Read);
+    ASSERT_EQ(reread.ReadTags(vlmtest::FileOnDisk(path), 2, back), vlm::MpegReadResult::Read);
     EXPECT_EQ(back.infoTitle.view(), u"New title");
     vlm::Id3v2Stack now = vlm::ParseId3v2Stack(after);
     ASSERT_EQ(now.tags.size(), 1u);
@@ -136,7 +137,7 @@ TEST(Id3v2DamagedTags, UnreadBytesInAFrontTagRefuseTheWrite) {
   vlm::AudioState values;
   {
     vlm::CMp3Info read;
-    ASSERT_EQ(read.ReadTags(path, 2, values), vlm::MpegReadResult::Read);
+    ASSERT_EQ(read.ReadTags(vlmtest::FileOnDisk(path), 2, values), vlm::MpegReadResult::Read);
   }
   values.infoTitle.AssignWide(u"New title");
   vlm::CMp3Info writer;

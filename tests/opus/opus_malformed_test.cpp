@@ -76,7 +76,7 @@ TEST(OpusMalformed, ReadEndsWithWhatWasRead) {
 TEST(OpusMalformed, ASaturatedBitrateIsDescribedInKilobits) {
   vlm::AudioState s;
   Bytes file = OpusStream(5, OpusHeadPacket(1, 2, 312), OpusTagsPacket(kTags), {{6000, 313}});
-  ASSERT_TRUE(vlm::ReadOpusMetadata(s, vlm::MemoryAccess({file.data(), file.size()})));
+  ASSERT_TRUE(vlm::ReadOpusMetadata(s, vlm::MemoryBytes(file)));
   EXPECT_EQ(s.Samples, 1);
   EXPECT_EQ(s.Bitrate, 2147483647);
   EXPECT_NE(std::string(s.FormatString).find("; 2147484 Kbps; "), std::string::npos) << s.FormatString;
