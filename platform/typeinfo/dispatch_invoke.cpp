@@ -48,6 +48,7 @@ bool IsMissing(const VARIANT* v) { return !v || (v->vt == VT_ERROR && v->scode =
 
 HRESULT DefaultOf(const ParamData& p, VARIANT* out) {
   VariantInit(out);
+  if (p.info.vt == VT_VARIANT) return S_OK;  // an omitted variant arrives empty
   out->vt = p.info.vt;
   switch (p.info.vt) {
     case VT_BSTR:
@@ -55,23 +56,38 @@ HRESULT DefaultOf(const ParamData& p, VARIANT* out) {
       return out->bstrVal ? S_OK : E_OUTOFMEMORY;
     case VT_I2: out->iVal = (int16_t)p.defaultNumber; break;
     case VT_BOOL: out->boolVal = p.defaultNumber ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_I8: out->llVal = p.defaultNumber; break;
+    case VT_R8: out->dblVal = p.defaultNumber; break;
     default: out->lVal = p.defaultNumber; break;
   }
   return S_OK;
 }
 
-intptr_t PassedValue(const VARIANT& v) {
+// An in parameter as the slot call passes it; a variant by its address.
+intptr_t PassedValue(VARIANT& v, VARTYPE formal) {
+  if (formal == VT_VARIANT) return reinterpret_cast<intptr_t>(&v);
   switch (v.vt) {
     case VT_BSTR: return reinterpret_cast<intptr_t>(v.bstrVal);
     case VT_I2: return v.iVal;
     case VT_BOOL: return v.boolVal;
+    case VT_I8: return (intptr_t)v.llVal;
     default: return v.lVal;
   }
 }
 
 // Where an out parameter's callee writes: the field of the variant that
-// matches its type.
-void* OutField(VARIANT& v) { return &v.llVal; }
+// matches its type, or the whole variant when the member hands one back.
+void* OutField(VARIANT& v) { return v.vt == VT_EMPTY ? static_cast<void*>(&v) : &v.llVal; }
+
+// A host's argument for a VT_VARIANT parameter: a copy of the variant, the
+// one it refers to when it is a reference to one.
+HRESULT CopyArgument(VARIANT* to, const VARIANT* given) {
+  if (given->vt == (VT_BYREF | VT_VARIANT)) {
+    if (!given->pvarVal) return DISP_E_TYPEMISMATCH;
+    given = given->pvarVal;
+  }
+  return VariantCopy(to, given);
+}
 
 // The variants made for one call, cleared whatever happens.
 class CallValues {
@@ -180,7 +196,7 @@ HRESULT InvokeMember(void* instance, const TypeData& type, MEMBERID id, WORD fla
     const ParamData& p = formal[k];
     bool out = p.info.wParamFlags & PARAMFLAG_FOUT;
     if (k == inCount) {  // the return value
-      values[k].vt = p.info.vt;
+      if (p.info.vt != VT_VARIANT) values[k].vt = p.info.vt;
       args[k] = reinterpret_cast<intptr_t>(OutField(values[k]));
       continue;
     }
@@ -189,7 +205,7 @@ HRESULT InvokeMember(void* instance, const TypeData& type, MEMBERID id, WORD fla
       if (!(p.info.wParamFlags & PARAMFLAG_FOPT)) return a ? DISP_E_PARAMNOTOPTIONAL : DISP_E_BADPARAMCOUNT;
       HRESULT hr = DefaultOf(p, &values[k]);
       if (FAILED(hr)) return hr;
-      args[k] = out ? reinterpret_cast<intptr_t>(OutField(values[k])) : PassedValue(values[k]);
+      args[k] = out ? reinterpret_cast<intptr_t>(OutField(values[k])) : PassedValue(values[k], p.info.vt);
       continue;
     }
     if (out) {
@@ -201,12 +217,12 @@ HRESULT InvokeMember(void* instance, const TypeData& type, MEMBERID id, WORD fla
       args[k] = reinterpret_cast<intptr_t>(a->byref);
       continue;
     }
-    HRESULT hr = VariantChangeType(&values[k], a, 0, p.info.vt);
+    HRESULT hr = p.info.vt == VT_VARIANT ? CopyArgument(&values[k], a) : VariantChangeType(&values[k], a, 0, p.info.vt);
     if (FAILED(hr)) {
       if (argErr) *argErr = givenAt[k];
       return hr == E_OUTOFMEMORY || hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
     }
-    args[k] = PassedValue(values[k]);
+    args[k] = PassedValue(values[k], p.info.vt);
   }
 
   // Only a record that the member sets belongs to its failure; an older one

@@ -5,7 +5,22 @@ namespace {
 
 std::u16string Text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
 
-bool IsPassable(VARTYPE vt) { return vt == VT_BSTR || vt == VT_I2 || vt == VT_I4 || vt == VT_BOOL; }
+// What the slot call can pass: integer-class values, and pointers. A
+// floating-point value travels in other registers, so VT_R8 may only be
+// written through an out parameter; a VT_VARIANT is passed by its address,
+// in or out.
+bool IsPassable(VARTYPE vt, uint16_t flags) {
+  switch (vt) {
+    case VT_BSTR:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_BOOL:
+    case VT_VARIANT: return true;
+    case VT_R8: return flags & PARAMFLAG_FOUT;
+    default: return false;
+  }
+}
 
 std::optional<MemberData> CopyMember(const MemberDescription& m, uint16_t slot) {
   if (!m.name || (m.paramCount && !m.params)) return std::nullopt;
@@ -16,7 +31,7 @@ std::optional<MemberData> CopyMember(const MemberDescription& m, uint16_t slot) 
   for (uint16_t i = 0; i < m.paramCount; ++i) {
     const ParamDescription& p = m.params[i];
     bool retval = p.flags & PARAMFLAG_FRETVAL;
-    if (!IsPassable(p.type) || (retval && (i + 1 != m.paramCount || !(p.flags & PARAMFLAG_FOUT)))) return std::nullopt;
+    if (!IsPassable(p.type, p.flags) || (retval && (i + 1 != m.paramCount || !(p.flags & PARAMFLAG_FOUT)))) return std::nullopt;
     ParamData param;
     param.name = Text(p.name);
     param.info = {p.type, p.flags};

@@ -118,7 +118,9 @@ namespace vlm {
 // The tables a module compiles in. Texts are zero-terminated UTF-16.
 struct ParamDescription {
   const char16_t* name;
-  VARTYPE type;  // VT_BSTR, VT_I2, VT_I4 or VT_BOOL
+  // VT_BSTR, VT_I2, VT_I4, VT_I8 or VT_BOOL; VT_R8 as an out parameter;
+  // VT_VARIANT, which the member takes as a VARIANT* (in or out).
+  VARTYPE type;
   uint16_t flags;
   // With PARAMFLAG_FHASDEFAULT: the default, a number or (for VT_BSTR) a text.
   int32_t defaultNumber;

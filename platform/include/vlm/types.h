@@ -8,6 +8,7 @@ typedef uint32_t ULONG;
 typedef uint32_t DWORD;
 typedef uint16_t WORD;
 typedef int32_t LONG;
+typedef int64_t LONGLONG;
 typedef int16_t SHORT;
 typedef uint32_t UINT;
 typedef uint32_t LCID;

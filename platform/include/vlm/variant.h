@@ -28,10 +28,12 @@ enum : VARTYPE {
   VT_VOID = 24,
   VT_HRESULT = 25,
   VT_USERDEFINED = 29,
+  VT_ARRAY = 0x2000,  // with an element type: a SAFEARRAY of it (vlm/safearray.h)
   VT_BYREF = 0x4000,
 };
 
 struct IDispatch;
+struct SAFEARRAY;
 
 struct VARIANT {
   VARTYPE vt;
@@ -54,6 +56,7 @@ struct VARIANT {
     BSTR bstrVal;
     IUnknown* punkVal;
     IDispatch* pdispVal;
+    SAFEARRAY* parray;
     int16_t* piVal;
     int32_t* plVal;
     VARIANT_BOOL* pboolVal;
