@@ -24,7 +24,11 @@ HRESULT AudioState::ResetInformation() {
   infoYear = 0;
   infoTrack = 0;
   infoGenre = kGenreOther;
+  tags.Clear();
+  pictures.Clear();
   Frequency = Bitrate = Duration = Size = Samples = Channels = BitsPerSample = FormatTag = 0;
+  wideSize = wideSamples = -1;
+  wideDuration = -1;
   std::memset(FormatString, 0, sizeof FormatString);
   cues.Clear();
   cuesAsRead = cues.Fingerprint();

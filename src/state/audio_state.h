@@ -8,6 +8,8 @@
 #include "state/cue_list.h"
 #include "vlm/file_snapshot.h"
 #include "state/genres.h"
+#include "state/picture_list.h"
+#include "state/tag_map.h"
 #include "state/tag_text.h"
 #include "state/wma_component.h"
 #include "vlmsonometa2/sonometa2.h"
@@ -44,6 +46,11 @@ struct AudioState {
   SHORT infoGenre = kGenreOther;
   SHORT infoTrack = 0;
 
+  // Every other key, and the values of a field's key that the field cannot
+  // hold (state/tag_properties.h shows both as one map); the pictures.
+  TagMap tags;
+  PictureList pictures;
+
   LONG Frequency = 0;
   LONG Bitrate = 0;
   LONG Duration = 0;
@@ -53,6 +60,11 @@ struct AudioState {
   LONG BitsPerSample = 0;
   LONG FormatTag = 0;
   SHORT Type = TYPE_NONE;
+  // The same quantities past 32 bits, where a reader knows them; -1 where it
+  // does not, and the 32-bit value stands.
+  int64_t wideSize = -1;
+  int64_t wideSamples = -1;
+  double wideDuration = -1;
 
   // Zero-terminated 8-bit text in the ANSI code page.
   char FormatString[1024] = {};
@@ -70,7 +82,8 @@ struct AudioState {
   WmaComponent wma;  // held while WMA support is on
   VARIANT_BOOL mp3FastAnalysis = VARIANT_FALSE;
 
-  // Clears the information and tag fields, the description and the cues;
+  // Clears the information and tag fields, the map's other keys, the
+  // pictures, the description and the cues;
   // Type and the options stay.
   HRESULT ResetInformation();
   // Assigns the empty text to each of the ten tag texts.
