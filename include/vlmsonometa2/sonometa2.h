@@ -1,18 +1,23 @@
-// The ISonometa2 automation interface, the identities of the component, and
-// its status codes. Hosts include this header and link the platform library.
+// The ISonometa2 automation interface and its successor ISonometa3, the
+// identities of the component, and its status codes. Hosts include this
+// header and link the platform library.
 #pragma once
 #include "vlm/errorinfo.h"
+#include "vlm/safearray.h"
 #include "vlm/variant.h"
 
 // {73609D1E-627A-4BDD-9D7C-6581A3A131BC}
 inline constexpr CLSID CLSID_Sonometa2 = {0x73609D1E, 0x627A, 0x4BDD, {0x9D, 0x7C, 0x65, 0x81, 0xA3, 0xA1, 0x31, 0xBC}};
 // {FFDC59E0-083B-4374-A15E-12AB88258639}
 inline constexpr IID IID_ISonometa2 = {0xFFDC59E0, 0x083B, 0x4374, {0xA1, 0x5E, 0x12, 0xAB, 0x88, 0x25, 0x86, 0x39}};
+// {1C648F47-F7CC-4BEA-97A0-4749AE31F0EA}
+inline constexpr IID IID_ISonometa3 = {0x1C648F47, 0xF7CC, 0x4BEA, {0x97, 0xA0, 0x47, 0x49, 0xAE, 0x31, 0xF0, 0xEA}};
 // {81270EC6-9D99-4147-8AE9-486693EA5276}
 inline constexpr GUID LIBID_VlmSONOMETA2Lib = {0x81270EC6, 0x9D99, 0x4147, {0x8A, 0xE9, 0x48, 0x66, 0x93, 0xEA, 0x52, 0x76}};
-// The type library's version, as it is registered.
+// The type library's version, as it is registered: 2.1 adds ISonometa3 to
+// 2.0 (a host that asks for 2.0 is given 2.1).
 constexpr WORD VLMSONOMETA2_LIB_MAJOR = 2;
-constexpr WORD VLMSONOMETA2_LIB_MINOR = 0;
+constexpr WORD VLMSONOMETA2_LIB_MINOR = 1;
 
 #define VLMSONOMETA2_PROGID u"VlmSonometa2.Sonometa2.2"
 #define VLMSONOMETA2_PROGID_INDEPENDENT u"VlmSonometa2.Sonometa2"
@@ -129,6 +134,55 @@ struct ISonometa2 : IDispatch {
   virtual HRESULT put_cueDialect(SHORT newVal) = 0;
   virtual HRESULT get_cueCodePage(SHORT* pVal) = 0;
   virtual HRESULT put_cueCodePage(SHORT newVal) = 0;
+};
+
+// Every tag and picture of a file, and its sizes past 32 bits. Each slot of
+// ISonometa2 stays where it was; these follow them. Changes take effect on
+// SetAudioInformation, with the thirteen fields; a read, and ResetInformation
+// inside it, clear them.
+struct ISonometa3 : ISonometa2 {
+  // The keys that have values after the read (TITLE, ALBUMARTIST, ...), as
+  // a VT_ARRAY | VT_BSTR variant in byte order.
+  virtual HRESULT get_TagKeys(VARIANT* keys) = 0;
+  // One key's values (VT_ARRAY | VT_BSTR; no elements when it is absent).
+  // Keys are matched without regard to the case of ASCII letters.
+  virtual HRESULT GetTagValues(BSTR key, VARIANT* values) = 0;
+  // A string or an array of strings (or of variants holding strings); an
+  // empty string, an empty array, VT_EMPTY or VT_NULL removes the key.
+  virtual HRESULT SetTagValues(BSTR key, VARIANT* values) = 0;
+  virtual HRESULT RemoveTag(BSTR key) = 0;
+  // The pictures, addressed as the cues are: pictureNum (from 1) chooses
+  // the one the picture properties speak of; AUDIO_E_INDEXRANGE when it
+  // names none. pictureType takes the ID3v2 picture types (3 front cover).
+  virtual HRESULT get_pictureCount(LONG* pVal) = 0;
+  virtual HRESULT get_pictureNum(LONG* pVal) = 0;
+  virtual HRESULT put_pictureNum(LONG newVal) = 0;
+  virtual HRESULT get_pictureType(LONG* pVal) = 0;
+  virtual HRESULT put_pictureType(LONG newVal) = 0;
+  virtual HRESULT get_pictureMime(BSTR* pVal) = 0;
+  virtual HRESULT put_pictureMime(BSTR newVal) = 0;
+  virtual HRESULT get_pictureDescription(BSTR* pVal) = 0;
+  virtual HRESULT put_pictureDescription(BSTR newVal) = 0;
+  // 0 where the format does not store them.
+  virtual HRESULT get_pictureWidth(LONG* pVal) = 0;
+  virtual HRESULT put_pictureWidth(LONG newVal) = 0;
+  virtual HRESULT get_pictureHeight(LONG* pVal) = 0;
+  virtual HRESULT put_pictureHeight(LONG newVal) = 0;
+  // Bytes of data, known without loading them.
+  virtual HRESULT get_pictureSize(LONGLONG* pVal) = 0;
+  // The data as VT_ARRAY | VT_UI1, loaded now; a picture of more than 16 MiB
+  // is refused (AUDIO_E_INVALIDOPERATION, with a description that says so).
+  // A put replaces it with the bytes of such an array.
+  virtual HRESULT get_pictureData(VARIANT* pVal) = 0;
+  virtual HRESULT put_pictureData(VARIANT* newVal) = 0;
+  // Appends a picture and makes it the current one.
+  virtual HRESULT AddPicture(LONG pictureType, BSTR mime, BSTR description, VARIANT* data) = 0;
+  // Deletes the current picture; the one after it (or the last) becomes current.
+  virtual HRESULT DeletePicture() = 0;
+  // Size, Samples and Duration (milliseconds) without the 32-bit limit.
+  virtual HRESULT get_Size64(LONGLONG* pVal) = 0;
+  virtual HRESULT get_Samples64(LONGLONG* pVal) = 0;
+  virtual HRESULT get_Duration64(double* pVal) = 0;
 };
 
 // Safety options offered through IObjectSafety.

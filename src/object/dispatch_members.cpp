@@ -10,12 +10,12 @@ namespace vlm {
 namespace {
 
 // A failed load is not kept: the library may be registered later.
-HRESULT TypeInfoOfISonometa2(LCID lcid, ITypeInfo** out) {
+HRESULT TypeInfoOfISonometa3(LCID lcid, ITypeInfo** out) {
   static ComPtr<ITypeInfo> loaded;
   std::lock_guard<std::mutex> guard(ServerMutex());
   if (!loaded) {
     HRESULT hr = LoadRegisteredTypeInfo(LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, lcid,
-                                        IID_ISonometa2, loaded.out());
+                                        IID_ISonometa3, loaded.out());
     if (FAILED(hr)) return hr;
   }
   loaded->AddRef();
@@ -37,7 +37,7 @@ HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) try {
   if (!info) return E_POINTER;
   *info = nullptr;
   if (index != 0) return DISP_E_BADINDEX;
-  return TypeInfoOfISonometa2(lcid, info);
+  return TypeInfoOfISonometa3(lcid, info);
 } catch (...) {
   return FailureOfCaughtException();
 }
@@ -45,7 +45,7 @@ HRESULT CSonometa2::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) try {
 HRESULT CSonometa2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ComPtr<ITypeInfo> info;
-  HRESULT hr = TypeInfoOfISonometa2(lcid, info.out());
+  HRESULT hr = TypeInfoOfISonometa3(lcid, info.out());
   if (FAILED(hr)) return hr;
   return info->GetIDsOfNames(names, count, ids);
 } catch (...) {
@@ -56,9 +56,9 @@ HRESULT CSonometa2::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPA
                            EXCEPINFO* excep, UINT* argErr) try {
   if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ComPtr<ITypeInfo> info;
-  HRESULT hr = TypeInfoOfISonometa2(lcid, info.out());
+  HRESULT hr = TypeInfoOfISonometa3(lcid, info.out());
   if (FAILED(hr)) return hr;
-  return info->Invoke(static_cast<ISonometa2*>(this), id, flags, params, result, excep, argErr);
+  return info->Invoke(static_cast<ISonometa3*>(this), id, flags, params, result, excep, argErr);
 } catch (...) {
   return FailureOfCaughtException();
 }

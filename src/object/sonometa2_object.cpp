@@ -72,8 +72,8 @@ HRESULT CSonometa2::Inner::QueryInterface(REFIID riid, void** ppv) try {
   *ppv = nullptr;
   if (riid == IID_IUnknown)
     *ppv = static_cast<IUnknown*>(this);
-  else if (riid == IID_ISonometa2 || riid == IID_IDispatch)
-    *ppv = static_cast<ISonometa2*>(self_);
+  else if (riid == IID_ISonometa3 || riid == IID_ISonometa2 || riid == IID_IDispatch)
+    *ppv = static_cast<ISonometa3*>(self_);
   else if (riid == IID_ISupportErrorInfo)
     *ppv = static_cast<ISupportErrorInfo*>(self_);
   else if (riid == IID_IObjectSafety)
@@ -132,6 +132,8 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
     state_.Type = f->type;
     f->read(state_, bytes, name);
   }
+  // A size that the reader left as the file's length is the file's length.
+  if (state_.wideSize < 0 && state_.Size == (LONG)(uint32_t)(uint64_t)length) state_.wideSize = length;
   state_.cuesAsRead = state_.cues.Fingerprint();
   if (state_.cuesLeftUnread > 0) NoteCuesLeftUnread(state_.cuesLeftUnread);
   VLM_TRACE("read %s: Type %d, %ld Hz, %ld channels, %ld ms, %ld samples, \"%s\"", name.path.c_str(),
@@ -220,7 +222,7 @@ HRESULT CSonometa2::put_WmaFormatEnabled(VARIANT_BOOL newVal) try {
 }
 
 HRESULT CSonometa2::InterfaceSupportsErrorInfo(REFIID riid) try {
-  return riid == IID_ISonometa2 ? S_OK : S_FALSE;
+  return riid == IID_ISonometa2 || riid == IID_ISonometa3 ? S_OK : S_FALSE;
 } catch (...) {
   return FailureOfCaughtException();
 }

@@ -1,5 +1,6 @@
-// CSonometa2: the one object hosts create. It answers ISonometa2 from its
-// AudioState and hands files to the reader or writer of their type.
+// CSonometa2: the one object hosts create. It answers ISonometa3 (and so
+// ISonometa2) from its AudioState and hands files to the reader or writer of
+// their type.
 #pragma once
 #include "state/audio_state.h"
 #include "vlm/byte_source.h"
@@ -7,7 +8,7 @@
 
 namespace vlm {
 
-class CSonometa2 final : public ISonometa2, public ISupportErrorInfo, public IObjectSafety {
+class CSonometa2 final : public ISonometa3, public ISupportErrorInfo, public IObjectSafety {
  public:
   // Makes an object, aggregated when outer is given (then only IUnknown may
   // be asked for), and queries it for riid.
@@ -108,6 +109,34 @@ class CSonometa2 final : public ISonometa2, public ISupportErrorInfo, public IOb
   HRESULT get_cueCodePage(SHORT* pVal) override;
   HRESULT put_cueCodePage(SHORT newVal) override;
 
+  // ISonometa3: the property map (tag_members.cpp), the pictures
+  // (picture_members.cpp), the sizes past 32 bits.
+  HRESULT get_TagKeys(VARIANT* keys) override;
+  HRESULT GetTagValues(BSTR key, VARIANT* values) override;
+  HRESULT SetTagValues(BSTR key, VARIANT* values) override;
+  HRESULT RemoveTag(BSTR key) override;
+  HRESULT get_pictureCount(LONG* pVal) override;
+  HRESULT get_pictureNum(LONG* pVal) override;
+  HRESULT put_pictureNum(LONG newVal) override;
+  HRESULT get_pictureType(LONG* pVal) override;
+  HRESULT put_pictureType(LONG newVal) override;
+  HRESULT get_pictureMime(BSTR* pVal) override;
+  HRESULT put_pictureMime(BSTR newVal) override;
+  HRESULT get_pictureDescription(BSTR* pVal) override;
+  HRESULT put_pictureDescription(BSTR newVal) override;
+  HRESULT get_pictureWidth(LONG* pVal) override;
+  HRESULT put_pictureWidth(LONG newVal) override;
+  HRESULT get_pictureHeight(LONG* pVal) override;
+  HRESULT put_pictureHeight(LONG newVal) override;
+  HRESULT get_pictureSize(LONGLONG* pVal) override;
+  HRESULT get_pictureData(VARIANT* pVal) override;
+  HRESULT put_pictureData(VARIANT* newVal) override;
+  HRESULT AddPicture(LONG pictureType, BSTR mime, BSTR description, VARIANT* data) override;
+  HRESULT DeletePicture() override;
+  HRESULT get_Size64(LONGLONG* pVal) override { return GetWide(state_.wideSize, state_.Size, pVal); }
+  HRESULT get_Samples64(LONGLONG* pVal) override { return GetWide(state_.wideSamples, state_.Samples, pVal); }
+  HRESULT get_Duration64(double* pVal) override { return GetWide(state_.wideDuration, state_.Duration, pVal); }
+
   // ISupportErrorInfo
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
 
@@ -147,6 +176,14 @@ class CSonometa2 final : public ISonometa2, public ISupportErrorInfo, public IOb
   template <class T>
   static HRESULT PutNumber(T& field, T value) {
     field = value;
+    return S_OK;
+  }
+  // A wide value where a reader gave one, else the 32-bit one (as unsigned:
+  // the 32-bit properties hold sizes and counts below 4 GiB that way).
+  template <class T, class U>
+  static HRESULT GetWide(T wide, LONG narrow, U* out) {
+    if (!out) return E_POINTER;
+    *out = wide >= 0 ? (U)wide : (U)(uint32_t)narrow;
     return S_OK;
   }
   HRESULT RunProbe(BSTR fileName, VARIANT_BOOL* result, bool (*accept)(int answer), int (*probe)(const ByteSource&));

@@ -1,6 +1,7 @@
 #include "server/type_library.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -36,12 +37,28 @@ constexpr ParamDescription kInsertCue[] = {
 // A getter's one parameter is its out return value; a put's one is nameless.
 constexpr ParamDescription kGetI2[] = {{u"pVal", VT_I2, kRetval, 0, nullptr}};
 constexpr ParamDescription kGetI4[] = {{u"pVal", VT_I4, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetI8[] = {{u"pVal", VT_I8, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetR8[] = {{u"pVal", VT_R8, kRetval, 0, nullptr}};
+constexpr ParamDescription kGetVariant[] = {{u"pVal", VT_VARIANT, kRetval, 0, nullptr}};
 constexpr ParamDescription kGetBool[] = {{u"pVal", VT_BOOL, kRetval, 0, nullptr}};
 constexpr ParamDescription kGetBstr[] = {{u"pVal", VT_BSTR, kRetval, 0, nullptr}};
 constexpr ParamDescription kPutI2[] = {{u"", VT_I2, kIn, 0, nullptr}};
 constexpr ParamDescription kPutI4[] = {{u"", VT_I4, kIn, 0, nullptr}};
 constexpr ParamDescription kPutBool[] = {{u"", VT_BOOL, kIn, 0, nullptr}};
 constexpr ParamDescription kPutBstr[] = {{u"", VT_BSTR, kIn, 0, nullptr}};
+constexpr ParamDescription kPutVariant[] = {{u"", VT_VARIANT, kIn, 0, nullptr}};
+
+constexpr ParamDescription kTagKey[] = {{u"key", VT_BSTR, kIn, 0, nullptr}};
+constexpr ParamDescription kGetTagValues[] = {{u"key", VT_BSTR, kIn, 0, nullptr},
+                                              {u"values", VT_VARIANT, kRetval, 0, nullptr}};
+constexpr ParamDescription kSetTagValues[] = {{u"key", VT_BSTR, kIn, 0, nullptr},
+                                              {u"values", VT_VARIANT, kIn, 0, nullptr}};
+constexpr ParamDescription kAddPicture[] = {
+    {u"pictureType", VT_I4, kIn, 0, nullptr},
+    {u"mime", VT_BSTR, kIn, 0, nullptr},
+    {u"description", VT_BSTR, kIn, 0, nullptr},
+    {u"data", VT_VARIANT, kIn, 0, nullptr},
+};
 
 #define VLM_METHOD(name, id, params) \
   {u"" #name, id, INVOKE_FUNC, params, (uint16_t)std::size(params), u"method " #name}
@@ -50,7 +67,7 @@ constexpr ParamDescription kPutBstr[] = {{u"", VT_BSTR, kIn, 0, nullptr}};
 #define VLM_PROPERTY(name, id, type) VLM_GET(name, id, type), VLM_PUT(name, id, type)
 
 // In the slot order of ISonometa2 after the seven of IDispatch.
-constexpr MemberDescription kMembers[] = {
+constexpr MemberDescription kMembers2[] = {
     VLM_METHOD(GetAudioInformation, 1, kFileName),
     VLM_METHOD(SetAudioInformation, 2, kFileName),
     VLM_METHOD(IsWAVFile, 3, kFileQuery),
@@ -104,6 +121,28 @@ constexpr MemberDescription kMembers[] = {
     VLM_PROPERTY(cueCodePage, 82, I2),
 };
 
+// What ISonometa3 adds, in its slot order after those of ISonometa2.
+constexpr MemberDescription kMembersAdded3[] = {
+    VLM_GET(TagKeys, 100, Variant),
+    VLM_METHOD(GetTagValues, 101, kGetTagValues),
+    VLM_METHOD(SetTagValues, 102, kSetTagValues),
+    VLM_METHOD(RemoveTag, 103, kTagKey),
+    VLM_GET(pictureCount, 110, I4),
+    VLM_PROPERTY(pictureNum, 111, I4),
+    VLM_PROPERTY(pictureType, 112, I4),
+    VLM_PROPERTY(pictureMime, 113, Bstr),
+    VLM_PROPERTY(pictureDescription, 114, Bstr),
+    VLM_PROPERTY(pictureWidth, 115, I4),
+    VLM_PROPERTY(pictureHeight, 116, I4),
+    VLM_GET(pictureSize, 117, I8),
+    VLM_PROPERTY(pictureData, 118, Variant),
+    VLM_METHOD(AddPicture, 119, kAddPicture),
+    {u"DeletePicture", 120, INVOKE_FUNC, nullptr, 0, u"method DeletePicture"},
+    VLM_GET(Size64, 130, I8),
+    VLM_GET(Samples64, 131, I8),
+    VLM_GET(Duration64, 132, R8),
+};
+
 #undef VLM_PROPERTY
 #undef VLM_PUT
 #undef VLM_GET
@@ -111,13 +150,27 @@ constexpr MemberDescription kMembers[] = {
 
 constexpr uint16_t kDispatchSlots = 7;  // IUnknown's three, IDispatch's four
 
+// ISonometa3's members: every one of ISonometa2 in its slot, then its own.
+template <size_t N, size_t M>
+constexpr std::array<MemberDescription, N + M> Joined(const MemberDescription (&first)[N],
+                                                      const MemberDescription (&then)[M]) {
+  std::array<MemberDescription, N + M> all{};
+  for (size_t i = 0; i < N; ++i) all[i] = first[i];
+  for (size_t i = 0; i < M; ++i) all[N + i] = then[i];
+  return all;
+}
+constexpr auto kMembers3 = Joined(kMembers2, kMembersAdded3);
+
 constexpr InterfaceDescription kInterfaces[] = {
     {u"ISonometa2", IID_ISonometa2, u"ISonometa2 Interface", TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION,
-     kDispatchSlots, kMembers, (uint16_t)std::size(kMembers)},
+     kDispatchSlots, kMembers2, (uint16_t)std::size(kMembers2)},
+    {u"ISonometa3", IID_ISonometa3, u"ISonometa3 Interface: every tag and picture", TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION,
+     kDispatchSlots, kMembers3.data(), (uint16_t)kMembers3.size()},
 };
 
+// The class's default interface is the newest; it answers ISonometa2 too.
 constexpr ClassDescription kClasses[] = {
-    {u"Sonometa2", CLSID_Sonometa2, u"Sonometa2 Class", TYPEFLAG_FCANCREATE, 0},
+    {u"Sonometa2", CLSID_Sonometa2, u"Sonometa2 Class", TYPEFLAG_FCANCREATE, 1},
 };
 
 // The values of Type: TYPE_NONE, then the code of every row of the format
@@ -159,7 +212,7 @@ const EnumDescription kEnums[] = {kTypeCodes.Enumeration()};
 
 const TypeLibraryDescription kSonometa2Library = {
     u"VlmSONOMETA2Lib", LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, LOCALE_NEUTRAL,
-    SYS_WIN32, u"VlmSonometa2 2.0 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
+    SYS_WIN32, u"VlmSonometa2 2.1 Type Library", kInterfaces, (uint16_t)std::size(kInterfaces), kClasses,
     (uint16_t)std::size(kClasses), kEnums, (uint16_t)std::size(kEnums)};
 
 // The library is the module's resource: known to the platform from load to unload.

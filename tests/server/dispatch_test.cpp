@@ -334,6 +334,9 @@ TEST_F(DispatchTest, AFailingMemberRaisesItsErrorRecordAsAnException) {
   EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE) << "the exception took the record";
 }
 
+// The object's type information is ISonometa3's, which holds every member of
+// ISonometa2 under its identifier and its own after them; the library keeps
+// ISonometa2's as it was, without the new members.
 TEST_F(DispatchTest, TypeInformationDescribesTheInterface) {
   UINT count = 0;
   EXPECT_EQ(object_->GetTypeInfoCount(&count), S_OK);
@@ -343,28 +346,46 @@ TEST_F(DispatchTest, TypeInformationDescribesTheInterface) {
   ASSERT_EQ(object_->GetTypeInfo(0, 0, info.out()), S_OK);
   TYPEATTR attr;
   ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
-  EXPECT_EQ(attr.guid, IID_ISonometa2);
+  EXPECT_EQ(attr.guid, IID_ISonometa3);
   EXPECT_EQ(attr.wMajorVerNum, 2);
+  EXPECT_EQ(attr.wMinorVerNum, 1);
   EXPECT_TRUE(attr.wTypeFlags & TYPEFLAG_FDUAL);
 
   struct Case {
     MEMBERID id;
     std::string name, help;
   };
-  const Case cases[] = {{MEMBERID_NIL, "ISonometa2", "ISonometa2 Interface"},
-                        {1, "GetAudioInformation", "method GetAudioInformation"},
+  const Case older[] = {{1, "GetAudioInformation", "method GetAudioInformation"},
                         {20, "Frequency", "property Frequency"},
                         {70, "InsertCue", "method InsertCue"},
                         {82, "cueCodePage", "property cueCodePage"}};
-  for (const Case& c : cases) {
+  const Case added[] = {{100, "TagKeys", "property TagKeys"},
+                        {102, "SetTagValues", "method SetTagValues"},
+                        {118, "pictureData", "property pictureData"},
+                        {132, "Duration64", "property Duration64"}};
+  auto expectDocumented = [](ITypeInfo* t, const Case& c) {
     BSTR name = nullptr, help = nullptr;
-    ASSERT_EQ(info->GetDocumentation(c.id, &name, &help, nullptr, nullptr), S_OK) << c.name;
+    ASSERT_EQ(t->GetDocumentation(c.id, &name, &help, nullptr, nullptr), S_OK) << c.name;
     EXPECT_EQ(vlmtest::Take(name), c.name);
     EXPECT_EQ(vlmtest::Take(help), c.help);
-  }
+  };
+  expectDocumented(info.get(), {MEMBERID_NIL, "ISonometa3", "ISonometa3 Interface: every tag and picture"});
+  for (const Case& c : older) expectDocumented(info.get(), c);
+  for (const Case& c : added) expectDocumented(info.get(), c);
 
   ComPtr<ITypeLib> lib;
   ASSERT_EQ(info->GetContainingTypeLib(lib.out(), nullptr), S_OK);
+  ComPtr<ITypeInfo> second;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(IID_ISonometa2, second.out()), S_OK);
+  expectDocumented(second.get(), {MEMBERID_NIL, "ISonometa2", "ISonometa2 Interface"});
+  for (const Case& c : older) expectDocumented(second.get(), c);
+  for (const Case& c : added) {
+    MEMBERID id = 0;
+    std::u16string name(c.name.begin(), c.name.end());
+    LPOLESTR names[] = {name.data()};
+    EXPECT_EQ(second->GetIDsOfNames(names, 1, &id), DISP_E_UNKNOWNNAME) << c.name;
+  }
+
   ComPtr<ITypeInfo> coclass;
   ASSERT_EQ(lib->GetTypeInfoOfGuid(CLSID_Sonometa2, coclass.out()), S_OK);
   BSTR help = nullptr;
@@ -373,7 +394,7 @@ TEST_F(DispatchTest, TypeInformationDescribesTheInterface) {
   ComPtr<ITypeInfo> defaultInterface;
   ASSERT_EQ(coclass->GetImplementedType(0, defaultInterface.out()), S_OK);
   ASSERT_EQ(defaultInterface->GetTypeAttr(&attr), S_OK);
-  EXPECT_EQ(attr.guid, IID_ISonometa2);
+  EXPECT_EQ(attr.guid, IID_ISonometa3);
 }
 
 // The enumeration of Type's values: the six of the first release keep their
@@ -430,7 +451,8 @@ int CheckDispatchWithoutLibrary() {
   vlmtest::TempDir dir;
   ::setenv("VLM_REGISTRY", dir.File("registry.reg").c_str(), 1);
   if (Module().registerServer() != S_OK) return 10;
-  if (UnRegisterTypeLib(LIBID_VlmSONOMETA2Lib, 2, 0, 0, SYS_WIN32) != S_OK) return 11;
+  if (UnRegisterTypeLib(LIBID_VlmSONOMETA2Lib, VLMSONOMETA2_LIB_MAJOR, VLMSONOMETA2_LIB_MINOR, 0, SYS_WIN32) != S_OK)
+    return 11;
   ComPtr<ISonometa2> object;
   if (CoCreateInstance(CLSID_Sonometa2, nullptr, CLSCTX_INPROC_SERVER, IID_ISonometa2, object.outVoid()) != S_OK)
     return 12;

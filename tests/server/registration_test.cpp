@@ -14,7 +14,7 @@ namespace {
 using vlm::ComPtr;
 
 const std::string kClass = "CLSID\\" + Text(CLSID_Sonometa2);
-const std::string kLibrary = "TypeLib\\" + Text(LIBID_VlmSONOMETA2Lib) + "\\2.0";
+const std::string kLibrary = "TypeLib\\" + Text(LIBID_VlmSONOMETA2Lib) + "\\2.1";
 
 struct Entry {
   std::string key, name, value;
