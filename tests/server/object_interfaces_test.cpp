@@ -17,7 +17,7 @@ class ObjectInterfacesTest : public RegisteredModuleTest {
   }
 };
 
-TEST_F(ObjectInterfacesTest, AnswersItsFiveInterfacesAndNoOther) {
+TEST_F(ObjectInterfacesTest, AnswersItsSixInterfacesAndNoOther) {
   struct Case {
     const char* name;
     IID iid;
@@ -26,6 +26,7 @@ TEST_F(ObjectInterfacesTest, AnswersItsFiveInterfacesAndNoOther) {
   const Case cases[] = {
       {"IUnknown", IID_IUnknown, S_OK},
       {"ISonometa2", IID_ISonometa2, S_OK},
+      {"ISonometa3", IID_ISonometa3, S_OK},
       {"IDispatch", IID_IDispatch, S_OK},
       {"IObjectSafety", IID_IObjectSafety, S_OK},
       {"ISupportErrorInfo", IID_ISupportErrorInfo, S_OK},
@@ -45,9 +46,10 @@ TEST_F(ObjectInterfacesTest, AnswersItsFiveInterfacesAndNoOther) {
   EXPECT_EQ(static_cast<void*>(As<IDispatch>(IID_IDispatch).get()), static_cast<void*>(object_.get()));
 }
 
-TEST_F(ObjectInterfacesTest, ErrorRecordsBelongToISonometa2Only) {
+TEST_F(ObjectInterfacesTest, ErrorRecordsBelongToISonometa2AndISonometa3Only) {
   auto support = As<ISupportErrorInfo>(IID_ISupportErrorInfo);
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ISonometa2), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ISonometa3), S_OK);
   for (const IID& other : {IID_IDispatch, IID_IUnknown, IID_IObjectSafety})
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(other), S_FALSE) << Text(other);
 }
