@@ -99,6 +99,7 @@ struct Parser {
   std::vector<std::string> adds, labels, notes, texts;
   std::vector<int> deletes, sets;
   std::vector<int> moves;  // two values a --move: N, then POS
+  std::vector<std::string> tagTexts, removedKeys;  // set: --tag, --remove-tag
   CLI::App* cues = nullptr;
   // Null when the line names none.
   CLI::Option *addOpt = nullptr, *deleteOpt = nullptr, *moveOpt = nullptr, *setOpt = nullptr, *labelOpt = nullptr,
@@ -169,6 +170,14 @@ struct Parser {
     if (const char* n = "--strict"; on(n))
       set->add_flag(n, o.strict, "a value that will not read back as given is an error; nothing is written");
     AddReadOptions(set, o, true, on);
+    if (const char* n = "--tag"; on(n))
+      set->add_option(n, tagTexts, "set KEY to VALUE (TITLE, ALBUMARTIST, ...); repeat for several values, KEY= removes")
+          ->take_all()
+          ->allow_extra_args(false)
+          ->type_name("KEY=VALUE")
+          ->group("Tags");
+    if (const char* n = "--remove-tag"; on(n))
+      set->add_option(n, removedKeys, "remove KEY")->take_all()->allow_extra_args(false)->type_name("KEY")->group("Tags");
     auto props = TagProperties();
     for (size_t i = 0; i < props.size(); ++i) {
       const TagProperty& p = props[i];
@@ -324,6 +333,9 @@ struct Parser {
       default:
         break;
     }
+    for (const std::string& t : tagTexts)
+      if (auto error = o.edits.keys.AddTag(t)) return *error;
+    for (const std::string& k : removedKeys) o.edits.keys.RemoveTag(k);
     if (command == Command::Set && o.edits.empty())
       return "nothing to set (give --title, --artist, ... or --clear)";
     if (command == Command::Cues) {

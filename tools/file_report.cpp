@@ -183,6 +183,7 @@ FileReport Collect(ISonometa2* o, const std::string& file, HRESULT status, std::
     o->get_cueDialect(&c.dialect);
     o->get_cueCodePage(&c.codePage);
   }
+  r.tags = CollectTags(o);
   return r;
 }
 
@@ -206,6 +207,9 @@ std::string FormatJson(const FileReport& r, const std::vector<std::string>& fiel
     key("cues");
     AppendCuesArray(s, r);
   }
+  // Every key and picture, only in the whole object: a choice of fields
+  // names the thirteen and the cues.
+  if (fields.empty() && r.tags) AppendTagsJson(s, *r.tags);
   s += "}\n";
   return s;
 }

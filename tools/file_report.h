@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tag_report.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace tool {
@@ -38,6 +39,7 @@ struct FileReport {
   std::optional<int> tagVersion;  // MPEG: the tag read
   std::vector<std::pair<std::string, Value>> properties;
   std::vector<CueReport> cues;
+  std::optional<TagReport> tags;  // every key and picture, after the cues
 };
 
 // Reads every property and cue of the object (after GetAudioInformation).

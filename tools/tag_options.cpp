@@ -98,7 +98,7 @@ std::span<const TagProperty> TagProperties() { return kProperties; }
 TagEdits::TagEdits() : values(std::size(kProperties)) {}
 
 bool TagEdits::empty() const {
-  if (clear) return false;
+  if (clear || !keys.empty()) return false;
   for (const auto& v : values)
     if (v) return false;
   return true;
@@ -139,7 +139,7 @@ HRESULT TagEdits::Apply(ISonometa2* obj) const {
     HRESULT hr = obj->put_infoGenreS(s.get());
     if (FAILED(hr)) return hr;
   }
-  return S_OK;
+  return keys.Apply(obj);
 }
 
 std::vector<std::string> TagEdits::Losses(ISonometa2* readBack) const {
@@ -169,6 +169,7 @@ std::vector<std::string> TagEdits::Losses(ISonometa2* readBack) const {
     if (got != number)
       losses.push_back(std::string(p.option) + " out of range: " + given + " reads back as " + std::to_string(got));
   }
+  for (std::string& loss : keys.Losses(readBack)) losses.push_back(std::move(loss));
   return losses;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "key_edits.h"
 #include "vlmsonometa2/sonometa2.h"
 
 namespace tool {
@@ -35,6 +36,7 @@ class TagEdits {
   // One slot per property, in the table's order; the parser fills them.
   std::vector<std::optional<std::string>> values;
   bool clear = false;
+  KeyEdits keys;  // --tag, --remove-tag: put after the properties
 
   bool empty() const;
   // Empties every tag first when clear, then puts the values. A genre number

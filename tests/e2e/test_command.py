@@ -9,7 +9,11 @@ from e2e_support import READ_ONLY, WRITABLE, ScratchDir, first_fixture, fixtures
 KEYS = ["file", "status", "error", "tagVersion", "Type", "Frequency", "Bitrate", "Duration", "Size", "Samples", "Channels",
         "BitsPerSample", "FormatTag", "FormatString", "infoAlbum", "infoArtist", "infoComments", "infoCopyright",
         "infoGenre", "infoTitle", "infoYear", "infoURL", "infoTrack", "infoEncodedBy", "infoComposer",
-        "infoGenreS", "infoOriginalArtist", "cues"]
+        "infoGenreS", "infoOriginalArtist", "cues", "tags", "pictures"]
+# The keys that are views of the fields, and the text of the field each shows.
+FIELD_KEYS = {"TITLE": "infoTitle", "ARTIST": "infoArtist", "ALBUM": "infoAlbum", "COMMENT": "infoComments",
+              "COPYRIGHT": "infoCopyright", "URL": "infoURL", "ENCODEDBY": "infoEncodedBy",
+              "COMPOSER": "infoComposer", "ORIGINALARTIST": "infoOriginalArtist"}
 
 
 class Info(ScratchDir):
@@ -23,6 +27,15 @@ class Info(ScratchDir):
                     self.assertEqual(records[0]["status"], "0x00000000")
                     self.assertEqual(records[0]["Type"], type_code)
                     self.assertGreater(records[0]["Frequency"], 0)
+                    # Every key lists its values; the fields' keys show the fields.
+                    r = records[0]
+                    for key, values in r["tags"].items():
+                        self.assertTrue(values and all(isinstance(v, str) for v in values), key)
+                    for key, field in FIELD_KEYS.items():
+                        self.assertEqual(r["tags"].get(key, [""]), [r[field] or ""], key)
+                    self.assertEqual(r["tags"].get("DATE", ["0"]), [str(r["infoYear"])])
+                    self.assertEqual(r["tags"].get("TRACKNUMBER", ["0"]), [str(r["infoTrack"])])
+                    self.assertIsInstance(r["pictures"], list)
 
     def test_missing_file_fails_with_the_error_record(self):
         code, records, _ = info_json(os.path.join(self.dir, "missing.wav"))
