@@ -46,8 +46,33 @@ def _take_error_record():
     return texts[0], texts[1]
 
 
+class ByteArray:
+    """Bytes to pass as an array of bytes (VT_ARRAY | VT_UI1); plain bytes
+    stand for a file name."""
+
+    def __init__(self, data):
+        self.data = bytes(data)
+
+
+def _array_variant(v, vt, count):
+    array = P.lib.SafeArrayCreateVector(vt, 0, count)
+    if not array:
+        raise MemoryError("cannot make an array of %d elements" % count)
+    v.vt = P.VT_ARRAY | vt
+    v.value.ptr = array
+    return P.SAFEARRAY.from_address(array)
+
+
 def _to_variant(value, v):
-    if isinstance(value, bool):
+    if isinstance(value, ByteArray):
+        a = _array_variant(v, P.VT_UI1, len(value.data))
+        ctypes.memmove(a.pvData, value.data, len(value.data))
+    elif isinstance(value, (list, tuple)):
+        a = _array_variant(v, P.VT_BSTR, len(value))
+        items = (ctypes.c_void_p * len(value)).from_address(a.pvData) if value else ()
+        for i, text in enumerate(value):
+            items[i] = P.bstr_from(str(text))
+    elif isinstance(value, bool):
         v.vt = P.VT_BOOL
         v.value.boolVal = -1 if value else 0
     elif isinstance(value, int):
@@ -87,6 +112,13 @@ def _from_variant(v):
         return v.value.llVal
     if vt == P.VT_R8:
         return v.value.dblVal
+    if vt & P.VT_ARRAY and v.value.ptr:
+        a = P.SAFEARRAY.from_address(v.value.ptr)
+        if vt == P.VT_ARRAY | P.VT_BSTR:
+            items = (ctypes.c_void_p * a.cElements).from_address(a.pvData) if a.cElements else ()
+            return [P.bstr_text(b) for b in items]
+        if vt == P.VT_ARRAY | P.VT_UI1:
+            return ctypes.string_at(a.pvData, a.cElements) if a.cElements else b""
     raise TypeError("unsupported variant type %d" % vt)
 
 
@@ -229,7 +261,8 @@ class AutomationObject:
     """An object whose attributes and methods are its interface's members."""
 
     def __init__(self, pointer):
-        object.__setattr__(self, "_dispatch", _Dispatch(pointer))
+        """pointer: an IDispatch pointer, or the _Dispatch that owns one."""
+        object.__setattr__(self, "_dispatch", pointer if isinstance(pointer, _Dispatch) else _Dispatch(pointer))
 
     def __dir__(self):
         return sorted(object.__getattribute__(self, "_dispatch").members())
@@ -271,4 +304,8 @@ def CreateObject(progid):
                                 ctypes.byref(pointer))
     if hr != 0 or not pointer:
         raise Sonometa2Error(hr, "cannot create %s" % progid)
-    return AutomationObject(pointer)
+    dispatch = _Dispatch(pointer)
+    if "TagKeys" not in dispatch.members():
+        return AutomationObject(dispatch)  # a component without the property map
+    from ._tags import Sonometa2Object
+    return Sonometa2Object(dispatch)

@@ -35,6 +35,8 @@ IID_IErrorInfo = guid("{1CF2B120-547D-101B-8E65-08002B2BD119}")
 
 VT_EMPTY, VT_I2, VT_I4, VT_R8, VT_BSTR, VT_ERROR, VT_BOOL = 0, 2, 3, 5, 8, 10, 11
 VT_I8 = 20
+VT_UI1 = 17
+VT_ARRAY = 0x2000
 DISP_E_MEMBERNOTFOUND = -2147352573  # 0x80020003
 DISP_E_EXCEPTION = -2147352567  # 0x80020009
 DISP_E_PARAMNOTFOUND = -2147352572  # 0x80020004
@@ -70,6 +72,19 @@ class VARIANT(ctypes.Structure):
         ("wReserved2", ctypes.c_uint16),
         ("wReserved3", ctypes.c_uint16),
         ("value", _VariantValue),
+    ]
+
+
+class SAFEARRAY(ctypes.Structure):
+    """A one-dimensional automation array, as the platform lays it out."""
+    _fields_ = [
+        ("cDims", ctypes.c_uint16),
+        ("fFeatures", ctypes.c_uint16),
+        ("cbElements", ctypes.c_uint32),
+        ("cLocks", ctypes.c_uint32),
+        ("pvData", ctypes.c_void_p),
+        ("cElements", ctypes.c_uint32),
+        ("lLbound", ctypes.c_int32),
     ]
 
 
@@ -166,6 +181,8 @@ lib.SysStringLen.restype = ctypes.c_uint32
 lib.SysStringLen.argtypes = [ctypes.c_void_p]
 lib.VariantClear.argtypes = [ctypes.POINTER(VARIANT)]
 lib.VariantClear.restype = HRESULT
+lib.SafeArrayCreateVector.argtypes = [ctypes.c_uint16, ctypes.c_int32, ctypes.c_uint32]
+lib.SafeArrayCreateVector.restype = ctypes.c_void_p
 lib.CLSIDFromProgID.argtypes = [ctypes.c_void_p, ctypes.POINTER(GUID)]
 lib.CLSIDFromProgID.restype = HRESULT
 lib.CoCreateInstance.argtypes = [

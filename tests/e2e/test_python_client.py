@@ -49,6 +49,65 @@ class Client(ScratchDir):
         self.assertEqual(again.infoTitle, "From Python")
         self.assertTrue(again.IsAudioFile(path))
 
+    def test_tags_are_a_mapping_of_lists(self):
+        path = self.copy(first_fixture("ogg/*.ogg"))
+        o = self.obj
+        o.GetAudioInformation(path)
+        tags = o.tags
+        self.assertEqual(tags["TITLE"], [o.infoTitle])
+        self.assertEqual(tags["title"], tags["TITLE"], "keys match without regard to case")
+        self.assertEqual(sorted(tags), sorted(o.TagKeys))
+        self.assertEqual(len(tags), len(o.TagKeys))
+        self.assertIn("TITLE", tags)
+        self.assertNotIn("NOSUCHKEY", tags)
+        with self.assertRaises(KeyError):
+            tags["NOSUCHKEY"]
+        # The fields are views of the map: either side changes both.
+        tags["ARTIST"] = ["First", "Second"]
+        self.assertEqual(o.tags["ARTIST"], ["First", "Second"])
+        self.assertEqual(o.infoArtist, "First; Second")
+        tags["TITLE"] = "From the map"
+        o.infoAlbum = "From the field"
+        self.assertEqual(tags.get("ALBUM"), ["From the field"])
+        del tags["DATE"]
+        self.assertEqual(o.infoYear, 0)
+        with self.assertRaises(KeyError):
+            del tags["DATE"]
+        o.SetAudioInformation(path)
+        again = sonometa2.CreateObject("VlmSonometa2.Sonometa2")
+        again.GetAudioInformation(path)
+        self.assertEqual(again.tags["TITLE"], ["From the map"])
+        self.assertEqual(again.tags["ALBUM"], ["From the field"])
+        self.assertNotIn("DATE", again.tags)
+        self.assertEqual(dict(again.tags), {k: again.tags[k] for k in again.TagKeys})
+
+    def test_pictures_are_a_list(self):
+        o = self.obj
+        self.assertEqual(len(o.pictures), 0)
+        o.pictures.append(b"\x89PNG\r\n\x1a\n1234", type=3, mime="image/png", description="front")
+        o.pictures.append(b"\xff\xd8\xff", type=4, mime="image/jpeg")
+        self.assertEqual([(p.type, p.mime, p.size) for p in o.pictures], [(3, "image/png", 12), (4, "image/jpeg", 3)])
+        front = o.pictures[0]
+        self.assertEqual(front.data, b"\x89PNG\r\n\x1a\n1234")
+        self.assertEqual(front.description, "front")
+        front.data = b"new"
+        front.description = "changed"
+        self.assertEqual((o.pictures[0].data, o.pictures[0].size, o.pictures[0].description), (b"new", 3, "changed"))
+        del o.pictures[0]
+        self.assertEqual([p.type for p in o.pictures], [4])
+        with self.assertRaises(sonometa2.Sonometa2Error) as refused:
+            o.pictures[-1].data = bytes((16 << 20) + 1)
+        self.assertIn("16 MiB", refused.exception.description)
+        with self.assertRaises(IndexError):
+            o.pictures[1]
+
+    def test_wide_twins(self):
+        path = self.copy(first_fixture(WRITABLE[7]))
+        o = self.obj
+        o.GetAudioInformation(path)
+        self.assertEqual((o.Size64, o.Samples64, o.Duration64), (os.path.getsize(path), o.Samples, float(o.Duration)))
+        self.assertIsInstance(o.Duration64, float)
+
     def test_type_constants_name_every_type(self):
         for code, pattern in sorted(WRITABLE.items()):
             o = sonometa2.CreateObject("VlmSonometa2.Sonometa2")
