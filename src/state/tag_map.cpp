@@ -26,16 +26,19 @@ const TagValues* TagMap::Find(std::string_view key) const {
 }
 
 void TagMap::Set(const std::string& key, TagValues values) {
+  edited_.insert(key);
+  SetRead(key, std::move(values));
+}
+
+void TagMap::SetRead(const std::string& key, TagValues values) {
   if (values.empty()) {
-    Remove(key);
+    auto it = entries_.find(key);
+    if (it != entries_.end()) entries_.erase(it);
     return;
   }
   entries_.insert_or_assign(key, std::move(values));
 }
 
-void TagMap::Remove(std::string_view key) {
-  auto it = entries_.find(key);
-  if (it != entries_.end()) entries_.erase(it);
-}
+void TagMap::Remove(std::string_view key) { Set(std::string(key), {}); }
 
 }  // namespace vlm

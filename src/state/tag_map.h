@@ -9,6 +9,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,26 @@ class TagMap {
   std::vector<std::string> Keys() const;
   // Null when the key is absent. key is normalized.
   const TagValues* Find(std::string_view key) const;
-  // Replaces the key's values; no values remove the key. key is normalized.
+  // A host's change: replaces the key's values (no values remove the key)
+  // and marks the key edited. key is normalized.
   void Set(const std::string& key, TagValues values);
   void Remove(std::string_view key);
-  void Clear() { entries_.clear(); }
+  // What a reader found: the key's values, the key not marked.
+  void SetRead(const std::string& key, TagValues values);
+  void Clear() {
+    entries_.clear();
+    edited_.clear();
+  }
   bool empty() const { return entries_.empty(); }
+
+  // The keys a host has set or removed since the read, for the writers of
+  // formats that keep every key: each is written with its values now (none:
+  // removed).
+  const std::set<std::string, std::less<>>& edited() const { return edited_; }
 
  private:
   std::map<std::string, TagValues, std::less<>> entries_;
+  std::set<std::string, std::less<>> edited_;
 };
 
 }  // namespace vlm

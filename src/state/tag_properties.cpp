@@ -115,8 +115,14 @@ TagValues TagValuesOf(const AudioState& s, std::string_view key) {
   if (!view) return held ? *held : TagValues();
   std::string now = view->current(s);
   if (now.empty()) return {};
-  if (held && view->project(*held) == now) return *held;
+  // A reader of a format with several values fills the field with the first.
+  if (held && (view->project(*held) == now || view->project({held->front()}) == now)) return *held;
   return {std::move(now)};
+}
+
+bool ShowsHeldValues(const AudioState& s, std::string_view key) {
+  const TagValues* held = s.tags.Find(key);
+  return held && TagValuesOf(s, key) == *held;
 }
 
 HRESULT SetTagValues(AudioState& s, const std::string& key, TagValues values) {

@@ -24,6 +24,9 @@ bool IsFieldTagKey(std::string_view normalizedKey);
 std::vector<std::string> TagKeysOf(const AudioState& s);
 // The key's values; none when it is absent. key is normalized.
 TagValues TagValuesOf(const AudioState& s, std::string_view key);
+// Whether a field's key shows the map's values rather than the field's text
+// alone (they agree, and the map holds more: several values, a full date).
+bool ShowsHeldValues(const AudioState& s, std::string_view key);
 // Sets the key's values (none remove it). key is normalized. E_OUTOFMEMORY
 // when a field cannot take its text.
 HRESULT SetTagValues(AudioState& s, const std::string& key, TagValues values);

@@ -1,9 +1,12 @@
 #include "vorbis_comment/tag_comments.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "state/genres.h"
+#include "state/tag_properties.h"
 #include "vlm/codepage.h"
 #include "vlm/leading_decimal.h"
 #include "vlm/year_text.h"
@@ -104,6 +107,56 @@ void AddNumberComment(CommentList& list, std::string_view key, long value) {
   if (value > 0) list.push_back(std::string(key) + "=" + std::to_string(value));
 }
 
+// Pictures travel base64-encoded in these fields; they are not text.
+bool IsPictureComment(std::string_view key) {
+  return SameKey(key, "METADATA_BLOCK_PICTURE") || SameKey(key, "COVERART");
+}
+
+// Every entry by its name, values in the file's order.
+void ReadCommentKeys(TagMap& tags, const CommentList& comments) {
+  std::map<std::string, TagValues, std::less<>> found;
+  for (const std::string& entry : comments) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || IsPictureComment(std::string_view(entry).substr(0, eq))) continue;
+    std::optional<std::string> key = NormalizedTagKey(std::string_view(entry).substr(0, eq));
+    if (key) found[*key].push_back(WideToUtf8(DecodeText(std::string_view(entry).substr(eq + 1))));
+  }
+  for (auto& [key, values] : found) tags.SetRead(key, std::move(values));
+}
+
+// The host's edits of keys, after the fields: an empty entry, then the
+// values of each edited key ("KEY" alone removes it).
+void AddEditedKeys(CommentList& list, const AudioState& state) {
+  bool first = true;
+  for (const std::string& key : state.tags.edited()) {
+    if (IsFieldTagKey(key) && !ShowsHeldValues(state, key)) continue;  // the field alone says it
+    if (first) list.emplace_back();
+    first = false;
+    TagValues values = TagValuesOf(state, key);
+    if (values.empty()) list.push_back(key);
+    for (const std::string& v : values) list.push_back(key + "=" + v);
+  }
+}
+
+std::string_view KeyOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// Every entry of each edited key gives way to its new values.
+void ApplyEditedKeys(CommentList& out, CommentList::const_iterator edits, CommentList::const_iterator end) {
+  while (edits != end) {
+    const std::string_view key = KeyOf(*edits);
+    CommentList values;
+    for (; edits != end && SameKey(KeyOf(*edits), key); ++edits)
+      if (edits->size() > key.size()) values.push_back(*edits);
+    auto first = std::find_if(out.begin(), out.end(), [&](const std::string& e) { return SameKey(KeyOf(e), key); });
+    // In the file's spelling of the key, where its first entry stood.
+    const std::string spelling = first == out.end() ? std::string(key) : std::string(KeyOf(*first));
+    for (std::string& v : values) v = spelling + v.substr(key.size());
+    size_t at = first == out.end() ? out.size() : (size_t)(first - out.begin());
+    std::erase_if(out, [&](const std::string& e) { return SameKey(KeyOf(e), key); });
+    out.insert(out.begin() + (std::ptrdiff_t)std::min(at, out.size()), values.begin(), values.end());
+  }
+}
+
 }  // namespace
 
 void AddTagComment(CommentList& list, std::string_view key, std::u16string_view text) {
@@ -120,10 +173,13 @@ CommentList TagComments(const AudioState& state) {
       case TagKind::Track: AddNumberComment(list, tag.key, state.infoTrack); break;
     }
   }
+  AddEditedKeys(list, state);
   return list;
 }
 
-CommentList MergeTagComments(const CommentList& file, const CommentList& tags) {
+CommentList MergeTagComments(const CommentList& file, const CommentList& allTags) {
+  const auto edits = std::find(allTags.begin(), allTags.end(), std::string());
+  const CommentList tags(allTags.begin(), edits);
   CommentList out = file;
   CommentList added;
   for (const ManagedTag& tag : kManagedTags) {
@@ -142,6 +198,7 @@ CommentList MergeTagComments(const CommentList& file, const CommentList& tags) {
     }
   }
   out.insert(out.end(), added.begin(), added.end());
+  if (edits != allTags.end()) ApplyEditedKeys(out, edits + 1, allTags.end());
   return out;
 }
 
@@ -163,6 +220,7 @@ void ReadTagComments(AudioState& state, const CommentList& comments) {
     }
   }
   state.infoGenre = kGenreOther;
+  ReadCommentKeys(state.tags, comments);
 }
 
 }  // namespace vlm

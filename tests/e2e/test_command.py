@@ -2,6 +2,7 @@
 
 import json
 import os
+import re
 import unittest
 
 from e2e_support import READ_ONLY, WRITABLE, ScratchDir, first_fixture, fixtures, info_json, run
@@ -14,6 +15,12 @@ KEYS = ["file", "status", "error", "tagVersion", "Type", "Frequency", "Bitrate",
 FIELD_KEYS = {"TITLE": "infoTitle", "ARTIST": "infoArtist", "ALBUM": "infoAlbum", "COMMENT": "infoComments",
               "COPYRIGHT": "infoCopyright", "URL": "infoURL", "ENCODEDBY": "infoEncodedBy",
               "COMPOSER": "infoComposer", "ORIGINALARTIST": "infoOriginalArtist"}
+
+
+def leading_number(text):
+    """The number a text starts with, as the year and track fields take it."""
+    m = re.match(r"\s*([+-]?\d+)", text)
+    return int(m.group(1)) if m else 0
 
 
 class Info(ScratchDir):
@@ -32,9 +39,10 @@ class Info(ScratchDir):
                     for key, values in r["tags"].items():
                         self.assertTrue(values and all(isinstance(v, str) for v in values), key)
                     for key, field in FIELD_KEYS.items():
-                        self.assertEqual(r["tags"].get(key, [""]), [r[field] or ""], key)
-                    self.assertEqual(r["tags"].get("DATE", ["0"]), [str(r["infoYear"])])
-                    self.assertEqual(r["tags"].get("TRACKNUMBER", ["0"]), [str(r["infoTrack"])])
+                        values = r["tags"].get(key, [""])
+                        self.assertIn(r[field] or "", (values[0], "; ".join(values)), key)
+                    self.assertEqual(leading_number(r["tags"].get("DATE", ["0"])[0]), r["infoYear"])
+                    self.assertEqual(leading_number(r["tags"].get("TRACKNUMBER", ["0"])[0]), r["infoTrack"])
                     self.assertIsInstance(r["pictures"], list)
 
     def test_missing_file_fails_with_the_error_record(self):

@@ -112,12 +112,50 @@ TEST(TagKeysCommand, SetChangesExactlyTheNamedKeysAsMutagenSeesThem) {
   }
 }
 
-// A key that no format writes yet is reported as not kept, and --strict
-// then leaves the file as it was.
+// mutagen's comments as "KEY=value" lines, keys upper-cased, sorted;
+// pictures left out (they are no text).
+std::string MutagenComments(const std::string& path) {
+  const std::string program =
+      "import mutagen, sys\n"
+      "f = mutagen.File(sys.argv[1])\n"
+      "lines = [k.upper() + '=' + v for k, v in f.tags if k.upper() not in ('METADATA_BLOCK_PICTURE', 'COVERART')]\n"
+      "print('\\n'.join(sorted(lines)))\n";
+  return vlmtest::Output("/usr/bin/python3 -c " + vlmtest::Quote(program) + " " + vlmtest::Quote(path));
+}
+
+// Vorbis comments (Ogg Vorbis, FLAC, Ogg Opus) show every field by its
+// name with every value, as mutagen reads them; set changes exactly the keys
+// named, several values and keys outside the thirteen fields included.
+TEST(TagKeysCommand, VorbisCommentsShowAndTakeEveryKey) {
+  const char* fixtures[] = {"ogg/oggenc_tagged.ogg", "flac/tagged.flac", "opus/tagged.opus"};
+  vlmtest::TempDir dir;
+  for (const char* fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    const std::string path = dir.File(std::filesystem::path(fixture).filename().string());
+    std::filesystem::copy_file(vlmtest::FixturePath(fixture), path);
+    const std::string before = MutagenComments(path);
+    EXPECT_EQ(Sorted(CommandTags(path)), before);
+    int status = -1;
+    const std::string errors = vlmtest::Output(vlmtest::Quote(VLM_COMMAND) +
+                                                   " set --tag MOOD=calm --tag ARTIST=A --tag artist=B --tag " +
+                                                   vlmtest::Quote("REPLAYGAIN_TRACK_GAIN=-2.00 dB") +
+                                                   " --remove-tag DATE " + vlmtest::Quote(path) + " 2>&1",
+                                               &status);
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(errors, "");
+    const std::string expected = Sorted(Replaced(before, {"ARTIST", "DATE", "REPLAYGAIN_TRACK_GAIN"},
+                                                 "ARTIST=A\nARTIST=B\nMOOD=calm\nREPLAYGAIN_TRACK_GAIN=-2.00 dB\n"));
+    EXPECT_EQ(MutagenComments(path), expected);
+    EXPECT_EQ(Sorted(CommandTags(path)), expected);
+  }
+}
+
+// A key the format does not keep (RIFF INFO has no mood) is reported as not
+// kept, and --strict then leaves the file as it was.
 TEST(TagKeysCommand, AKeyTheFormatDoesNotKeepIsALossAndStrictRefusesIt) {
   vlmtest::TempDir dir;
-  const std::string path = dir.File("f.ogg");
-  std::filesystem::copy_file(vlmtest::FixturePath("ogg/oggenc_tagged.ogg"), path);
+  const std::string path = dir.File("f.wav");
+  std::filesystem::copy_file(vlmtest::FixturePath("wave/info_before_data_ffmpeg.wav"), path);
   const vlmtest::Bytes original = vlmtest::ReadFile(path);
   int status = -1;
   std::string errors = vlmtest::Output(vlmtest::Quote(VLM_COMMAND) + " set --strict --tag TITLE=T --tag MOOD=calm " +

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 #include "vlm/codepage.h"
 #include "vorbis_comment/comment_block.h"
+#include "state/tag_properties.h"
 #include "vorbis_comment/tag_comments.h"
 
 namespace vlm {
@@ -202,3 +203,29 @@ TEST(ReadTagComments, YearFromDateElseYear) {
 
 }  // namespace
 }  // namespace vlm
+
+namespace {
+
+// The keys a host sets through the property map: each gives way to its new
+// values in the place and spelling of its first entry; a removed key loses
+// every entry; keys left alone stay byte for byte; a read shows every entry
+// under its name.
+TEST(MergeTagComments, EditedKeysReplaceEveryEntryOfTheirName) {
+  const vlm::CommentList file = {"Title=x", "mood=old", "ARTIST=a", "Mood=old2", "label=L", "ISRC=I",
+                                 "METADATA_BLOCK_PICTURE=AAAA"};
+  vlm::AudioState state;
+  vlm::ReadTagComments(state, file);
+  EXPECT_EQ(vlm::TagValuesOf(state, "MOOD"), (vlm::TagValues{"old", "old2"}));
+  EXPECT_EQ(vlm::TagValuesOf(state, "METADATA_BLOCK_PICTURE"), vlm::TagValues{}) << "a picture is no text";
+  EXPECT_EQ(vlm::MergeTagComments(file, vlm::TagComments(state)), file) << "nothing edited, nothing changed";
+
+  ASSERT_EQ(vlm::SetTagValues(state, "MOOD", {"new1", "new2"}), S_OK);
+  ASSERT_EQ(vlm::SetTagValues(state, "LABEL", {}), S_OK);
+  ASSERT_EQ(vlm::SetTagValues(state, "BPM", {"120"}), S_OK);
+  ASSERT_EQ(vlm::SetTagValues(state, "ARTIST", {"a", "b"}), S_OK);
+  EXPECT_EQ(vlm::MergeTagComments(file, vlm::TagComments(state)),
+            (vlm::CommentList{"Title=x", "mood=new1", "mood=new2", "ARTIST=a", "ARTIST=b", "ISRC=I",
+                              "METADATA_BLOCK_PICTURE=AAAA", "BPM=120"}));
+}
+
+}  // namespace
