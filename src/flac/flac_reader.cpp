@@ -21,9 +21,12 @@ void FillInformation(AudioState& state, const FlacStreamInfo& info, uint64_t aud
   state.Channels = (LONG)info.channels;
   state.BitsPerSample = (LONG)info.bitsPerSample;
   state.Samples = Saturated(info.totalSamples);
+  state.wideSamples = (int64_t)info.totalSamples;  // 36 bits at most
   if (info.sampleRate && info.totalSamples) {
     using Wide = unsigned __int128;
-    state.Duration = Saturated((uint64_t)(((Wide)info.totalSamples * 1000 + info.sampleRate / 2) / info.sampleRate));
+    const uint64_t milliseconds = (uint64_t)(((Wide)info.totalSamples * 1000 + info.sampleRate / 2) / info.sampleRate);
+    state.Duration = Saturated(milliseconds);
+    state.wideDuration = (double)milliseconds;
     Wide bits = (Wide)audioBytes * 8 * info.sampleRate / info.totalSamples;
     state.Bitrate = bits > INT32_MAX ? INT32_MAX : (LONG)bits;
   }
