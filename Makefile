@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 REGISTRY   ?= $(abspath $(BUILD))/registry.reg
 # What the command and the modules need to build: all that `make demo` installs.
-PACKAGES   := cmake g++ make pkg-config libogg-dev libvorbis-dev libcli11-dev zlib1g-dev
+PACKAGES   := cmake g++ make pkg-config libogg-dev libvorbis-dev libcli11-dev zlib1g-dev libssl-dev
 # What the tests need on top: the test framework, the fuzzing compiler, the
 # manual reader of the install test, and the peer libraries the test build
 # links (its configure step requires them).
