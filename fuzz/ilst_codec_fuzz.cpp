@@ -14,7 +14,7 @@ namespace {
 std::vector<uint8_t> IlstBox(const uint8_t* data, size_t size) {
   std::vector<uint8_t> box(8 + size);
   vlm::StoreBE32(box.data(), (uint32_t)box.size());
-  vlm::StoreBE32(box.data() + 4, vlm::FourCC("ilst"));
+  vlm::StoreBE32(box.data() + 4, vlm::BoxType("ilst"));
   if (size) std::copy(data, data + size, box.begin() + 8);
   return box;
 }

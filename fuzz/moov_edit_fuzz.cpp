@@ -22,7 +22,7 @@ std::vector<uint8_t> Boxed(uint32_t type, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  std::vector<uint8_t> moov = Boxed(vlm::FourCC("moov"), data, size);
+  std::vector<uint8_t> moov = Boxed(vlm::BoxType("moov"), data, size);
   const std::vector<uint8_t> ilst = {0, 0, 0, 8, 'i', 'l', 's', 't'};
   const uint64_t at = size ? data[0] * 1000u : 0;  // before or after chunk offsets
   if (std::optional<std::vector<uint8_t>> rebuilt = vlm::RebuildMoov(moov, {at, moov.size()}, ilst, 64)) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<vlm::IlstRoom> room = vlm::RoomOfIlst(*rebuilt);
     if (!room || room->size != ilst.size() + 64) __builtin_trap();
   }
-  for (uint32_t type : {vlm::FourCC("moof"), vlm::FourCC("mfra")}) {
+  for (uint32_t type : {vlm::BoxType("moof"), vlm::BoxType("mfra")}) {
     std::vector<uint8_t> box = Boxed(type, data, size);
     vlm::ShiftFragmentOffsets(box, at, (int64_t)(size % 4096));
   }

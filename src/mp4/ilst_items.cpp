@@ -8,7 +8,7 @@
 namespace vlm {
 namespace {
 
-constexpr uint32_t kFreeform = FourCC("----");
+constexpr uint32_t kFreeform = BoxType("----");
 
 // The text of a mean or name box: a full box header and the text.
 std::optional<std::string> FreeformText(const ByteSource& bytes, const Mp4Box& box) {
@@ -20,10 +20,10 @@ std::optional<std::string> FreeformText(const ByteSource& bytes, const Mp4Box& b
 void ReadValues(const ByteSource& bytes, IlstItem& item) {
   BoxWalk walk(bytes, item.box);
   while (std::optional<Mp4Box> child = walk.Next()) {
-    if (child->is(FourCC("mean")) || child->is(FourCC("name"))) {
+    if (child->is(BoxType("mean")) || child->is(BoxType("name"))) {
       if (std::optional<std::string> text = FreeformText(bytes, *child))
-        (child->is(FourCC("mean")) ? item.mean : item.name) = std::move(*text);
-    } else if (child->is(FourCC("data"))) {
+        (child->is(BoxType("mean")) ? item.mean : item.name) = std::move(*text);
+    } else if (child->is(BoxType("data"))) {
       std::optional<std::vector<uint8_t>> body = ReadBody(bytes, *child, kMaxItemBody);
       if (!body || body->size() < 8) continue;
       Mp4Data data;
@@ -58,7 +58,7 @@ std::vector<IlstItem> ReadIlstItems(const ByteSource& bytes, const Mp4Box& ilst)
   while (std::optional<Mp4Box> box = walk.Next()) {
     IlstItem item;
     item.box = *box;
-    if (!box->is(FourCC("covr")) && box->bodySize() <= kMaxItemBody) ReadValues(bytes, item);
+    if (!box->is(BoxType("covr")) && box->bodySize() <= kMaxItemBody) ReadValues(bytes, item);
     items.push_back(std::move(item));
   }
   return items;
@@ -75,14 +75,14 @@ std::vector<uint8_t> RenderItem(uint32_t type, std::string_view mean, std::strin
                                 const std::vector<Mp4Data>& data) {
   std::vector<uint8_t> body;
   if (type == kFreeform) {
-    AppendBox(body, FourCC("mean"), FullBoxText(mean));
-    AppendBox(body, FourCC("name"), FullBoxText(name));
+    AppendBox(body, BoxType("mean"), FullBoxText(mean));
+    AppendBox(body, BoxType("name"), FullBoxText(name));
   }
   for (const Mp4Data& d : data) {
     std::vector<uint8_t> value(8 + d.value.size(), 0);  // the type, a locale of 0, the value
     StoreBE32(value.data(), d.type);
     std::copy(d.value.begin(), d.value.end(), value.begin() + 8);
-    AppendBox(body, FourCC("data"), value);
+    AppendBox(body, BoxType("data"), value);
   }
   std::vector<uint8_t> out;
   AppendBox(out, type, body);

@@ -10,7 +10,7 @@
 namespace vlm {
 namespace {
 
-constexpr uint32_t kFreeform = FourCC("----");
+constexpr uint32_t kFreeform = BoxType("----");
 constexpr const char* kItunesMean = "com.apple.iTunes";
 
 struct TextAtom {
@@ -20,20 +20,20 @@ struct TextAtom {
 };
 
 constexpr TextAtom kTextAtoms[] = {
-    {FourCC("\xA9" "nam"), nullptr, &AudioState::infoTitle},
-    {FourCC("\xA9" "ART"), nullptr, &AudioState::infoArtist},
-    {FourCC("\xA9" "alb"), nullptr, &AudioState::infoAlbum},
-    {FourCC("\xA9" "cmt"), nullptr, &AudioState::infoComments},
-    {FourCC("\xA9" "wrt"), nullptr, &AudioState::infoComposer},
-    {FourCC("cprt"), nullptr, &AudioState::infoCopyright},
-    {FourCC("\xA9" "too"), nullptr, &AudioState::infoEncodedBy},
-    {FourCC("\xA9" "gen"), nullptr, &AudioState::infoGenreS},
+    {BoxType("\xA9" "nam"), nullptr, &AudioState::infoTitle},
+    {BoxType("\xA9" "ART"), nullptr, &AudioState::infoArtist},
+    {BoxType("\xA9" "alb"), nullptr, &AudioState::infoAlbum},
+    {BoxType("\xA9" "cmt"), nullptr, &AudioState::infoComments},
+    {BoxType("\xA9" "wrt"), nullptr, &AudioState::infoComposer},
+    {BoxType("cprt"), nullptr, &AudioState::infoCopyright},
+    {BoxType("\xA9" "too"), nullptr, &AudioState::infoEncodedBy},
+    {BoxType("\xA9" "gen"), nullptr, &AudioState::infoGenreS},
     {kFreeform, "URL", &AudioState::infoURL},
     {kFreeform, "ORIGINAL ARTIST", &AudioState::infoOriginalArtist},
 };
-constexpr uint32_t kYear = FourCC("\xA9" "day");
-constexpr uint32_t kTrack = FourCC("trkn");
-constexpr uint32_t kGenreNumber = FourCC("gnre");
+constexpr uint32_t kYear = BoxType("\xA9" "day");
+constexpr uint32_t kTrack = BoxType("trkn");
+constexpr uint32_t kGenreNumber = BoxType("gnre");
 
 const IlstItem* Find(const std::vector<IlstItem>& items, uint32_t type, const char* name) {
   return name ? FindItem(items, type, kItunesMean, name) : FindItem(items, type);
@@ -127,14 +127,14 @@ std::optional<std::vector<uint8_t>> MergeIlst(const AudioState& state, const Byt
                                               const std::vector<IlstItem>& items) {
   std::vector<Wanted> wanted = WantedItems(state, items);
   // The genre read from gnre counts as the file's text genre.
-  const IlstItem* genreText = FindItem(items, FourCC("\xA9" "gen"));
+  const IlstItem* genreText = FindItem(items, BoxType("\xA9" "gen"));
   const IlstItem* genreNumber = FindItem(items, kGenreNumber);
   bool changed = false;
   std::vector<const Wanted*> changes;
   for (const Wanted& w : wanted) {
     const IlstItem* item = Find(items, w.type, w.name);
     bool same = w.same(item, w);
-    if (!same && w.type == FourCC("\xA9" "gen") && !genreText && genreNumber) {
+    if (!same && w.type == BoxType("\xA9" "gen") && !genreText && genreNumber) {
       AudioState read;
       ReadIlstTags(read, items);
       same = read.infoGenreS.view() == w.text;
@@ -148,7 +148,7 @@ std::optional<std::vector<uint8_t>> MergeIlst(const AudioState& state, const Byt
 
   auto changeFor = [&](const IlstItem& item) -> const Wanted* {
     for (const Wanted* w : changes) {
-      bool genre = w->type == FourCC("\xA9" "gen") && item.box.type == kGenreNumber;
+      bool genre = w->type == BoxType("\xA9" "gen") && item.box.type == kGenreNumber;
       if ((item.box.type == w->type || genre) &&
           (w->type != kFreeform || (item.mean == kItunesMean && item.name == w->name)))
         return w;
@@ -177,7 +177,7 @@ std::optional<std::vector<uint8_t>> MergeIlst(const AudioState& state, const Byt
     if (w->value && std::find(placed.begin(), placed.end(), w) == placed.end()) render(*w);
   std::vector<uint8_t> ilst(8);
   StoreBE32(ilst.data(), (uint32_t)(body.size() + 8));
-  StoreBE32(ilst.data() + 4, FourCC("ilst"));
+  StoreBE32(ilst.data() + 4, BoxType("ilst"));
   AppendBytes(ilst, body);
   return ilst;
 }

@@ -10,17 +10,17 @@
 namespace vlm {
 namespace {
 
-constexpr uint32_t kMoov = FourCC("moov");
-constexpr uint32_t kUdta = FourCC("udta");
-constexpr uint32_t kMeta = FourCC("meta");
-constexpr uint32_t kIlst = FourCC("ilst");
+constexpr uint32_t kMoov = BoxType("moov");
+constexpr uint32_t kUdta = BoxType("udta");
+constexpr uint32_t kMeta = BoxType("meta");
+constexpr uint32_t kIlst = BoxType("ilst");
 
-bool IsPadding(const Mp4Box& box) { return box.is(FourCC("free")) || box.is(FourCC("skip")); }
+bool IsPadding(const Mp4Box& box) { return box.is(BoxType("free")) || box.is(BoxType("skip")); }
 
 // The boxes whose children may hold chunk offsets or the tags.
 bool IsPathContainer(uint32_t type) {
-  constexpr uint32_t kPath[] = {FourCC("moov"), FourCC("trak"), FourCC("mdia"),
-                                FourCC("minf"), FourCC("stbl"), FourCC("udta")};
+  constexpr uint32_t kPath[] = {BoxType("moov"), BoxType("trak"), BoxType("mdia"),
+                                BoxType("minf"), BoxType("stbl"), BoxType("udta")};
   return std::find(std::begin(kPath), std::end(kPath), type) != std::end(kPath);
 }
 
@@ -88,7 +88,7 @@ struct Rebuild {
       failed = true;
       return {};
     }
-    bool wide = box.is(FourCC("co64"));
+    bool wide = box.is(BoxType("co64"));
     BodyReader in(*body);
     uint32_t versionFlags = in.U32();
     uint32_t count = in.U32();
@@ -113,7 +113,7 @@ struct Rebuild {
       out.insert(out.end(), field, field + (asWide ? 8 : 4));
     }
     Append(out, std::span(*body).subspan(in.position()));  // whatever follows the table
-    return Wrap(asWide ? FourCC("co64") : FourCC("stco"), out, box.largeSize);
+    return Wrap(asWide ? BoxType("co64") : BoxType("stco"), out, box.largeSize);
   }
 
   std::vector<uint8_t> Meta(const Mp4Box& meta) {
@@ -148,7 +148,7 @@ struct Rebuild {
       } else if (child->is(kMeta) && box.is(kUdta) && parent == kMoov && !hasMeta) {
         hasMeta = true;
         Append(body, Meta(*child));
-      } else if (child->is(FourCC("stco")) || child->is(FourCC("co64"))) {
+      } else if (child->is(BoxType("stco")) || child->is(BoxType("co64"))) {
         Append(body, ChunkOffsets(*child));
       } else if (IsPathContainer(child->type) && !child->is(kUdta)) {
         Append(body, Container(*child, box.type));
@@ -174,7 +174,7 @@ Mp4Box MoovIn(const ByteSource& bytes) {
 std::vector<uint8_t> FreeBox(uint64_t size) {
   std::vector<uint8_t> free((size_t)size, 0);
   StoreBE32(free.data(), (uint32_t)size);
-  StoreBE32(free.data() + 4, FourCC("free"));
+  StoreBE32(free.data() + 4, BoxType("free"));
   return free;
 }
 
@@ -237,11 +237,11 @@ bool ShiftFragmentOffsets(std::vector<uint8_t>& box, uint64_t from, int64_t delt
     if (wide) PutBE64(p, v); else StoreBE32(p, (uint32_t)v);
     return true;
   };
-  if (root.is(FourCC("moof"))) {
+  if (root.is(BoxType("moof"))) {
     BoxWalk trafs(bytes, root);
     while (std::optional<Mp4Box> traf = trafs.Next()) {
-      if (!traf->is(FourCC("traf"))) continue;
-      std::optional<Mp4Box> tfhd = FindChild(bytes, *traf, FourCC("tfhd"));
+      if (!traf->is(BoxType("traf"))) continue;
+      std::optional<Mp4Box> tfhd = FindChild(bytes, *traf, BoxType("tfhd"));
       if (!tfhd) continue;
       if (tfhd->bodySize() < 8) return false;
       uint32_t flags = LoadBE32(box.data() + tfhd->bodyOffset()) & 0xFFFFFF;
@@ -250,10 +250,10 @@ bool ShiftFragmentOffsets(std::vector<uint8_t>& box, uint64_t from, int64_t delt
     }
     return !trafs.damaged();
   }
-  if (root.is(FourCC("mfra"))) {
+  if (root.is(BoxType("mfra"))) {
     BoxWalk tfras(bytes, root);
     while (std::optional<Mp4Box> tfra = tfras.Next()) {
-      if (!tfra->is(FourCC("tfra"))) continue;
+      if (!tfra->is(BoxType("tfra"))) continue;
       uint8_t* p = box.data() + tfra->bodyOffset();
       uint64_t size = tfra->bodySize();
       if (size < 16) return false;

@@ -14,8 +14,9 @@
 
 namespace vlm {
 
-// A four-character code as the file spells it, big-endian in a number.
-constexpr uint32_t FourCC(const char (&code)[5]) {
+// A box type as the file spells it, big-endian in a number (unlike the
+// RIFF layer's little-endian FourCC, whose name it must not share).
+constexpr uint32_t BoxType(const char (&code)[5]) {
   return (uint32_t)(uint8_t)code[0] << 24 | (uint32_t)(uint8_t)code[1] << 16 | (uint32_t)(uint8_t)code[2] << 8 |
          (uint32_t)(uint8_t)code[3];
 }

@@ -25,7 +25,7 @@ std::optional<std::vector<uint8_t>> Table(const ByteSource& bytes, const Mp4Box&
 std::optional<Mp4Box> TrackOfId(const ByteSource& bytes, const Mp4Box& moov, uint32_t id) {
   BoxWalk walk(bytes, moov);
   while (std::optional<Mp4Box> trak = walk.Next())
-    if (trak->is(FourCC("trak")) && ReadTrackId(bytes, *trak) == id) return trak;
+    if (trak->is(BoxType("trak")) && ReadTrackId(bytes, *trak) == id) return trak;
   return std::nullopt;
 }
 
@@ -35,9 +35,9 @@ std::vector<uint64_t> SampleOffsets(const ByteSource& bytes, const Mp4Box& stbl,
   std::vector<uint64_t> offsets;
   std::vector<uint64_t> chunks;
   bool wide = false;
-  std::optional<std::vector<uint8_t>> stco = Table(bytes, stbl, FourCC("stco"));
-  if (!stco && (stco = Table(bytes, stbl, FourCC("co64")))) wide = true;
-  std::optional<std::vector<uint8_t>> stsc = Table(bytes, stbl, FourCC("stsc"));
+  std::optional<std::vector<uint8_t>> stco = Table(bytes, stbl, BoxType("stco"));
+  if (!stco && (stco = Table(bytes, stbl, BoxType("co64")))) wide = true;
+  std::optional<std::vector<uint8_t>> stsc = Table(bytes, stbl, BoxType("stsc"));
   if (!stco || !stsc) return offsets;
   BodyReader co(*stco);
   co.Skip(4);
@@ -74,7 +74,7 @@ std::vector<uint64_t> SampleOffsets(const ByteSource& bytes, const Mp4Box& stbl,
 // The sizes of the first samples of a track, at most kMaxChapters of them.
 std::vector<uint32_t> SampleSizes(const ByteSource& bytes, const Mp4Box& stbl) {
   std::vector<uint32_t> sizes;
-  std::optional<std::vector<uint8_t>> stsz = Table(bytes, stbl, FourCC("stsz"));
+  std::optional<std::vector<uint8_t>> stsz = Table(bytes, stbl, BoxType("stsz"));
   if (!stsz) return sizes;
   BodyReader in(*stsz);
   in.Skip(4);
@@ -90,7 +90,7 @@ std::vector<uint32_t> SampleSizes(const ByteSource& bytes, const Mp4Box& stbl) {
 // The start of each sample in the track's time scale, from its time-to-sample table.
 std::vector<uint64_t> SampleTimes(const ByteSource& bytes, const Mp4Box& stbl, size_t count) {
   std::vector<uint64_t> times;
-  std::optional<std::vector<uint8_t>> stts = Table(bytes, stbl, FourCC("stts"));
+  std::optional<std::vector<uint8_t>> stts = Table(bytes, stbl, BoxType("stts"));
   if (!stts) return times;
   BodyReader in(*stts);
   in.Skip(4);
@@ -121,7 +121,7 @@ std::string SampleTitle(const ByteSource& bytes, uint64_t offset, uint32_t size)
 
 Mp4Chapters ReadNeroChapters(const ByteSource& bytes, const Mp4Box& moov) {
   Mp4Chapters list;
-  std::optional<Mp4Box> chpl = FindPath(bytes, moov, {FourCC("udta"), FourCC("chpl")});
+  std::optional<Mp4Box> chpl = FindPath(bytes, moov, {BoxType("udta"), BoxType("chpl")});
   if (!chpl) return list;
   std::optional<std::vector<uint8_t>> body = ReadBody(bytes, *chpl, kMaxTableBody);
   if (!body) return list;
@@ -147,9 +147,9 @@ Mp4Chapters ReadTrackChapters(const ByteSource& bytes, const Mp4Box& moov, const
     std::optional<Mp4Box> trak = TrackOfId(bytes, moov, id);
     if (!trak) continue;
     uint32_t handler = ReadHandler(bytes, *trak);
-    if (handler != FourCC("text") && handler != FourCC("sbtl")) continue;
+    if (handler != BoxType("text") && handler != BoxType("sbtl")) continue;
     std::optional<MediaTime> time = ReadMediaHeader(bytes, *trak);
-    std::optional<Mp4Box> stbl = FindPath(bytes, *trak, {FourCC("mdia"), FourCC("minf"), FourCC("stbl")});
+    std::optional<Mp4Box> stbl = FindPath(bytes, *trak, {BoxType("mdia"), BoxType("minf"), BoxType("stbl")});
     if (!time || !stbl) continue;
     std::vector<uint32_t> sizes = SampleSizes(bytes, *stbl);
     std::vector<uint64_t> offsets = SampleOffsets(bytes, *stbl, sizes);

@@ -86,20 +86,20 @@ void ReadCues(AudioState& state, const Mp4Chapters& list) {
 }
 
 void ReadTags(AudioState& state, const ByteSource& bytes, const Mp4Box& moov) {
-  std::optional<Mp4Box> meta = FindPath(bytes, moov, {FourCC("udta"), FourCC("meta")});
+  std::optional<Mp4Box> meta = FindPath(bytes, moov, {BoxType("udta"), BoxType("meta")});
   if (!meta) return;
   // ISO has meta as a full box; QuickTime writers leave out the version and flags.
   uint8_t head[8] = {};
   bytes.ReadAt(meta->bodyOffset(), head, sizeof head);
   uint64_t skip = std::string_view((const char*)head + 4, 4) == "hdlr" ? 0 : 4;
-  if (std::optional<Mp4Box> ilst = FindChild(bytes, *meta, FourCC("ilst"), skip))
+  if (std::optional<Mp4Box> ilst = FindChild(bytes, *meta, BoxType("ilst"), skip))
     ReadIlstTags(state, ReadIlstItems(bytes, *ilst));
 }
 
 std::optional<Mp4Box> FindMovie(const ByteSource& bytes) {
   BoxWalk top(bytes, WholeFile(bytes));
   while (std::optional<Mp4Box> box = top.Next())
-    if (box->is(FourCC("moov"))) return box;
+    if (box->is(BoxType("moov"))) return box;
   return std::nullopt;
 }
 
@@ -108,7 +108,7 @@ std::optional<Mp4Box> FindMovie(const ByteSource& bytes) {
 bool BeginsMp4File(const ByteSource& bytes) {
   BoxWalk top(bytes, WholeFile(bytes));
   std::optional<Mp4Box> first = top.Next();
-  return first && (first->is(FourCC("ftyp")) || first->is(FourCC("moov")));
+  return first && (first->is(BoxType("ftyp")) || first->is(BoxType("moov")));
 }
 
 bool ReadMp4Metadata(AudioState& state, const ByteSource& bytes) {

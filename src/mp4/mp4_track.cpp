@@ -107,7 +107,7 @@ uint64_t ReadSoundDescription(std::span<const uint8_t> body, Mp4Audio& audio) {
 }
 
 void ReadSampleDescription(const ByteSource& bytes, const Mp4Box& stbl, Mp4Audio& audio) {
-  std::optional<Mp4Box> stsd = FindChild(bytes, stbl, FourCC("stsd"));
+  std::optional<Mp4Box> stsd = FindChild(bytes, stbl, BoxType("stsd"));
   if (!stsd) return;
   BoxWalk entries(bytes, *stsd, 8);  // version, flags and entry count
   std::optional<Mp4Box> entry = entries.Next();
@@ -116,17 +116,17 @@ void ReadSampleDescription(const ByteSource& bytes, const Mp4Box& stbl, Mp4Audio
   std::optional<std::vector<uint8_t>> body = SmallBody(bytes, entry);
   if (!body) return;
   uint64_t childrenAt = ReadSoundDescription(*body, audio);
-  if (entry->is(FourCC("mp4a"))) {
+  if (entry->is(BoxType("mp4a"))) {
     audio.codec = Mp4Codec::Aac;
     audio.bitsPerSample = 16;  // what the decoder gives
-    std::optional<Mp4Box> esds = FindChild(bytes, *entry, FourCC("esds"), childrenAt);
+    std::optional<Mp4Box> esds = FindChild(bytes, *entry, BoxType("esds"), childrenAt);
     if (!esds)
-      if (std::optional<Mp4Box> wave = FindChild(bytes, *entry, FourCC("wave"), childrenAt))
-        esds = FindChild(bytes, *wave, FourCC("esds"));
+      if (std::optional<Mp4Box> wave = FindChild(bytes, *entry, BoxType("wave"), childrenAt))
+        esds = FindChild(bytes, *wave, BoxType("esds"));
     if (std::optional<std::vector<uint8_t>> config = SmallBody(bytes, esds)) ReadEsds(*config, audio);
-  } else if (entry->is(FourCC("alac"))) {
+  } else if (entry->is(BoxType("alac"))) {
     audio.codec = Mp4Codec::Alac;
-    if (std::optional<std::vector<uint8_t>> cookie = SmallBody(bytes, FindChild(bytes, *entry, FourCC("alac"), childrenAt)))
+    if (std::optional<std::vector<uint8_t>> cookie = SmallBody(bytes, FindChild(bytes, *entry, BoxType("alac"), childrenAt)))
       ReadAlacCookie(*cookie, audio);
   } else {
     audio.codec = Mp4Codec::Other;
@@ -135,7 +135,7 @@ void ReadSampleDescription(const ByteSource& bytes, const Mp4Box& stbl, Mp4Audio
 
 // The sizes of the sample size table added up, read in blocks.
 uint64_t SampleBytes(const ByteSource& bytes, const Mp4Box& stbl) {
-  std::optional<Mp4Box> stsz = FindChild(bytes, stbl, FourCC("stsz"));
+  std::optional<Mp4Box> stsz = FindChild(bytes, stbl, BoxType("stsz"));
   if (!stsz || stsz->bodySize() < 12) return 0;
   uint8_t head[12];
   if (bytes.ReadAt(stsz->bodyOffset(), head, sizeof head) != sizeof head) return 0;
@@ -157,7 +157,7 @@ uint64_t SampleBytes(const ByteSource& bytes, const Mp4Box& stbl) {
 
 std::vector<uint32_t> ChapterTracks(const ByteSource& bytes, const Mp4Box& trak) {
   std::vector<uint32_t> ids;
-  std::optional<Mp4Box> chap = FindPath(bytes, trak, {FourCC("tref"), FourCC("chap")});
+  std::optional<Mp4Box> chap = FindPath(bytes, trak, {BoxType("tref"), BoxType("chap")});
   if (!chap) return ids;
   if (std::optional<std::vector<uint8_t>> body = SmallBody(bytes, chap))
     for (size_t i = 0; i + 4 <= body->size(); i += 4) ids.push_back(LoadBE32(body->data() + i));
@@ -172,11 +172,11 @@ struct TrackDefaults {
 
 TrackDefaults ReadTrex(const ByteSource& bytes, const Mp4Box& moov, uint32_t trackId) {
   TrackDefaults defaults;
-  std::optional<Mp4Box> mvex = FindChild(bytes, moov, FourCC("mvex"));
+  std::optional<Mp4Box> mvex = FindChild(bytes, moov, BoxType("mvex"));
   if (!mvex) return defaults;
   BoxWalk walk(bytes, *mvex);
   while (std::optional<Mp4Box> box = walk.Next()) {
-    if (!box->is(FourCC("trex"))) continue;
+    if (!box->is(BoxType("trex"))) continue;
     std::optional<std::vector<uint8_t>> body = SmallBody(bytes, box);
     if (!body) continue;
     BodyReader in(*body);
@@ -195,7 +195,7 @@ void AddTrackFragment(const ByteSource& bytes, const Mp4Box& traf, uint32_t trac
                       uint64_t& duration, uint64_t& size) {
   BoxWalk walk(bytes, traf);
   while (std::optional<Mp4Box> box = walk.Next()) {
-    if (box->is(FourCC("tfhd"))) {
+    if (box->is(BoxType("tfhd"))) {
       std::optional<std::vector<uint8_t>> body = SmallBody(bytes, box);
       if (!body) return;
       BodyReader in(*body);
@@ -206,7 +206,7 @@ void AddTrackFragment(const ByteSource& bytes, const Mp4Box& traf, uint32_t trac
       if (flags & 0x08) defaults.duration = in.U32();
       if (flags & 0x10) defaults.size = in.U32();
       if (!in.ok()) return;
-    } else if (box->is(FourCC("trun"))) {
+    } else if (box->is(BoxType("trun"))) {
       std::optional<std::vector<uint8_t>> body = ReadBody(bytes, *box, kMaxRunBody);
       if (!body) continue;
       BodyReader in(*body);
@@ -233,10 +233,10 @@ void AddFragments(const ByteSource& bytes, const Mp4Box& moov, Mp4Audio& audio) 
   uint64_t duration = 0, size = 0;
   BoxWalk top(bytes, WholeFile(bytes));
   while (std::optional<Mp4Box> box = top.Next()) {
-    if (!box->is(FourCC("moof"))) continue;
+    if (!box->is(BoxType("moof"))) continue;
     BoxWalk trafs(bytes, *box);
     while (std::optional<Mp4Box> traf = trafs.Next())
-      if (traf->is(FourCC("traf"))) AddTrackFragment(bytes, *traf, audio.trackId, defaults, duration, size);
+      if (traf->is(BoxType("traf"))) AddTrackFragment(bytes, *traf, audio.trackId, defaults, duration, size);
   }
   VLM_TRACE("mp4: fragments hold %llu units of time and %llu bytes of the audio track", (unsigned long long)duration,
             (unsigned long long)size);
@@ -253,7 +253,7 @@ uint32_t FullBoxHeader(const ByteSource& bytes, const Mp4Box& box) {
 }
 
 std::optional<MediaTime> ReadMediaHeader(const ByteSource& bytes, const Mp4Box& trak) {
-  std::optional<std::vector<uint8_t>> body = SmallBody(bytes, FindPath(bytes, trak, {FourCC("mdia"), FourCC("mdhd")}));
+  std::optional<std::vector<uint8_t>> body = SmallBody(bytes, FindPath(bytes, trak, {BoxType("mdia"), BoxType("mdhd")}));
   if (!body) return std::nullopt;
   BodyReader in(*body);
   uint8_t version = in.U8();
@@ -274,7 +274,7 @@ std::optional<MediaTime> ReadMediaHeader(const ByteSource& bytes, const Mp4Box& 
 }
 
 std::optional<uint32_t> ReadTrackId(const ByteSource& bytes, const Mp4Box& trak) {
-  std::optional<std::vector<uint8_t>> body = SmallBody(bytes, FindChild(bytes, trak, FourCC("tkhd")));
+  std::optional<std::vector<uint8_t>> body = SmallBody(bytes, FindChild(bytes, trak, BoxType("tkhd")));
   if (!body) return std::nullopt;
   BodyReader in(*body);
   uint8_t version = in.U8();
@@ -285,7 +285,7 @@ std::optional<uint32_t> ReadTrackId(const ByteSource& bytes, const Mp4Box& trak)
 }
 
 uint32_t ReadHandler(const ByteSource& bytes, const Mp4Box& trak) {
-  std::optional<Mp4Box> hdlr = FindPath(bytes, trak, {FourCC("mdia"), FourCC("hdlr")});
+  std::optional<Mp4Box> hdlr = FindPath(bytes, trak, {BoxType("mdia"), BoxType("hdlr")});
   uint8_t body[12];
   if (!hdlr || hdlr->bodySize() < 12 || bytes.ReadAt(hdlr->bodyOffset(), body, 12) != 12) return 0;
   return LoadBE32(body + 8);
@@ -294,19 +294,19 @@ uint32_t ReadHandler(const ByteSource& bytes, const Mp4Box& trak) {
 std::optional<Mp4Audio> ReadAudioTrack(const ByteSource& bytes, const Mp4Box& moov) {
   BoxWalk walk(bytes, moov);
   while (std::optional<Mp4Box> trak = walk.Next()) {
-    if (!trak->is(FourCC("trak")) || ReadHandler(bytes, *trak) != FourCC("soun")) continue;
+    if (!trak->is(BoxType("trak")) || ReadHandler(bytes, *trak) != BoxType("soun")) continue;
     Mp4Audio audio;
     audio.trackId = ReadTrackId(bytes, *trak).value_or(0);
     if (std::optional<MediaTime> time = ReadMediaHeader(bytes, *trak)) {
       audio.timescale = time->timescale;
       audio.duration = time->duration;
     }
-    if (std::optional<Mp4Box> stbl = FindPath(bytes, *trak, {FourCC("mdia"), FourCC("minf"), FourCC("stbl")})) {
+    if (std::optional<Mp4Box> stbl = FindPath(bytes, *trak, {BoxType("mdia"), BoxType("minf"), BoxType("stbl")})) {
       ReadSampleDescription(bytes, *stbl, audio);
       audio.audioBytes = SampleBytes(bytes, *stbl);
     }
     audio.chapterTracks = ChapterTracks(bytes, *trak);
-    if (FindChild(bytes, moov, FourCC("mvex"))) AddFragments(bytes, moov, audio);
+    if (FindChild(bytes, moov, BoxType("mvex"))) AddFragments(bytes, moov, audio);
     if (!audio.sampleRate) audio.sampleRate = audio.timescale;
     return audio;
   }

@@ -28,7 +28,7 @@ std::optional<TopLevel> WalkTopLevel(const ByteSource& bytes) {
   BoxWalk walk(bytes, WholeFile(bytes));
   while (std::optional<Mp4Box> box = walk.Next()) {
     if (box->cut) return std::nullopt;
-    if (box->is(FourCC("moov"))) {
+    if (box->is(BoxType("moov"))) {
       if (top.moov != SIZE_MAX) return std::nullopt;  // which one would players take?
       top.moov = top.boxes.size();
     }
@@ -64,7 +64,7 @@ WriteOutcome Rewrite(WriteTarget& target, const AudioState& state, const TopLeve
     bool ok;
     if (i == top.moov) {
       ok = temp.Write(moov.data(), moov.size());
-    } else if (i > top.moov && delta && (box.is(FourCC("moof")) || box.is(FourCC("mfra")))) {
+    } else if (i > top.moov && delta && (box.is(BoxType("moof")) || box.is(BoxType("mfra")))) {
       std::optional<std::vector<uint8_t>> raw = ReadBody(bytes, box, kMaxFragmentBox);
       if (!raw) return WriteOutcome::Refuse("a fragment box is too large to move");
       std::vector<uint8_t> whole((size_t)box.headerSize);

@@ -28,13 +28,13 @@ std::pair<std::vector<uint64_t>, bool> OffsetsOf(const Bytes& moov) {
   vlm::BoxWalk top(bytes, vlm::WholeFile(bytes));
   vlm::Mp4Box root = *top.Next();
   std::optional<vlm::Mp4Box> stbl = vlm::FindPath(
-      bytes, root, {vlm::FourCC("trak"), vlm::FourCC("mdia"), vlm::FourCC("minf"), vlm::FourCC("stbl")});
+      bytes, root, {vlm::BoxType("trak"), vlm::BoxType("mdia"), vlm::BoxType("minf"), vlm::BoxType("stbl")});
   EXPECT_TRUE(stbl);
   if (!stbl) return {};
   bool wide = false;
-  std::optional<vlm::Mp4Box> table = vlm::FindChild(bytes, *stbl, vlm::FourCC("stco"));
+  std::optional<vlm::Mp4Box> table = vlm::FindChild(bytes, *stbl, vlm::BoxType("stco"));
   if (!table) {
-    table = vlm::FindChild(bytes, *stbl, vlm::FourCC("co64"));
+    table = vlm::FindChild(bytes, *stbl, vlm::BoxType("co64"));
     wide = true;
   }
   EXPECT_TRUE(table);
