@@ -34,6 +34,7 @@ enum : SHORT {
   TYPE_FLAC = 7,
   TYPE_OPUS = 8,
   TYPE_MP4 = 9,
+  TYPE_AIFF = 10,
 };
 
 // The component's own status codes: 0x80040300 plus the index of the message.

@@ -30,7 +30,8 @@ TYPE_WMA = 6
 TYPE_FLAC = 7
 TYPE_OPUS = 8
 TYPE_MP4 = 9
+TYPE_AIFF = 10
 
 __all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
            "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS",
-           "TYPE_MP4"]
+           "TYPE_MP4", "TYPE_AIFF"]

@@ -6,7 +6,7 @@ from typing import Any, Iterator, Optional, Union
 
 __all__ = ["CreateObject", "Sonometa2Error", "TYPE_NONE", "TYPE_WAV", "TYPE_MPEG",
            "TYPE_OGG", "TYPE_MPC", "TYPE_AVI", "TYPE_WMA", "TYPE_FLAC", "TYPE_OPUS",
-           "TYPE_MP4"]
+           "TYPE_MP4", "TYPE_AIFF"]
 
 TYPE_NONE: int
 TYPE_WAV: int
@@ -18,6 +18,7 @@ TYPE_WMA: int
 TYPE_FLAC: int
 TYPE_OPUS: int
 TYPE_MP4: int
+TYPE_AIFF: int
 
 class Sonometa2Error(Exception):
     status: int

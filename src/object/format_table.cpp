@@ -1,5 +1,6 @@
 #include "object/format_table.h"
 
+#include "aiff/aiff_format.h"
 #include "avi/avi_format.h"
 #include "flac/flac_format.h"
 #include "mp4/mp4_format.h"
@@ -27,6 +28,7 @@ const FormatDescriptor* const kFormats[] = {
     &kFlacFormat,
     &kOpusFormat,
     &kMp4Format,
+    &kAiffFormat,
 #ifdef VLM_WITH_TOY_FORMAT
     &kToyFormat,
 #endif

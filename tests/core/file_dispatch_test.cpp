@@ -24,8 +24,9 @@ TEST(FileType, ChosenByTheExtensionAlone) {
       {u"a.ogg", TYPE_OGG},           {u"a.mpc", TYPE_MPC},           {u"a.mp+", TYPE_MPC},
       {u"a.avi", TYPE_AVI},           {u"a.wma", TYPE_WMA},           {u"a.tar.wav", TYPE_WAV},
       {u"C:\\Music.new\\Song", TYPE_NONE}, {u"/music.new/song", TYPE_NONE}, {u"a.wav ", TYPE_NONE},
-      {u"a.aiff", TYPE_NONE},         {u"a.", TYPE_NONE},             {u"", TYPE_NONE},
+      {u"a.aiff", TYPE_AIFF},         {u"a.", TYPE_NONE},             {u"", TYPE_NONE},
       {u"noext", TYPE_NONE},          {u"dir.wav/", TYPE_NONE},       {u".wav", TYPE_WAV},
+      {u"a.AIF", TYPE_AIFF},          {u"a.aifc", TYPE_AIFF},         {u"a.caf", TYPE_NONE},
   };
   for (const auto& c : cases) EXPECT_EQ(vlm::TypeFromExtension(c.name), c.type) << vlm::WideToUtf8(c.name);
   // An extension of 256 bytes or more matches nothing.

@@ -1,5 +1,5 @@
-// Every type query over every fixture and over files of formats the
-// component does not read (FLAC, MP4, Opus, AIFF) made by ffmpeg and sox:
+// Every type query over every fixture and over files of the formats without
+// a query of their own (FLAC, MP4, Opus, AIFF) made by ffmpeg and sox:
 // each file answers exactly its own query, so a host that sorts a library
 // by these answers files nothing under the wrong type.
 #include <gtest/gtest.h>
@@ -63,6 +63,7 @@ std::vector<std::pair<std::string, int>> MadeFiles(const vlmtest::TempDir& dir) 
       {"noise.m4a", ff + "-i '" + wav + "' -c:a aac '" + dir.File("noise.m4a") + "'", kNone},
       {"noise.opus", ff + "-i '" + wav + "' -c:a libopus '" + dir.File("noise.opus") + "'", kNone},
       {"noise.aiff", "sox '" + wav + "' '" + dir.File("noise.aiff") + "'", kNone},
+      {"noise.aifc", "sox '" + wav + "' -t aifc '" + dir.File("noise.aifc") + "'", kNone},
       // ID3v2 tags in front of FLAC are common; the file is still no MPEG audio.
       {"id3_then_flac.flac",
        ff + "-i '" + dir.File("noise.flac") + "' -c copy -write_id3v2 1 -metadata title=T '" +
@@ -99,15 +100,17 @@ TEST(TypeQueryTable, EachFileAnswersExactlyItsOwnQuery) {
     VARIANT_BOOL audio = 0, info = 0;
     EXPECT_EQ(o->IsAudioFile(name.get(), &audio), S_OK);
     EXPECT_EQ(o->IsInfoSupported(name.get(), &info), S_OK);
-    // FLAC, Ogg Opus and MP4 files have no single query: IsAudioFile answers
-    // for their content under any name, IsInfoSupported under their own.
+    // FLAC, Ogg Opus, MP4 and AIFF files have no single query: IsAudioFile
+    // answers for their content under any name, IsInfoSupported under their own.
     const std::string file = std::filesystem::path(path).filename().string();
     const std::string ext = std::filesystem::path(path).extension().string();
-    const bool flacOrOpus = file.find("flac") != std::string::npos || file.find("opus") != std::string::npos;
+    const bool noSingleQuery = file.find("flac") != std::string::npos || file.find("opus") != std::string::npos ||
+                               file.find("aif") != std::string::npos;
+    const bool ownExtension = ext == ".flac" || ext == ".opus" || ext == ".aiff" || ext == ".aifc";
     const bool mp4 = ext == ".m4a";
-    EXPECT_EQ(audio != 0, own != kNone || flacOrOpus || mp4) << "IsAudioFile";
+    EXPECT_EQ(audio != 0, own != kNone || noSingleQuery || mp4) << "IsAudioFile";
     EXPECT_EQ(info != 0, own == kWav || own == kMp3 || own == kMp2 || own == kMpc || own == kOgg ||
-                             (flacOrOpus && (ext == ".flac" || ext == ".opus")) || mp4)
+                             (noSingleQuery && ownExtension) || mp4)
         << "IsInfoSupported";
   }
 }

@@ -419,7 +419,7 @@ TEST_F(DispatchTest, TypeLibraryEnumeratesTheTypeCodes) {
   const std::vector<std::pair<std::string, int32_t>> expected = {
       {"TYPE_NONE", 0}, {"TYPE_WAV", 1}, {"TYPE_MPEG", 2}, {"TYPE_OGG", 3}, {"TYPE_MPC", 4},
       {"TYPE_AVI", 5},  {"TYPE_WMA", 6}, {"TYPE_FLAC", 7}, {"TYPE_OPUS", 8},
-      {"TYPE_MP4", 9}};
+      {"TYPE_MP4", 9},  {"TYPE_AIFF", 10}};
   TYPEATTR attr;
   ASSERT_EQ(codes->GetTypeAttr(&attr), S_OK);
   ASSERT_EQ(attr.cVars, expected.size());

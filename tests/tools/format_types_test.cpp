@@ -41,7 +41,8 @@ TEST(FormatTypes, HelpLineNamesEveryTypeWithinTheHelpWidth) {
   for (const tool::FormatType& t : tool::FormatTypes())
     EXPECT_NE(joined.find(" " + std::to_string(t.code) + " " + t.name), std::string::npos) << t.name;
   // Ogg Opus files named .ogg or .oga are found by their content.
-  EXPECT_NE(joined.find("8 Ogg Opus (also an Ogg Opus stream named .ogg or .oga), 9 MP4."), std::string::npos) << joined;
+  EXPECT_NE(joined.find("8 Ogg Opus (also an Ogg Opus stream named .ogg or .oga), 9 MP4"), std::string::npos) << joined;
+  EXPECT_EQ(joined.back(), '.') << joined;
 }
 
 }  // namespace
