@@ -23,9 +23,9 @@ inline constexpr const char* kSummary =
 inline constexpr const char* kFieldUnits =
     "Units: Frequency in Hz; Duration in milliseconds; Size in bytes; Samples in sample\n"
     "frames (Musepack counts twice the samples of its frames); Bitrate in bit/s for RIFF\n"
-    "WAVE, MPEG audio, AVI, FLAC, Ogg Opus and MP4, in kbit/s for Ogg Vorbis and\n"
-    "Musepack, and as the WMA metadata module gives it (bit/s) for WMA; cue positions\n"
-    "and lengths in samples.\n";
+    "WAVE, MPEG audio, AVI, FLAC, Ogg Opus, MP4 and AIFF, in kbit/s for Ogg Vorbis\n"
+    "and Musepack, and as the WMA metadata module gives it (bit/s) for WMA; cue\n"
+    "positions and lengths in samples.\n";
 
 inline std::string UnitsHelp() { return kFieldUnits + TypesHelp(); }
 
@@ -52,13 +52,14 @@ inline constexpr CommandHelp kCommands[] = {
     {"cues", "list, add, move, change or delete the cue points of files",
      "Edits apply in the order given; cue numbers count from 1 in position order.\n"
      "--label, --note and --text change the cue of the --set before them.\n"
-     "Only RIFF WAVE and WMA files hold cue points; FLAC files show their cue sheet's\n"
-     "track indexes, which cannot be changed."},
+     "Only RIFF WAVE, AIFF (its markers: a position and a label) and WMA files hold\n"
+     "cue points; FLAC files show their cue sheet's track indexes, which cannot be\n"
+     "changed."},
     {"query", "ask every type query about files",
      "Asks IsWAVFile, IsMP3File, IsMP2File, IsMPCFile, IsAVIFile, IsWMAFile,\n"
      "IsOggVorbisFile, IsInfoSupported and IsAudioFile, which look into the file's\n"
-     "content, and prints the Type that IsAudioFile set. FLAC and Ogg Opus files have\n"
-     "no query of their own: IsAudioFile and IsInfoSupported answer for them."},
+     "content, and prints the Type that IsAudioFile set. FLAC, Ogg Opus, MP4 and AIFF\n"
+     "files have no query of their own: IsAudioFile and IsInfoSupported answer for them."},
     {"genre", "name a genre number, or list them all", "Numbers outside 0..147 name \"Other\"."},
     {"call", "call one member of the component by name, as a script does",
      "Creates the component, with --read first reads FILE (GetAudioInformation), then\n"

@@ -13,9 +13,9 @@ const FormatDescriptor kAiffFormat = {
     .extensions = kAiffExtensions,
     .probe = ProbeAiff,
     .read = ReadAiffFile,
-    .write = nullptr,
+    .write = WriteAiffFile,
     .infoSupported = true,
-    .cuesWritable = false,
+    .cuesWritable = true,
 };
 
 }  // namespace vlm

@@ -10,6 +10,8 @@ namespace vlm {
 
 // The reader on the file's bytes; the state is of no type when they hold no AIFF file.
 void ReadAiffFile(AudioState& state, const ByteSource& file, const FileName& name);
+// The tags and the markers back where the file keeps them.
+WriteOutcome WriteAiffFile(AudioState& state, const FileName& name, WriteTarget& target);
 // 1 for a FORM chunk of type AIFF or AIFC at the start, 0 when there is none.
 int ProbeAiff(const ByteSource& bytes);
 // Information, tags and markers as far as they can be read. False when the

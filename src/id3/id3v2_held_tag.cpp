@@ -80,4 +80,12 @@ Id3v2HeldWrite PlanHeldId3v2Write(const Id3v2HeldTag& tag, const AudioState& oth
   return plan;
 }
 
+std::optional<std::vector<uint8_t>> NewHeldId3v2Tag(const AudioState& state) {
+  Id3v2Wanted wanted;
+  for (const TextRow& r : kTextRows) wanted.text[r.row] = std::u16string(UpToZero((state.*r.member).view()));
+  wanted.text[Id3v2Rows::kYear] = DecimalText(state.infoYear);
+  wanted.text[Id3v2Rows::kTrack] = DecimalText(state.infoTrack);
+  return RenderId3v2Tag({}, wanted, 0);
+}
+
 }  // namespace vlm

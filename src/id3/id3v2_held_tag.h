@@ -41,4 +41,8 @@ struct Id3v2HeldWrite {
 // frames stay as they were.
 Id3v2HeldWrite PlanHeldId3v2Write(const Id3v2HeldTag& tag, const AudioState& others, const AudioState& state);
 
+// A new tag for a holder that had none: every field of the state, with
+// growth padding. Nothing when it cannot be rendered.
+std::optional<std::vector<uint8_t>> NewHeldId3v2Tag(const AudioState& state);
+
 }  // namespace vlm

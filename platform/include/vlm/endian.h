@@ -37,6 +37,11 @@ inline void StoreLE64(void* p, uint64_t v) {
   StoreLE32(p, (uint32_t)v);
   StoreLE32(static_cast<uint8_t*>(p) + 4, (uint32_t)(v >> 32));
 }
+inline void StoreBE16(void* p, uint16_t v) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  b[0] = (uint8_t)(v >> 8);
+  b[1] = (uint8_t)v;
+}
 inline void StoreBE32(void* p, uint32_t v) {
   uint8_t* b = static_cast<uint8_t*>(p);
   for (int i = 0; i < 4; ++i) b[i] = (uint8_t)(v >> (24 - 8 * i));
