@@ -77,6 +77,7 @@ const ReadCase kCases[] = {
     {"avi/pcm_stereo.avi", TYPE_AVI},      {"wmameta/tagged.wma", TYPE_WMA},
     {"flac/tagged.flac", TYPE_FLAC},       {"opus/tagged.opus", TYPE_OPUS},
     {"mp4/tagged.m4a", TYPE_MP4},
+    {"aiff/ffmpeg_id3.aiff", TYPE_AIFF},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, OneOpenPerRead, ::testing::ValuesIn(kCases),
