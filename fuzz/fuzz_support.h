@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ inline std::vector<uint8_t> Contents(const std::string& path) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
   std::fclose(f);
   return bytes;
+}
+
+// Traps unless the file holds exactly these bytes: a write that failed must
+// have left it as it was.
+inline void RequireUnchanged(const std::string& path, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> after = Contents(path);
+  if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0)) __builtin_trap();
 }
 
 }  // namespace vlmfuzz

@@ -19,6 +19,7 @@ mkdir -p "$findings"
 seed_dir() {
   case "$1" in
     wave*) echo wave ;;
+    aiff*) echo aiff ;;
     mpeg*|id3*) echo mpeg ;;
     ogg*) echo ogg ;;
     musepack*|mpc*|apev2*) echo musepack ;;

@@ -1,9 +1,6 @@
 // The RIFF WAVE reader, the probe and the writer on arbitrary bytes: every
 // read must end cleanly, and a write must either leave the file as it was or
 // give a file that reads back.
-#include <cstring>
-#include <vector>
-
 #include "fuzz_support.h"
 #include "support/write_through_target.h"
 #include "wave/wave_format.h"
@@ -17,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::FileName name;
   name.path = vlmfuzz::ScratchFile(data, size, ".wav");
   if (!vlmtest::WriteThroughTarget(vlm::WriteWaveFile, state, name).ok()) {
-    const std::vector<uint8_t> after = vlmfuzz::Contents(name.path);
-    if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0)) __builtin_trap();
+    vlmfuzz::RequireUnchanged(name.path, data, size);
   } else {
     vlm::AudioState again;
     again.Type = TYPE_WAV;
