@@ -52,7 +52,7 @@ std::optional<AiffLayout> SurveyAiff(const ByteSource& bytes) {
 }
 
 std::vector<uint8_t> ReadChunkData(const ByteSource& bytes, const ChunkInfo& chunk, size_t cap) {
-  const uint64_t length = (uint64_t)std::max<int64_t>(bytes.Length(), 0);
+  const uint64_t length = KnownLength(bytes);
   const uint64_t end = std::min(chunk.dataEnd(), length);
   const uint64_t held = end > chunk.dataOffset ? end - chunk.dataOffset : 0;
   std::vector<uint8_t> data((size_t)std::min<uint64_t>(held, cap));

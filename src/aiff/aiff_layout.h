@@ -2,6 +2,7 @@
 // FORM chunk at the start and the chunks of its data that matter, as the one
 // chunk walk finds them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,6 +25,9 @@ struct AiffLayout {
 bool FindAiffForm(const ByteSource& bytes, ChunkInfo* form);
 // The layout of the bytes; nothing when they do not begin with such a FORM chunk.
 std::optional<AiffLayout> SurveyAiff(const ByteSource& bytes);
+
+// The length of the bytes; 0 for a source that is no regular file.
+inline uint64_t KnownLength(const ByteSource& bytes) { return (uint64_t)std::max<int64_t>(bytes.Length(), 0); }
 
 // A chunk's data as far as the bytes hold it, never more than `cap` bytes.
 std::vector<uint8_t> ReadChunkData(const ByteSource& bytes, const ChunkInfo& chunk, size_t cap);

@@ -7,13 +7,13 @@
 #include "aiff/aiff_chunk_ids.h"
 #include "aiff/aiff_common_chunk.h"
 #include "aiff/aiff_format.h"
+#include "aiff/aiff_id3_chunk.h"
 #include "aiff/aiff_layout.h"
 #include "aiff/aiff_markers.h"
 #include "aiff/aiff_sample_rate.h"
 #include "aiff/aiff_text_chunks.h"
 #include "common/acm_format_description.h"
 #include "common/riff_info.h"
-#include "id3/id3v2_held_tag.h"
 #include "vlm/acm.h"
 #include "vlm/endian.h"
 #include "vlm/trace.h"
@@ -23,8 +23,6 @@ namespace {
 
 using namespace aiff;
 
-// A larger ID3 chunk is left as it is: never read, never rewritten.
-constexpr uint32_t kMaxId3ChunkBytes = 16u << 20;
 // SSND's data begins with the offset of the samples and the block size.
 constexpr uint32_t kSsndHeader = 8;
 
@@ -56,14 +54,10 @@ void FillInformation(AudioState& state, const CommonChunk& comm, bool aifc, uint
 }
 
 HRESULT FillFromId3Chunk(const ByteSource& bytes, const ChunkInfo& chunk, AudioState& state) {
-  const uint64_t length = (uint64_t)std::max<int64_t>(bytes.Length(), 0);
-  if (chunk.size > kMaxId3ChunkBytes || chunk.dataEnd() > length) {
-    VLM_TRACE("aiff: ID3 chunk at %llu is too large or cut off; not read", (unsigned long long)chunk.headerOffset());
-    return S_OK;
-  }
-  std::optional<Id3v2HeldTag> tag = ParseHeldId3v2Tag(ReadChunkData(bytes, chunk, chunk.size));
+  std::optional<Id3v2HeldTag> tag = ReadId3Chunk(bytes, chunk);
   if (!tag) {
-    VLM_TRACE("aiff: ID3 chunk at %llu holds no tag that can be read whole", (unsigned long long)chunk.headerOffset());
+    VLM_TRACE("aiff: ID3 chunk at %llu is too large, cut off, or holds no tag that can be read whole",
+              (unsigned long long)chunk.headerOffset());
     return S_OK;
   }
   return FillFromHeldId3v2Tag(*tag, state);
@@ -127,7 +121,7 @@ bool ReadAiff(AudioState& state, const ByteSource& bytes) {
     return false;
   }
   TraceVersion(bytes, *layout);
-  const uint64_t length = (uint64_t)std::max<int64_t>(bytes.Length(), 0);
+  const uint64_t length = KnownLength(bytes);
   FillInformation(state, *comm, layout->aifc, SoundBytes(bytes, layout->ssnd), length);
   if (!ReadTags(bytes, *layout, state)) return false;
   return !layout->mark || ReadMarkers(bytes, *layout->mark, state.cues);

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "aiff/aiff_chunk_ids.h"
+#include "aiff/aiff_id3_chunk.h"
 #include "aiff/aiff_markers.h"
 #include "aiff/aiff_text_chunks.h"
 #include "common/riff_info.h"
-#include "id3/id3v2_held_tag.h"
 #include "vlm/codepage.h"
 
 namespace vlm::aiff {
 namespace {
 
-constexpr uint32_t kMaxId3ChunkBytes = 16u << 20;
+constexpr uint32_t kMaxInstBytes = 4096;
 
 bool SameText(const TagText& a, const TagText& b) { return UpToZero(a.view()) == UpToZero(b.view()); }
 
@@ -64,12 +64,9 @@ class Planner {
 };
 
 void Planner::PlanId3() {
-  const uint64_t length = (uint64_t)std::max<int64_t>(bytes_.Length(), 0);
   if (layout_.id3) {
     const ChunkInfo& c = *layout_.id3;
-    std::optional<Id3v2HeldTag> tag;
-    if (c.size <= kMaxId3ChunkBytes && c.dataEnd() <= length) tag = ParseHeldId3v2Tag(ReadChunkData(bytes_, c, c.size));
-    if (tag) {
+    if (std::optional<Id3v2HeldTag> tag = ReadId3Chunk(bytes_, c)) {
       hasId3_ = true;
       // What the read gave is the tag's own where it has a field, the text chunks' elsewhere.
       Id3v2HeldWrite w = PlanHeldId3v2Write(*tag, asRead_, state_);
@@ -127,7 +124,8 @@ void Planner::PlanMarkers() {
   } else if (!markers->empty()) {
     plan_.added.push_back({kMark, RenderMarkers(*markers)});
   }
-  if (layout_.inst) {
+  // INST holds 20 bytes; a larger one is no instrument this writer knows and stays.
+  if (layout_.inst && layout_.inst->size <= kMaxInstBytes) {
     std::vector<uint8_t> inst = ReadChunkData(bytes_, *layout_.inst, layout_.inst->size);
     if (inst.size() == layout_.inst->size && KeepLoopsValid(inst, *markers))
       plan_.changed.push_back({*layout_.inst, std::move(inst)});

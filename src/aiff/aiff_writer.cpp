@@ -35,7 +35,7 @@ std::vector<uint8_t> Header(FOURCC id, uint32_t size) {
 // pad byte may be missing at the end of the file); the writer rewrites no
 // other layout.
 std::optional<std::vector<ChunkInfo>> TiledChunks(const ByteSource& bytes, const ChunkInfo& form) {
-  if (form.dataEnd() > (uint64_t)std::max<int64_t>(bytes.Length(), 0)) return std::nullopt;
+  if (form.dataEnd() > KnownLength(bytes)) return std::nullopt;
   ChunkWalk walk(bytes, form, {kAiffSyntax, PastParent::EndsWalk, EmptyChunks::Given});
   std::vector<ChunkInfo> chunks;
   ChunkInfo c;
