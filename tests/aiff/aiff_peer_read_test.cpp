@@ -132,3 +132,22 @@ TEST(AiffPeerTags, TheId3ChunkMutagenAddsIsReadOverTheTextChunks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AiffPeerTags, AnId3ChunkSpelledInLowerCaseReadsTheSame) {
+  vlmtest::TempDir dir;
+  MakeTone(dir);
+  const std::string path = dir.File("l.aiff");
+  Make("ffmpeg -v error -i " + Quote(dir.File("in.wav")) + " -write_id3v2 1 -metadata album=Klein -f aiff " +
+       Quote(path));
+  vlmtest::Bytes bytes = vlmtest::ReadFile(path);
+  const std::string upper = "ID3 ";
+  auto at = std::search(bytes.begin(), bytes.end(), upper.begin(), upper.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy_n("id3 ", 4, at);
+  vlmtest::WriteFile(path, bytes);
+  EXPECT_EQ(vlmtest::ReadThroughObject(path).album, "Klein");
+}
+
+}  // namespace
