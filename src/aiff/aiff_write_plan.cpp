@@ -8,6 +8,7 @@
 #include "aiff/aiff_text_chunks.h"
 #include "common/riff_info.h"
 #include "vlm/codepage.h"
+#include "vlm/growth_padding.h"
 
 namespace vlm::aiff {
 namespace {
@@ -16,7 +17,15 @@ constexpr uint32_t kMaxInstBytes = 4096;
 
 bool SameText(const TagText& a, const TagText& b) { return UpToZero(a.view()) == UpToZero(b.view()); }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+// A text chunk's data: the text, then zeros (readers take a text up to its
+// first zero) to the old chunk's size when it fits there, so that the chunk
+// is patched in place, else room for the next change to fit.
+std::vector<uint8_t> TextChunkData(const std::string& text, const ChunkInfo* old) {
+  std::vector<uint8_t> data(text.begin(), text.end());
+  const uint64_t size = old && old->size >= text.size() ? old->size : text.size() + GrowthPadding(text.size());
+  data.resize((size_t)size, 0);
+  return data;
+}
 
 // Fields the text chunks cannot hold (all but title, artist, copyright and
 // comments) that the host changed to a value.
@@ -98,9 +107,9 @@ void Planner::PlanTexts() {
     auto it = std::find_if(layout_.texts.begin(), layout_.texts.end(), [&](const ChunkInfo& c) { return c.id == f.id; });
     if (it != layout_.texts.end()) {
       if (text.empty()) plan_.changed.push_back({*it, std::nullopt});
-      else plan_.changed.push_back({*it, Bytes(Encode(text))});
+      else plan_.changed.push_back({*it, TextChunkData(Encode(text), &*it)});
     } else if (!hasId3_ && !text.empty()) {
-      plan_.added.push_back({f.id, Bytes(Encode(text))});
+      plan_.added.push_back({f.id, TextChunkData(Encode(text), nullptr)});
     }
   }
 }

@@ -3,7 +3,9 @@
 // that name markers), which of them go, and which are new. Tags go where
 // the file keeps them: into the ID3 chunk when it has one (and a text chunk
 // of a changed field is kept in step), else into the text chunks, and into
-// a new ID3 chunk only when a field has no text chunk to hold it.
+// a new ID3 chunk only when a field has no text chunk to hold it. A text
+// chunk keeps its size while the new text fits, and a new or grown one
+// leaves room to grow.
 #pragma once
 #include <cstdint>
 #include <optional>
