@@ -59,7 +59,8 @@ inline constexpr CommandHelp kCommands[] = {
      "Asks IsWAVFile, IsMP3File, IsMP2File, IsMPCFile, IsAVIFile, IsWMAFile,\n"
      "IsOggVorbisFile, IsInfoSupported and IsAudioFile, which look into the file's\n"
      "content, and prints the Type that IsAudioFile set. FLAC, Ogg Opus, MP4 and AIFF\n"
-     "files have no query of their own: IsAudioFile and IsInfoSupported answer for them."},
+     "files have no query of their own: IsAudioFile and IsInfoSupported answer for\n"
+     "them."},
     {"genre", "name a genre number, or list them all", "Numbers outside 0..147 name \"Other\"."},
     {"call", "call one member of the component by name, as a script does",
      "Creates the component, with --read first reads FILE (GetAudioInformation), then\n"
