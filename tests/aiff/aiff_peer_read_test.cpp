@@ -44,12 +44,6 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string InDir(std::string command, const std::string& dir) {
-  for (size_t at = 0; (at = command.find("D/", at)) != std::string::npos; at += dir.size())
-    command.replace(at, 2, dir);
-  return command;
-}
-
 long Number(const std::string& s) { return s.empty() ? -1 : std::stol(s); }
 
 std::string MakeTone(const vlmtest::TempDir& dir) {
@@ -93,7 +87,7 @@ TEST_P(AiffPeerFiles, ReadAsPeersReportThem) {
   vlmtest::TempDir dir;
   MakeTone(dir);
   const std::string maker = c.maker[0] == '-' ? std::string(kFfmpeg) + c.maker : c.maker;
-  Make(InDir(maker, dir.path() + "/"));
+  Make(vlmtest::InDir(maker, dir.path() + "/"));
   const std::string path = dir.File("out.aiff");
   vlmtest::Reported r = vlmtest::ReadThroughObject(path);
   EXPECT_EQ(r.type, TYPE_AIFF);

@@ -9,6 +9,7 @@
 
 #include "aiff/aiff_format.h"
 #include "aiff/aiff_test_files.h"
+#include "support/cue_labels.h"
 #include "support/failing_writes.h"
 #include "support/reported_fields.h"
 #include "support/write_through_target.h"
@@ -148,27 +149,6 @@ TEST(AiffTagWrite, ATextChunkEmptiedGoesAndTheOthersStay) {
   EXPECT_EQ(r.comments, "Eine lange Bemerkung");
 }
 
-struct Cue {
-  LONG position;
-  std::string label;
-  bool operator==(const Cue&) const = default;
-};
-
-std::vector<Cue> CuesOf(ISonometa2* o) {
-  std::vector<Cue> cues;
-  LONG count = 0;
-  o->get_cueCount(&count);
-  for (LONG i = 1; i <= count; ++i) {
-    o->put_cueNum(i);
-    Cue c;
-    o->get_cuePosition(&c.position);
-    BSTR label = nullptr;
-    o->get_cueLabel(&label);
-    c.label = vlmtest::Take(label);
-    cues.push_back(c);
-  }
-  return cues;
-}
 
 // INST with a sustain loop from marker 1 to 2 and a release loop from 2 to 3.
 Bytes InstData() {
@@ -193,7 +173,7 @@ TEST(AiffMarkerWrite, AMovedMarkerKeepsItsIdAndTheLoopsTheirMarkers) {
   EXPECT_EQ(chunks[2], (std::pair<std::string, Bytes>{"INST", InstData()}));
   auto again = vlmtest::NewObject();
   ASSERT_EQ(again->GetAudioInformation(B(path).get()), S_OK);
-  EXPECT_EQ(CuesOf(again.get()), (std::vector<Cue>{{200, "Start"}, {4000, "End"}, {7000, "Out"}}));
+  EXPECT_EQ(vlmtest::CueLabelsOf(again.get()), (std::vector<vlmtest::CueLabel>{{200, "Start"}, {4000, "End"}, {7000, "Out"}}));
 }
 
 TEST(AiffMarkerWrite, ALoopWhoseMarkerIsDeletedPlaysNoMore) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flac/flac_test_files.h"
+#include "support/cue_labels.h"
 #include "support/reported_fields.h"
 
 namespace {
@@ -13,27 +14,6 @@ using vlmtest::B;
 using vlmtest::Make;
 using vlmtest::Quote;
 
-struct Cue {
-  LONG position;
-  std::string label;
-  bool operator==(const Cue&) const = default;
-};
-
-std::vector<Cue> CuesOf(ISonometa2* o) {
-  std::vector<Cue> cues;
-  LONG count = 0;
-  o->get_cueCount(&count);
-  for (LONG i = 1; i <= count; ++i) {
-    o->put_cueNum(i);
-    Cue c;
-    o->get_cuePosition(&c.position);
-    BSTR label = nullptr;
-    o->get_cueLabel(&label);
-    c.label = vlmtest::Take(label);
-    cues.push_back(c);
-  }
-  return cues;
-}
 
 TEST(FlacPicture, TheCommentsAndStreamBesideACoverStillRead) {
   vlmtest::TempDir dir;
@@ -57,7 +37,7 @@ TEST(FlacCueSheet, EveryIndexBecomesACueAtItsSample) {
   auto o = vlmtest::NewObject();
   ASSERT_EQ(o->GetAudioInformation(B(path).get()), S_OK);
   std::string seen;
-  for (const Cue& c : CuesOf(o.get())) seen += std::to_string(c.position) + " " + c.label + "\n";
+  for (const vlmtest::CueLabel& c : vlmtest::CueLabelsOf(o.get())) seen += std::to_string(c.position) + " " + c.label + "\n";
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(seen, "0 Track 01\n44100 Track 02\n61740 Track 02\n");
 }

@@ -34,12 +34,6 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string InDir(std::string command, const std::string& dir) {
-  for (size_t at = 0; (at = command.find("D/", at)) != std::string::npos; at += dir.size())
-    command.replace(at, 2, dir);
-  return command;
-}
-
 long Number(const std::string& s) { return s.empty() ? -1 : std::stol(s); }
 
 void ExpectAsPeersSee(const std::string& path, const vlmtest::Reported& r) {
@@ -66,7 +60,7 @@ TEST_P(FlacPeerFiles, ReadAsPeersReportThem) {
   vlmtest::TempDir dir;
   Make("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b " +
        std::to_string(c.bits) + " " + Quote(dir.File("in.wav")) + " synth 1.37 sine 300 sine 500 sine 700");
-  Make(InDir(c.encoder, dir.path() + "/"));
+  Make(vlmtest::InDir(c.encoder, dir.path() + "/"));
   const std::string path = dir.File("out.flac");
   vlmtest::Reported r = vlmtest::ReadThroughObject(path);
   EXPECT_EQ(r.type, TYPE_FLAC);

@@ -39,12 +39,6 @@ const Case kCases[] = {
                                       "cat D/a.opus D/b.opus > D/out.opus", true},
 };
 
-std::string InDir(std::string command, const std::string& dir) {
-  for (size_t at = 0; (at = command.find("D/", at)) != std::string::npos; at += dir.size())
-    command.replace(at, 2, dir);
-  return command;
-}
-
 class OpusPeerFiles : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OpusPeerFiles, ReadAsPeersReportThem) {
@@ -52,7 +46,7 @@ TEST_P(OpusPeerFiles, ReadAsPeersReportThem) {
   vlmtest::TempDir dir;
   Make("sox -n -r " + std::to_string(c.inputRate) + " -c " + std::to_string(c.channels) + " -b 16 " +
        Quote(dir.File("in.wav")) + " synth 1.37 sine 300 sine 500");
-  Make(InDir(c.maker, dir.path() + "/"));
+  Make(vlmtest::InDir(c.maker, dir.path() + "/"));
   const std::string path = dir.File(c.file);
   vlmtest::Reported r = vlmtest::ReadThroughObject(path);
   EXPECT_EQ(r.type, TYPE_OPUS);

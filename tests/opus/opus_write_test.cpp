@@ -39,12 +39,6 @@ const Case kCases[] = {
      "b.opus"},
 };
 
-std::string InDir(std::string command, const std::string& dir) {
-  for (size_t at = 0; (at = command.find("D/", at)) != std::string::npos; at += dir.size())
-    command.replace(at, 2, dir);
-  return command;
-}
-
 std::string DecodedMd5(const std::string& path) {
   return Output("ffmpeg -v error -i " + Quote(path) + " -map 0:a -f md5 -");
 }
@@ -55,7 +49,7 @@ TEST_P(OpusTitleWrite, PeersSeeTheTitleAndEverythingElseUnchanged) {
   const Case& c = GetParam();
   vlmtest::TempDir dir;
   Make("sox -n -r 48000 -c 2 -b 16 " + Quote(dir.File("in.wav")) + " synth 2 sine 300 sine 500");
-  Make(InDir(c.maker, dir.path() + "/"));
+  Make(vlmtest::InDir(c.maker, dir.path() + "/"));
   const std::string path = dir.File(c.file);
   auto tags = vlmtest::MutagenTags(path);
   const std::string md5 = DecodedMd5(path);

@@ -19,6 +19,13 @@ inline std::string Quote(const std::string& s) {
   return out + "'";
 }
 
+// A writer's command line with every "D/" standing for the directory `dir`.
+inline std::string InDir(std::string command, const std::string& dir) {
+  for (size_t at = 0; (at = command.find("D/", at)) != std::string::npos; at += dir.size())
+    command.replace(at, 2, dir);
+  return command;
+}
+
 // The command's standard output; status is its exit status (-1 if it could not run).
 inline std::string Output(const std::string& command, int* status = nullptr) {
   std::string out;
