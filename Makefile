@@ -67,11 +67,13 @@ build-fuzz: test-deps
 fuzz: build-fuzz
 	fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The thread and registry tests under ThreadSanitizer.
+# The thread and registry tests under ThreadSanitizer. The concurrent-writer
+# tests race whole processes, which ThreadSanitizer cannot see: they run in
+# the normal build only.
 tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TSAN=ON -DVLM_BUILD_TESTS=ON -DVLM_WERROR=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent|OrderedRunner'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Threads|Registry|Concurrent|OrderedRunner' -E 'ConcurrentWriters'
 
 register: build
 	VLM_REGISTRY=$(REGISTRY) $(BUILD)/bin/sonometa2 register
