@@ -28,7 +28,7 @@ seed_dir() {
     opus*) echo opus ;;
     mp4*|ilst*|moov*) echo mp4 ;;
     avi*) echo avi ;;
-    chunk_walk*) echo wave avi ;;
+    chunk_walk*|ds64*) echo wave avi ;;
     asf*|wma*) echo wmameta ;;
     *) echo "" ;;
   esac

@@ -20,6 +20,15 @@ uint64_t NextData(const ByteSource& bytes, uint64_t offset) {
 
 bool IsEmptyChunk(const ChunkInfo& c) { return c.id == 0 && c.size == 0; }
 
+uint64_t HeldSize(uint64_t size) { return std::min(size, kLargestChunkSize); }
+
+// The ds64 chunk: RIFF size, data size and sample count (64 bits each), the
+// table's length (32 bits) and its entries (id and 64-bit size).
+constexpr uint64_t kDs64FixedSize = 28;
+constexpr uint64_t kDs64EntrySize = 12;
+// More entries than any file has chunks worth naming; the rest is not read.
+constexpr uint32_t kMostDs64Entries = 1024;
+
 }  // namespace
 
 bool ReadChunkHeader(const ByteSource& bytes, uint64_t at, uint64_t limit, const ChunkSyntax& syntax,
@@ -64,6 +73,7 @@ bool ChunkWalk::Next(ChunkInfo* chunk) {
       PassEmptyRun();
       continue;
     }
+    ApplyLargeSize(&c);
     if (hasParent_ && c.dataEnd() > parentEnd_) {
       if (rules_.pastParent == PastParent::EndsWalk) {
         endedPastParent_ = true;
@@ -72,7 +82,7 @@ bool ChunkWalk::Next(ChunkInfo* chunk) {
       // Nothing follows it within the parent: the walk ends behind it.
       ended_ = true;
       pos_ = c.end();
-      if (rules_.pastParent == PastParent::Clipped) c.size = (uint32_t)(parentEnd_ - c.dataOffset);
+      if (rules_.pastParent == PastParent::Clipped) c.size = parentEnd_ - c.dataOffset;
       *chunk = c;
       return true;
     }
@@ -82,6 +92,30 @@ bool ChunkWalk::Next(ChunkInfo* chunk) {
   }
   ended_ = true;
   return false;
+}
+
+void ChunkWalk::ApplyLargeSize(ChunkInfo* c) const {
+  const LargeSizes* large = rules_.largeSizes;
+  if (!large) return;
+  bool unwritten = c->size == kSizeNotInHeader || (c->size == 0 && large->emptyDataRuns);
+  if (!unwritten) return;
+  if (large->source == LargeSizes::Source::Streamed) {
+    // Only the data chunk runs on: the other sizes a streaming writer knew.
+    if (c->id != kDataId) return;
+    uint64_t end = std::min(parentEnd_, LengthOf(bytes_));
+    c->size = end > c->dataOffset ? end - c->dataOffset : 0;
+    return;
+  }
+  if (c->size != kSizeNotInHeader) return;
+  if (c->id == kDataId) {
+    c->size = large->dataSize;
+    return;
+  }
+  for (const auto& [id, size] : large->table)
+    if (id == c->id) {
+      c->size = size;
+      return;
+    }
 }
 
 // From an empty header at the position, as walking them one by one would,
@@ -118,6 +152,74 @@ bool FindRiffForm(const ByteSource& bytes, FOURCC formType, ChunkInfo* riff, uin
       *riff = c;
       return true;
     }
+  }
+  return false;
+}
+
+bool ReadDs64(const ByteSource& bytes, const ChunkInfo& ds64, LargeSizes* sizes) {
+  uint8_t fixed[kDs64FixedSize] = {};
+  if (ds64.size < kDs64FixedSize - 4) return false;
+  size_t got = bytes.ReadAt(ds64.dataOffset, fixed, (size_t)std::min<uint64_t>(ds64.size, kDs64FixedSize));
+  if (got < kDs64FixedSize - 4) return false;
+  sizes->source = LargeSizes::Source::Ds64;
+  sizes->riffSize = HeldSize(LoadLE64(fixed));
+  sizes->dataSize = HeldSize(LoadLE64(fixed + 8));
+  sizes->sampleCount = LoadLE64(fixed + 16);
+  sizes->table.clear();
+  // A chunk of 24 bytes (no table length) has no table.
+  if (got < kDs64FixedSize) return true;
+  uint64_t room = (ds64.size - kDs64FixedSize) / kDs64EntrySize;
+  uint64_t entries = std::min<uint64_t>({LoadLE32(fixed + 24), room, kMostDs64Entries});
+  for (uint64_t i = 0; i < entries; ++i) {
+    uint8_t e[kDs64EntrySize];
+    if (bytes.ReadAt(ds64.dataOffset + kDs64FixedSize + i * kDs64EntrySize, e, sizeof e) != sizeof e) break;
+    sizes->table.emplace_back(LoadLE32(e), HeldSize(LoadLE64(e + 4)));
+  }
+  return true;
+}
+
+namespace {
+
+// The RF64 or BW64 chunk at the walk's chunk, with its form type and ds64 sizes.
+bool ReadLargeForm(const ByteSource& bytes, const ChunkInfo& form, FOURCC formType, ChunkInfo* riff,
+                   LargeSizes* sizes) {
+  const uint64_t length = LengthOf(bytes);
+  uint8_t type[4];
+  if (form.dataOffset + 4 > length || bytes.ReadAt(form.dataOffset, type, 4) != 4) return false;
+  if (LoadLE32(type) != formType) return false;
+  ChunkInfo ds64;
+  if (!ReadChunkHeader(bytes, form.dataOffset + 4, length, kRiffSyntax, &ds64) || ds64.id != kDs64Id) return false;
+  if (!ReadDs64(bytes, ds64, sizes)) return false;
+  sizes->form = form.id;
+  *riff = form;
+  riff->id = kRiffId;
+  riff->type = formType;
+  if (form.size == kSizeNotInHeader) riff->size = sizes->riffSize;
+  return true;
+}
+
+bool IsStreamedSize(uint64_t size) { return size == kSizeNotInHeader || size == 0; }
+
+}  // namespace
+
+bool FindLargeRiffForm(const ByteSource& bytes, FOURCC formType, ChunkInfo* riff, LargeSizes* sizes) {
+  *sizes = LargeSizes();
+  ChunkWalk walk(bytes, 0);
+  ChunkInfo c;
+  while (walk.Next(&c)) {
+    if ((c.id == kRf64Id || c.id == kBw64Id) && ReadLargeForm(bytes, c, formType, riff, sizes)) return true;
+    if (c.id != kRiffId || c.type != formType) continue;
+    *riff = c;
+    // The RIFF size a streaming writer did not fill in: the chunk runs at
+    // least to the end of the bytes (a chunk cut by that end is still
+    // given, as in any RIFF chunk), and so does its data chunk.
+    const uint64_t length = LengthOf(bytes);
+    sizes->source = LargeSizes::Source::Streamed;
+    if (IsStreamedSize(c.size) && length > c.dataOffset + 4) {
+      riff->size = std::max(c.size, length - c.dataOffset);
+      sizes->emptyDataRuns = true;
+    }
+    return true;
   }
   return false;
 }

@@ -100,7 +100,13 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
   *layout = WaveLayout();
   layout->fileLength = f.length();
   ChunkInfo riff;
-  if (!FindRiffForm(f.bytes(), kWave, &riff)) return "no RIFF WAVE chunk";
+  if (!FindRiffForm(f.bytes(), kWave, &riff)) {
+    // The writer keeps no ds64 sizes right yet: such a file is read, not written.
+    LargeSizes sizes;
+    if (FindLargeRiffForm(f.bytes(), kWave, &riff, &sizes) && sizes.source == LargeSizes::Source::Ds64)
+      return "tags are not written into RF64 or BW64 files (WAVE with 64-bit sizes) yet";
+    return "no RIFF WAVE chunk";
+  }
   layout->riffDataOffset = riff.dataOffset;
   layout->riffEnd = riff.dataEnd();
   layout->riffSizeWrong = riff.dataEnd() > layout->fileLength;

@@ -44,7 +44,9 @@ class WaveReader {
   AudioState& state_;
   RiffFile& f_;
   uint8_t format_[kWaveFormatBlockSize] = {};
-  uint32_t dataSize_ = 0;
+  uint64_t dataSize_ = 0;
+  // Sizes the headers do not hold (RF64 and BW64, or a streamed file).
+  LargeSizes largeSizes_;
   InfoTags tags_;
   bool sawId3_ = false;
   std::optional<Id3ChunkTag> id3_;
@@ -63,12 +65,12 @@ WORD ExtraSize(const uint8_t* format) { return LoadLE16(format + 16); }
 
 bool WaveReader::ReadChunks() {
   ChunkInfo riff;
-  if (!FindRiffForm(f_.bytes(), kWave, &riff)) {
-    VLM_TRACE("wave: no RIFF chunk of form WAVE at the start of the file");
+  if (!FindLargeRiffForm(f_.bytes(), kWave, &riff, &largeSizes_)) {
+    VLM_TRACE("wave: no RIFF chunk of form WAVE at the start of the file (nor an RF64 or BW64 one)");
     return false;
   }
   // A chunk reaching past the RIFF chunk ends the walk; what came before stands.
-  ChunkWalk chunks(f_.bytes(), riff);
+  ChunkWalk chunks(f_.bytes(), riff, {.largeSizes = &largeSizes_});
   ChunkInfo ck;
   while (chunks.Next(&ck)) {
     bool ok = true;

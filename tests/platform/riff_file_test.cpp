@@ -184,7 +184,7 @@ namespace {
 struct ChunkRead {
   uint32_t id;
   uint64_t offset;
-  uint32_t size;
+  uint64_t size;
   Bytes data;  // its first bytes, read as a walk reads them
   bool operator==(const ChunkRead&) const = default;
 };
@@ -196,7 +196,7 @@ std::vector<ChunkRead> WalkAndTurnBack(RiffFile& f) {
   ChunkInfo riff, ck;
   if (!f.DescendRiff(&riff, FourCC("TEST"))) return out;
   while (f.Descend(&ck, &riff)) {
-    ChunkRead r{ck.id, ck.dataOffset, ck.size, Bytes(std::min<uint32_t>(ck.size, 20000))};
+    ChunkRead r{ck.id, ck.dataOffset, ck.size, Bytes(std::min<uint64_t>(ck.size, 20000))};
     r.data.resize((size_t)std::max<int64_t>(f.Read(ck, r.data.data(), r.data.size()), 0));
     out.push_back(std::move(r));
     f.Ascend(&ck);
@@ -204,7 +204,7 @@ std::vector<ChunkRead> WalkAndTurnBack(RiffFile& f) {
   for (size_t i = out.size(); i-- > 0;) {
     ChunkInfo within{out[i].id, out[i].size, 0, out[i].offset, 0};
     f.Seek(out[i].offset);
-    ChunkRead r{within.id, within.dataOffset, within.size, Bytes(std::min<uint32_t>(within.size, 12))};
+    ChunkRead r{within.id, within.dataOffset, within.size, Bytes(std::min<uint64_t>(within.size, 12))};
     r.data.resize((size_t)std::max<int64_t>(f.Read(within, r.data.data(), r.data.size()), 0));
     out.push_back(std::move(r));
   }

@@ -28,6 +28,7 @@ inline Bytes LE32(uint32_t v) {
   PutLE32(b, v);
   return b;
 }
+inline Bytes LE64(uint64_t v) { return Concat({LE32((uint32_t)v), LE32((uint32_t)(v >> 32))}); }
 
 // A chunk with the given id and data, and a zero pad byte when the data is odd.
 inline Bytes Chunk(const std::string& id, const Bytes& data) {
@@ -37,6 +38,10 @@ inline Bytes Chunk(const std::string& id, const Bytes& data) {
   b.insert(b.end(), data.begin(), data.end());
   if (data.size() & 1) b.push_back(0);
   return b;
+}
+// A chunk whose header says `size` whatever data follows (no pad byte).
+inline Bytes ChunkSaying(const std::string& id, uint32_t size, const Bytes& data) {
+  return Concat({Text(id), LE32(size), data});
 }
 inline Bytes List(const std::string& type, std::initializer_list<Bytes> chunks) {
   return Chunk("LIST", Concat({Text(type), Concat(chunks)}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/riff_builder.h"
+#include "wave/large_wave_builder.h"
 #include "wave/wave_test_support.h"
 
 using namespace vlmtest;
@@ -17,6 +18,9 @@ TEST(ProbeWAVFile, AnswersByContent) {
       {"RIFF WAVE behind another chunk", Concat({Chunk("JUNK", Bytes(3)), Riff("WAVE", {})}), 1},
       {"MPEG audio", Bytes{0xFF, 0xFB, 0x90, 0x64, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
       {"RIFF AVI", Riff("AVI ", {}), 0},
+      {"RF64 WAVE", LargeWave("RF64", Ds64(36, 0, 0)), 1},
+      {"BW64 WAVE", LargeWave("BW64", Ds64(36, 0, 0)), 1},
+      {"RF64 WAVE without its ds64 chunk", LargeWave("RF64", PcmFmt(1, 8000, 8)), 0},
       {"empty", Bytes{}, 0},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,8 @@
 //   parent's data, is given; the walk ends behind it.
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "vlm/byte_source.h"
 #include "vlm/riff.h"
@@ -46,10 +48,45 @@ enum class EmptyChunks {
   Given,    // each is given
 };
 
+inline constexpr FOURCC kRf64Id = FourCC("RF64");
+inline constexpr FOURCC kBw64Id = FourCC("BW64");
+inline constexpr FOURCC kDs64Id = FourCC("ds64");
+inline constexpr FOURCC kDataId = FourCC("data");
+// The 32-bit size of a chunk whose real size is given elsewhere (in an RF64
+// file's ds64 chunk), or that a streaming writer never wrote.
+inline constexpr uint32_t kSizeNotInHeader = 0xFFFFFFFF;
+
+// The sizes of a RIFF-shaped file that its chunk headers do not hold.
+// - RF64 and BW64 files (the 64-bit twins of RIFF WAVE) keep in their first
+//   chunk, "ds64", the 64-bit sizes of the RIFF chunk, of the data chunk and
+//   of any other chunk larger than 32 bits can say; those chunks' headers
+//   hold 0xFFFFFFFF.
+// - A RIFF file written through a pipe has sizes 0xFFFFFFFF (or 0) that were
+//   never filled in: its data chunk runs to the end of its parent.
+struct LargeSizes {
+  enum class Source { Ds64, Streamed };
+  Source source = Source::Ds64;
+  FOURCC form = kRiffId;  // the id of the file's first chunk: RIFF, RF64 or BW64
+  uint64_t riffSize = 0;
+  uint64_t dataSize = 0;
+  uint64_t sampleCount = 0;
+  // The ds64 table: chunk ids and their 64-bit sizes, in file order.
+  std::vector<std::pair<FOURCC, uint64_t>> table;
+  // A streamed data chunk recorded as empty runs to the end too (only when
+  // the RIFF size was not written either: otherwise the chunk is empty).
+  bool emptyDataRuns = false;
+};
+
+// Sizes above this are held to it, so offsets plus sizes never wrap.
+inline constexpr uint64_t kLargestChunkSize = (uint64_t)1 << 62;
+
 struct ChunkWalkRules {
   ChunkSyntax syntax = kRiffSyntax;
   PastParent pastParent = PastParent::EndsWalk;
   EmptyChunks empty = EmptyChunks::Skipped;
+  // When set, a header's size it replaces is replaced before the other
+  // rules judge the chunk. The sizes must outlive the walk.
+  const LargeSizes* largeSizes = nullptr;
 };
 
 // The header at `at` (and the type of a chunk that has one), when it lies
@@ -81,6 +118,7 @@ class ChunkWalk {
 
  private:
   void PassEmptyRun();
+  void ApplyLargeSize(ChunkInfo* c) const;
 
   const ByteSource& bytes_;
   ChunkWalkRules rules_;
@@ -94,5 +132,18 @@ class ChunkWalk {
 
 // The first top-level "RIFF" chunk of the form type from `from` on.
 bool FindRiffForm(const ByteSource& bytes, FOURCC formType, ChunkInfo* riff, uint64_t from = 0);
+
+// The first top-level chunk of the form type that is a "RIFF" chunk, or an
+// "RF64" or "BW64" chunk whose first chunk is a readable ds64 chunk. It is
+// given as a RIFF chunk with its real size: from the ds64 chunk, or, for a
+// RIFF size of 0 or 0xFFFFFFFF, to the end of the bytes. `sizes` is what
+// the walk of its chunks is to use (ChunkWalkRules::largeSizes): the ds64
+// sizes, or for a RIFF chunk those of a stream (a data chunk of size
+// 0xFFFFFFFF, or 0 when the RIFF size was not written, runs to the end).
+bool FindLargeRiffForm(const ByteSource& bytes, FOURCC formType, ChunkInfo* riff, LargeSizes* sizes);
+
+// The ds64 chunk's sizes; false when it is too short to hold them. The
+// table is read only as far as the chunk and the bytes hold it.
+bool ReadDs64(const ByteSource& bytes, const ChunkInfo& ds64, LargeSizes* sizes);
 
 }  // namespace vlm

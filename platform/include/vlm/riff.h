@@ -30,10 +30,11 @@ inline constexpr FOURCC kRiffId = FourCC("RIFF");
 inline constexpr FOURCC kListId = FourCC("LIST");
 
 // One chunk. For "RIFF" and "LIST" chunks dataOffset is that of the type, so
-// the data of any chunk ends at dataOffset + size.
+// the data of any chunk ends at dataOffset + size. The size is the header's
+// 32-bit field, or the 64-bit size an RF64 file's ds64 chunk gives for it.
 struct ChunkInfo {
   FOURCC id = 0;
-  uint32_t size = 0;
+  uint64_t size = 0;
   FOURCC type = 0;
   uint64_t dataOffset = 0;
   uint32_t flags = 0;
