@@ -18,7 +18,7 @@ mkdir -p "$findings"
 
 seed_dir() {
   case "$1" in
-    wave*) echo wave ;;
+    wave*|broadcast*) echo wave ;;
     aiff*) echo aiff ;;
     mpeg*|id3*) echo mpeg ;;
     ogg*) echo ogg ;;

@@ -14,6 +14,8 @@ inline constexpr FOURCC kLabl = FourCC("labl");
 inline constexpr FOURCC kNote = FourCC("note");
 inline constexpr FOURCC kLtxt = FourCC("ltxt");
 inline constexpr FOURCC kJunk = FourCC("JUNK");
+inline constexpr FOURCC kBext = FourCC("bext");
+inline constexpr FOURCC kCart = FourCC("cart");
 
 // The fixed part of an ltxt chunk as this component stores it: identifier,
 // sample length, purpose, country, language, dialect, code page and four

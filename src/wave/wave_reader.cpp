@@ -15,6 +15,7 @@
 #include "vlm/waveformat.h"
 #include "common/acm_format_description.h"
 #include "common/riff_info.h"
+#include "wave/bext_chunk.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_format.h"
 #include "wave/wave_id3_chunk.h"
@@ -35,6 +36,7 @@ class WaveReader {
  private:
   bool ReadFmt(const ChunkInfo& ck);
   bool ReadCue(const ChunkInfo& ck);
+  bool ReadBext(const ChunkInfo& ck);
   bool ReadAdtlList(const ChunkInfo& list);
   bool ReadAdtlEntry(const ChunkInfo& entry);
   bool ReadCueText(const ChunkInfo& entry, Bstr* field);
@@ -50,6 +52,8 @@ class WaveReader {
   InfoTags tags_;
   bool sawId3_ = false;
   std::optional<Id3ChunkTag> id3_;
+  bool sawBext_ = false;
+  std::optional<BextChunk> bext_;
   std::vector<ChunkInfo> adtlLists_;
   // Adtl entries name cues by their place in the cue chunks. The cues read
   // follow one another in the list until it is sorted; every 16th is kept
@@ -88,6 +92,10 @@ bool WaveReader::ReadChunks() {
       // The first such chunk counts, as it does for the writer.
       sawId3_ = true;
       id3_ = ReadId3Chunk(f_, ck);
+    } else if (ck.id == kBext && !sawBext_) {
+      // The first bext chunk counts.
+      sawBext_ = true;
+      ok = ReadBext(ck);
     } else if (ck.id == kListId && ck.type == kAdtl) {
       // Read once all cues are known: an adtl list may stand before its cue chunk.
       adtlLists_.push_back(ck);
@@ -107,7 +115,23 @@ bool WaveReader::ReadChunks() {
       return false;
     }
   if (FAILED(AssignTags(tags_, IsDispLayout(tags_), state_))) return false;
-  return !id3_ || SUCCEEDED(FillFromId3Chunk(*id3_, state_));
+  if (id3_ && FAILED(FillFromId3Chunk(*id3_, state_))) return false;
+  // Without a year from INFO or the id3 chunk, the bext origination date gives it.
+  if (state_.infoYear == 0 && bext_) state_.infoYear = OriginationYear(*bext_);
+  return true;
+}
+
+bool WaveReader::ReadBext(const ChunkInfo& ck) {
+  // The fixed part and the coding history up to its limit, as far as the file holds them.
+  uint64_t held = f_.length() > ck.dataOffset ? f_.length() - ck.dataOffset : 0;
+  std::vector<uint8_t> data((size_t)std::min<uint64_t>({ck.size, held, kBextFixedSize + kMaxCodingHistory}));
+  f_.Seek(ck.dataOffset);
+  int64_t got = f_.Read(ck, data.data(), data.size());
+  if (got < 0) return false;
+  data.resize((size_t)got);
+  // A chunk too short for a bext chunk is passed over, as an unknown one is.
+  bext_ = ParseBext(data);
+  return true;
 }
 
 bool WaveReader::ReadFmt(const ChunkInfo& ck) {
