@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/riff_builder.h"
+#include "vlm/chunk_walk.h"
 #include "wave/bext_chunk.h"
 #include "wave/cart_chunk.h"
 #include "wave/wave_test_support.h"
@@ -217,6 +218,40 @@ TEST(CartChunk, TextsFillingTheirFieldsAndTheShortestChunk) {
   EXPECT_EQ(cart->postTimers[0].usage, "INT1");
   EXPECT_TRUE(vlm::wave::ParseCart(Bytes{'0', '1', '0', '1'}));
   EXPECT_FALSE(vlm::wave::ParseCart(Bytes{'0', '1', '0'}));
+}
+
+// The data of the file's first chunk of the id inside its RIFF chunk.
+Bytes ChunkData(const Bytes& file, const char (&id)[5]) {
+  vlm::MemoryBytes bytes(file);
+  vlm::ChunkInfo riff, ck;
+  if (!vlm::FindRiffForm(bytes, vlm::FourCC("WAVE"), &riff)) return {};
+  vlm::ChunkWalk walk(bytes, riff);
+  while (walk.Next(&ck))
+    if (ck.id == vlm::FourCC(id)) return Bytes(file.begin() + (long)ck.dataOffset, file.begin() + (long)ck.dataEnd());
+  return {};
+}
+
+TEST(BextChunk, WhatFfmpegWritesReadsAsFfprobeReadsIt) {
+  // ffmpeg -write_bext 1 with the bext metadata (make_fixtures.sh).
+  const Bytes file = ReadFile(FixturePath("wave/bext_ffmpeg.wav"));
+  std::optional<BextChunk> b = vlm::wave::ParseBext(ChunkData(file, "bext"));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->version, 1);
+  EXPECT_EQ(b->description, "Interview take 2");
+  EXPECT_EQ(b->originator, "Field Recorder");
+  EXPECT_EQ(b->originatorReference, "FR0001");
+  EXPECT_EQ(b->originationDate, "2021-03-04");
+  EXPECT_EQ(b->originationTime, "10:20:30");
+  EXPECT_EQ(b->timeReference, 8589934593u);
+  // ffprobe gives the 32 bytes of a basic UMID; the other 32 are zero.
+  EXPECT_EQ(vlm::wave::UmidHex(*b),
+            "060A2B340101010501010D43130000007FFFFFFFFFFFFFFF0000000000000000" + std::string(64, '0'));
+  EXPECT_EQ(b->codingHistory, "A=PCM,F=8000,W=8,M=mono,T=ffmpeg");
+  EXPECT_EQ(vlm::wave::LoudnessText(b->loudnessValue), "");
+  vlm::AudioState s;
+  ReadWave(FixturePath("wave/bext_ffmpeg.wav"), s);
+  EXPECT_EQ(s.infoYear, 2021);
+  EXPECT_EQ(s.Samples, 400);
 }
 
 using BextInWaveTest = WaveFileTest;
