@@ -103,6 +103,11 @@ void ChunkWalk::ApplyLargeSize(ChunkInfo* c) const {
     // Only the data chunk runs on: the other sizes a streaming writer knew.
     if (c->id != kDataId) return;
     uint64_t end = std::min(parentEnd_, LengthOf(bytes_));
+    // An empty data chunk followed by a chunk is empty indeed.
+    ChunkInfo next;
+    if (c->size == 0 && ReadChunkHeader(bytes_, c->dataOffset, end, rules_.syntax, &next) &&
+        IsPrintableFourCC(next.id) && next.dataEnd() <= end)
+      return;
     c->size = end > c->dataOffset ? end - c->dataOffset : 0;
     return;
   }

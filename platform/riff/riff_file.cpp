@@ -20,6 +20,14 @@ std::string FourCCToString(FOURCC id) {
   return s;
 }
 
+bool IsPrintableFourCC(FOURCC id) {
+  for (int i = 0; i < 4; ++i) {
+    uint8_t c = (uint8_t)(id >> (8 * i));
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 RiffFile::~RiffFile() { Close(); }
 
 bool RiffFile::Open(const std::string& path, Access access) {

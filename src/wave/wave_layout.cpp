@@ -10,14 +10,6 @@
 namespace vlm::wave {
 namespace {
 
-bool IsPrintableId(FOURCC id) {
-  for (int i = 0; i < 4; ++i) {
-    uint8_t c = (uint8_t)(id >> (8 * i));
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
-}
-
 bool IsKnownAdtlId(FOURCC id) { return id == kLabl || id == kNote || id == kLtxt; }
 
 // The descended chunk is one the writer writes anew.
@@ -68,7 +60,7 @@ std::string ScanArea(RiffFile& f, uint64_t limit, WaveLayout* layout) {
       break;
     }
     ChunkInfo ck;
-    if (!walk.Next(&ck) || !IsPrintableId(ck.id) || ck.dataEnd() > limit || ck.id == kRiffId)
+    if (!walk.Next(&ck) || !IsPrintableFourCC(ck.id) || ck.dataEnd() > limit || ck.id == kRiffId)
       return "bytes behind the data chunk that are no chunks";
     if (ck.id == kJunk) {
       if (pos == layout->areaStart) layout->frontJunkEnd = ck.dataEnd();
@@ -107,6 +99,10 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
       return "tags are not written into RF64 or BW64 files (WAVE with 64-bit sizes) yet";
     return "no RIFF WAVE chunk";
   }
+  // A stream's sizes were never written: where its audio ends is not known
+  // to the writer (the reader takes it to run to the end of the file).
+  constexpr const char* kStreamed = "a size was never written (a WAVE streamed through a pipe)";
+  if (riff.size == 0) return kStreamed;
   layout->riffDataOffset = riff.dataOffset;
   layout->riffEnd = riff.dataEnd();
   layout->riffSizeWrong = riff.dataEnd() > layout->fileLength;
@@ -130,7 +126,8 @@ std::string ScanWaveLayout(RiffFile& f, WaveLayout* layout) {
       if (!TakeOwned(f, ck, layout)) return "a tag chunk could not be read";
     }
   }
-  if (ck.dataEnd() > layout->fileLength) return "the data chunk reaches past the end of the file";
+  if (ck.dataEnd() > layout->fileLength)
+    return ck.size == kSizeNotInHeader ? kStreamed : "the data chunk reaches past the end of the file";
   if (ck.dataEnd() > riff.dataEnd()) return "the data chunk reaches past the RIFF chunk";
   layout->dataEnd = ck.dataEnd();
   layout->padMissing = (ck.size & 1) && ck.dataEnd() == layout->fileLength;

@@ -71,12 +71,11 @@ TEST_F(WaveLargeSizesTest, SizesFromTheDs64ChunkAndFromAStream) {
   };
   const Bytes fmt = Mono8();
   const Case cases[] = {
-      {"RF64: the data size from ds64, the chunks behind the data read",
-       LargeFile("RF64", fmt, 301, Title("Behind")), TYPE_WAV, 301, "Behind"},
+      {"RF64: the data size from ds64, the chunks behind the data read", LargeFile("RF64", fmt, 301, Title("Behind")),
+       TYPE_WAV, 301, "Behind"},
       {"BW64 as RF64", LargeFile("BW64", fmt, 40, Title("Bw64")), TYPE_WAV, 40, "Bw64"},
       {"a chunk before the data sized by the ds64 table",
-       LargeFile("RF64", Concat({ChunkSaying("JUNK", kSizeInDs64, Bytes(10)), fmt}), 20, Title("T"),
-                 {{"JUNK", 10}}),
+       LargeFile("RF64", Concat({ChunkSaying("JUNK", kSizeInDs64, Bytes(10)), fmt}), 20, Title("T"), {{"JUNK", 10}}),
        TYPE_WAV, 20, "T"},
       {"a table longer than its chunk is read as far as the chunk holds it",
        LargeWave("RF64", Concat({Chunk("ds64", Concat({LE64(1000), LE64(7), LE64(7), LE32(99999)})), fmt,
@@ -99,27 +98,26 @@ TEST_F(WaveLargeSizesTest, SizesFromTheDs64ChunkAndFromAStream) {
       {"a data size past the held RIFF size ends the walk before it",
        LargeWave("RF64", Concat({Ds64(~0ull, ~0ull, ~0ull), fmt, ChunkSaying("data", kSizeInDs64, Audio(4))})),
        TYPE_WAV, 0, ""},
-      {"RF64 without a ds64 chunk first", LargeWave("RF64", Concat({fmt, Chunk("data", Audio(4))})), TYPE_NONE,
-       0, ""},
+      {"RF64 without a ds64 chunk first", LargeWave("RF64", Concat({fmt, Chunk("data", Audio(4))})), TYPE_NONE, 0, ""},
       {"a ds64 chunk too short for its sizes",
        LargeWave("RF64", Concat({Chunk("ds64", Bytes(20)), fmt, Chunk("data", Audio(4))})), TYPE_NONE, 0, ""},
-      {"RF64 of another form", Concat({Text("RF64"), LE32(kSizeInDs64), Text("AVI "), Ds64(100, 4, 4)}),
-       TYPE_NONE, 0, ""},
+      {"RF64 of another form", Concat({Text("RF64"), LE32(kSizeInDs64), Text("AVI "), Ds64(100, 4, 4)}), TYPE_NONE, 0,
+       ""},
       // As ffmpeg writes through a pipe, and as a stream cut short is.
       {"streamed: RIFF and data sizes 0xFFFFFFFF",
-       WaveSaying(kSizeInDs64, Concat({fmt, ChunkSaying("data", kSizeInDs64, Bytes(333, 0x80))})), TYPE_WAV,
-       333, ""},
+       WaveSaying(kSizeInDs64, Concat({fmt, ChunkSaying("data", kSizeInDs64, Bytes(333, 0x80))})), TYPE_WAV, 333, ""},
       {"streamed: RIFF and data sizes 0",
-       WaveSaying(0, Concat({fmt, Title("Before"), ChunkSaying("data", 0, Bytes(77, 0x80))})), TYPE_WAV, 77,
-       "Before"},
+       WaveSaying(0, Concat({fmt, Title("Before"), ChunkSaying("data", 0, Bytes(77, 0x80))})), TYPE_WAV, 77, "Before"},
+      {"streamed: a data size 0 followed by a chunk is an empty data chunk",
+       WaveSaying(kSizeInDs64, Concat({fmt, ChunkSaying("data", 0, {}), Title("Behind")})), TYPE_WAV, 0, "Behind"},
       {"a data size 0xFFFFFFFF runs to the end of the RIFF chunk",
        Concat({WaveSaying(4 + 24 + 8 + 50, Concat({fmt, ChunkSaying("data", kSizeInDs64, Bytes(50, 0x80))})),
                Title("Outside")}),
        TYPE_WAV, 50, ""},
       {"a data size 0 in a RIFF chunk of known size is an empty data chunk",
        WaveSaying(4 + 24 + 8, Concat({fmt, ChunkSaying("data", 0, {}), Bytes(40, 0x80)})), TYPE_WAV, 0, ""},
-      {"a data size 0 stays empty when other chunks follow it",
-       Wave({fmt, Chunk("data", {}), Title("Next")}), TYPE_WAV, 0, "Next"},
+      {"a data size 0 stays empty when other chunks follow it", Wave({fmt, Chunk("data", {}), Title("Next")}), TYPE_WAV,
+       0, "Next"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,8 +176,7 @@ TEST_F(WaveFiveGibTest, Rf64AndAStreamReadTheWholeData) {
     } else {
       const Bytes ds64 = Ds64(0, 0, 0);
       uint64_t riff = 4 + ds64.size() + c.fmt.size() + 8 + kAudio + title.size();
-      Make(LargeWave("RF64", Concat({Ds64(riff, kAudio, kAudio), c.fmt, Text("data"), LE32(kSizeInDs64)})),
-           title);
+      Make(LargeWave("RF64", Concat({Ds64(riff, kAudio, kAudio), c.fmt, Text("data"), LE32(kSizeInDs64)})), title);
     }
     EXPECT_EQ(state.Type, TYPE_WAV);
     EXPECT_EQ(state.Samples, c.samples);
@@ -189,17 +186,31 @@ TEST_F(WaveFiveGibTest, Rf64AndAStreamReadTheWholeData) {
   }
 }
 
-TEST_F(WaveLargeSizesTest, AWriteIntoRf64IsRefusedAndTheFileStaysAsItWas) {
-  for (const char* form : {"RF64", "BW64"}) {
-    SCOPED_TRACE(form);
-    const Bytes file = LargeFile(form, Mono8(), 10, Title("Old"));
-    WriteFile(path, file);
+TEST_F(WaveLargeSizesTest, AWriteIntoRf64OrAStreamIsRefusedAndTheFileStaysAsItWas) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"RF64", LargeFile("RF64", Mono8(), 10, Title("Old")), "RF64 or BW64"},
+      {"BW64", LargeFile("BW64", Mono8(), 10, Title("Old")), "RF64 or BW64"},
+      {"streamed, sizes 0xFFFFFFFF",
+       WaveSaying(kSizeInDs64, Concat({Mono8(), Title("Old"), ChunkSaying("data", kSizeInDs64, Bytes(9))})),
+       "streamed"},
+      {"streamed, sizes 0", WaveSaying(0, Concat({Mono8(), Title("Old"), ChunkSaying("data", 0, Bytes(9))})),
+       "streamed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.file);
     ReadWave(path, state);
+    ASSERT_EQ(state.Type, TYPE_WAV);
     Put(state.infoTitle, "New");
     vlm::WriteOutcome out = WriteThroughTarget(vlm::WriteWaveFile, state, NameOf(path));
     EXPECT_EQ(out.status, vlm::WriteStatus::Refused);
-    EXPECT_NE(out.detail.find("RF64 or BW64"), std::string::npos) << out.detail;
-    EXPECT_EQ(ReadFile(path), file);
+    EXPECT_NE(out.detail.find(c.says), std::string::npos) << out.detail;
+    EXPECT_EQ(ReadFile(path), c.file);
   }
 }
 

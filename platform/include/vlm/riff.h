@@ -25,6 +25,9 @@ constexpr FOURCC FourCC(const char (&s)[5]) { return MakeFourCC(s[0], s[1], s[2]
 // Up to four characters, case kept, padded with blanks.
 FOURCC StringToFourCC(std::string_view text);
 std::string FourCCToString(FOURCC id);
+// Four characters a writer would name a chunk with (blank to tilde): bytes
+// that do not spell one are no chunk header.
+bool IsPrintableFourCC(FOURCC id);
 
 inline constexpr FOURCC kRiffId = FourCC("RIFF");
 inline constexpr FOURCC kListId = FourCC("LIST");
