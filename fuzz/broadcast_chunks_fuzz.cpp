@@ -30,8 +30,9 @@ void CheckBext(std::span<const uint8_t> data) {
     std::string t = vlm::wave::LoudnessText(v);
     if (!t.empty() && (t.size() < 4 || t[t.size() - 3] != '.')) __builtin_trap();
   }
-  long year = vlm::wave::OriginationYear(*b);
-  if (year < 0 || year > 9999) __builtin_trap();
+  int32_t year = vlm::wave::OriginationYear(*b);
+  // Four digits in a row, or a leading number of fewer digits (a sign allowed).
+  if (year <= -1000 || year > 9999) __builtin_trap();
 }
 
 void CheckCart(std::span<const uint8_t> data) {

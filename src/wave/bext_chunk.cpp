@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vlm/year_text.h"
 #include "wave/fixed_fields.h"
 
 namespace vlm::wave {
@@ -62,11 +63,6 @@ std::string LoudnessText(int16_t hundredths) {
   return text;
 }
 
-long OriginationYear(const BextChunk& bext) {
-  const std::string& d = bext.originationDate;
-  if (d.size() < 4 || !std::all_of(d.begin(), d.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  return std::stol(d.substr(0, 4));
-}
+int32_t OriginationYear(const BextChunk& bext) { return YearOfText(bext.originationDate); }
 
 }  // namespace vlm::wave

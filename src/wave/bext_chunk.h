@@ -51,7 +51,7 @@ std::optional<BextChunk> ParseBext(std::span<const uint8_t> data);
 std::string UmidHex(const BextChunk& bext);
 // A loudness value in LU or dB with two decimals ("-23.00"); empty when not given.
 std::string LoudnessText(int16_t hundredths);
-// The year of the origination date, or 0 when it does not begin with one.
-long OriginationYear(const BextChunk& bext);
+// The year of the origination date, read as every tag format's year is.
+int32_t OriginationYear(const BextChunk& bext);
 
 }  // namespace vlm::wave

@@ -118,13 +118,16 @@ TEST(BextChunk, UmidHexTextsAndTheShortestChunk) {
   ASSERT_EQ(hex.size(), 128u);
   EXPECT_EQ(hex.substr(0, 8), "01122334");
   EXPECT_EQ(hex.substr(120), "FD0E1F30");
-  // A coding history ends at its NUL; a date without a year gives none.
+  // A coding history ends at its NUL; the year is read as every year is,
+  // and an empty date gives none.
   f.history = std::string("A=PCM\r\n") + '\0' + "left over";
   f.date = "05/06/2024";
   b = vlm::wave::ParseBext(BextData(f));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->codingHistory, "A=PCM\r\n");
-  EXPECT_EQ(vlm::wave::OriginationYear(*b), 0);
+  EXPECT_EQ(vlm::wave::OriginationYear(*b), 2024);
+  f.date = "";
+  EXPECT_EQ(vlm::wave::OriginationYear(*vlm::wave::ParseBext(BextData(f))), 0);
   // Up to the version field, or nothing.
   EXPECT_TRUE(vlm::wave::ParseBext(Bytes(348, 0)));
   EXPECT_FALSE(vlm::wave::ParseBext(Bytes(347, 0)));
