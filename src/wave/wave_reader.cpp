@@ -16,6 +16,8 @@
 #include "common/acm_format_description.h"
 #include "common/riff_info.h"
 #include "wave/bext_chunk.h"
+#include "wave/broadcast_keys.h"
+#include "wave/cart_chunk.h"
 #include "wave/wave_chunk_ids.h"
 #include "wave/wave_format.h"
 #include "wave/wave_id3_chunk.h"
@@ -36,7 +38,9 @@ class WaveReader {
  private:
   bool ReadFmt(const ChunkInfo& ck);
   bool ReadCue(const ChunkInfo& ck);
-  bool ReadBext(const ChunkInfo& ck);
+  // The start of the chunk's data, at most `most` bytes, as far as the file
+  // holds it; false on an I/O error.
+  bool ReadChunkStart(const ChunkInfo& ck, size_t most, std::vector<uint8_t>* data);
   bool ReadAdtlList(const ChunkInfo& list);
   bool ReadAdtlEntry(const ChunkInfo& entry);
   bool ReadCueText(const ChunkInfo& entry, Bstr* field);
@@ -52,8 +56,12 @@ class WaveReader {
   InfoTags tags_;
   bool sawId3_ = false;
   std::optional<Id3ChunkTag> id3_;
+  // The first bext and cart chunks count; one too short for its fixed
+  // fields is passed over, as an unknown chunk is.
   bool sawBext_ = false;
   std::optional<BextChunk> bext_;
+  bool sawCart_ = false;
+  std::optional<CartChunk> cart_;
   std::vector<ChunkInfo> adtlLists_;
   // Adtl entries name cues by their place in the cue chunks. The cues read
   // follow one another in the list until it is sorted; every 16th is kept
@@ -95,7 +103,14 @@ bool WaveReader::ReadChunks() {
     } else if (ck.id == kBext && !sawBext_) {
       // The first bext chunk counts.
       sawBext_ = true;
-      ok = ReadBext(ck);
+      std::vector<uint8_t> data;
+      ok = ReadChunkStart(ck, kBextFixedSize + kMaxCodingHistory, &data);
+      bext_ = ParseBext(data);
+    } else if (ck.id == kCart && !sawCart_) {
+      sawCart_ = true;
+      std::vector<uint8_t> data;
+      ok = ReadChunkStart(ck, kCartFixedSize + kMaxCartTagText, &data);
+      cart_ = ParseCart(data);
     } else if (ck.id == kListId && ck.type == kAdtl) {
       // Read once all cues are known: an adtl list may stand before its cue chunk.
       adtlLists_.push_back(ck);
@@ -118,19 +133,18 @@ bool WaveReader::ReadChunks() {
   if (id3_ && FAILED(FillFromId3Chunk(*id3_, state_))) return false;
   // Without a year from INFO or the id3 chunk, the bext origination date gives it.
   if (state_.infoYear == 0 && bext_) state_.infoYear = OriginationYear(*bext_);
+  if (bext_) AddBextKeys(*bext_, state_.tags);
+  if (cart_) AddCartKeys(*cart_, state_.tags);
   return true;
 }
 
-bool WaveReader::ReadBext(const ChunkInfo& ck) {
-  // The fixed part and the coding history up to its limit, as far as the file holds them.
+bool WaveReader::ReadChunkStart(const ChunkInfo& ck, size_t most, std::vector<uint8_t>* data) {
   uint64_t held = f_.length() > ck.dataOffset ? f_.length() - ck.dataOffset : 0;
-  std::vector<uint8_t> data((size_t)std::min<uint64_t>({ck.size, held, kBextFixedSize + kMaxCodingHistory}));
+  data->resize((size_t)std::min<uint64_t>({ck.size, held, most}));
   f_.Seek(ck.dataOffset);
-  int64_t got = f_.Read(ck, data.data(), data.size());
+  int64_t got = f_.Read(ck, data->data(), data->size());
   if (got < 0) return false;
-  data.resize((size_t)got);
-  // A chunk too short for a bext chunk is passed over, as an unknown one is.
-  bext_ = ParseBext(data);
+  data->resize((size_t)got);
   return true;
 }
 
@@ -277,6 +291,12 @@ bool WaveReader::Finish(uint64_t fileLength) {
   uint64_t frames = DescribeAcmFormat(std::span(format_, formatSize), decoded, dataSize_, state_);
   state_.Duration = DurationMs(frames, decoded.nSamplesPerSec);
   state_.Size = SaturatedLong(fileLength);
+  // The exact figures of files past 32 bits (RF64, streams): frames are held to 2^62.
+  state_.wideSamples = (int64_t)frames;
+  if (decoded.nSamplesPerSec)
+    state_.wideDuration =
+        (double)(uint64_t)(((unsigned __int128)frames * 1000 + decoded.nSamplesPerSec / 2) / decoded.nSamplesPerSec);
+  state_.wideSize = (int64_t)fileLength;
   return true;
 }
 

@@ -285,4 +285,57 @@ TEST_F(BextInWaveTest, TheOriginationDateGivesTheYearOnlyWhenNoOtherTagDoes) {
   }
 }
 
+TEST_F(BextInWaveTest, BextAndCartFieldsAreKeysOfThePropertyMap) {
+  BextFields bext;
+  bext.umid = Umid();
+  bext.timeReference = 0x123456789ull;
+  CartFields cart;
+  cart.timers = {{"SEGs", 12000}, {"INT1", 441000}, {"SEGs", 13000}};
+  Read(Wave({PcmFmt(1, 8000, 8), Chunk("bext", BextData(bext)), Chunk("cart", CartData(cart)), DataChunk(8)}));
+  ASSERT_EQ(state.Type, TYPE_WAV);
+  const std::pair<const char*, vlm::TagValues> expected[] = {
+      {"BEXT:DESCRIPTION", {"Take 3"}},
+      {"BEXT:ORIGINATOR", {"Recorder"}},
+      {"BEXT:ORIGINATORREFERENCE", {"REF-0042"}},
+      {"BEXT:ORIGINATIONDATE", {"2024-05-06"}},
+      {"BEXT:ORIGINATIONTIME", {"07:08:09"}},
+      {"BEXT:TIMEREFERENCE", {"4886718345"}},
+      {"BEXT:VERSION", {"2"}},
+      {"BEXT:LOUDNESSVALUE", {"-23.00"}},
+      {"BEXT:LOUDNESSRANGE", {"5.12"}},
+      {"BEXT:MAXTRUEPEAKLEVEL", {"-1.05"}},
+      {"BEXT:MAXMOMENTARYLOUDNESS", {"-18.01"}},
+      {"BEXT:MAXSHORTTERMLOUDNESS", {"-20.99"}},
+      {"BEXT:CODINGHISTORY", {"A=PCM,F=48000,W=24,M=stereo\r\n"}},
+      {"CART:VERSION", {"0101"}},
+      {"CART:TITLE", {"Station Jingle"}},
+      {"CART:ARTIST", {"Voice Over"}},
+      {"CART:CUTID", {"C123"}},
+      {"CART:CLIENTID", {"CL9"}},
+      {"CART:CATEGORY", {"JNG"}},
+      {"CART:CLASSIFICATION", {"Promo"}},
+      {"CART:OUTCUE", {"fade"}},
+      {"CART:STARTDATE", {"2024-01-01"}},
+      {"CART:STARTTIME", {"00:00:00"}},
+      {"CART:ENDDATE", {"2024-12-31"}},
+      {"CART:ENDTIME", {"23:59:59"}},
+      {"CART:PRODUCERAPPID", {"Automation"}},
+      {"CART:PRODUCERAPPVERSION", {"4.2"}},
+      {"CART:USERDEF", {"user"}},
+      {"CART:LEVELREFERENCE", {"-3276"}},
+      {"CART:URL", {"http://example.invalid/cut/C123"}},
+      {"CART:TAGTEXT", {"<tag>text</tag>"}},
+      {"CART:TIMER:SEGS", {"12000", "13000"}},
+      {"CART:TIMER:INT1", {"441000"}},
+  };
+  for (const auto& [key, values] : expected) {
+    const vlm::TagValues* got = state.tags.Find(key);
+    ASSERT_TRUE(got) << key;
+    EXPECT_EQ(*got, values) << key;
+  }
+  const vlm::TagValues* umid = state.tags.Find("BEXT:UMID");
+  ASSERT_TRUE(umid);
+  EXPECT_EQ(umid->at(0), vlm::wave::UmidHex(*vlm::wave::ParseBext(BextData(bext))));
+}
+
 }  // namespace

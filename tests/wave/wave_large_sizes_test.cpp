@@ -161,12 +161,15 @@ TEST_F(WaveFiveGibTest, Rf64AndAStreamReadTheWholeData) {
     Bytes fmt;
     bool streamed;
     LONG samples, duration;
+    uint64_t wideDuration;
   };
   const Case cases[] = {
       // 5 GiB frames pass 32 bits; their 671,088,640 ms do not.
-      {"RF64, 8 bits mono", Mono8(), false, 0x7FFFFFFF, 671088640},
-      {"RF64, 16 bits stereo", PcmFmt(2, 44100, 16), false, 1342177280, 30434859},
-      {"streamed, 8 bits mono", Mono8(), true, 0x7FFFFFFF, 671088640},
+      {"RF64, 8 bits mono", Mono8(), false, 0x7FFFFFFF, 671088640, 671088640},
+      {"RF64, 16 bits stereo", PcmFmt(2, 44100, 16), false, 1342177280, 30434859, 30434859},
+      {"streamed, 8 bits mono", Mono8(), true, 0x7FFFFFFF, 671088640, 671088640},
+      // One frame a second: 5 GiB of them last past 32 bits of milliseconds.
+      {"RF64, 8 bits mono at 1 Hz", PcmFmt(1, 1, 8), false, 0x7FFFFFFF, 0x7FFFFFFF, 5368709120000},
   };
   const Bytes title = Title("Far");
   for (const Case& c : cases) {
@@ -183,6 +186,11 @@ TEST_F(WaveFiveGibTest, Rf64AndAStreamReadTheWholeData) {
     EXPECT_EQ(state.Duration, c.duration);
     EXPECT_EQ(state.Size, 0x7FFFFFFF);
     EXPECT_EQ(U8(state.infoTitle), "Far");
+    // The 64-bit twins hold the exact figures.
+    const uint64_t frames = kAudio / c.fmt[20];  // the fmt chunk's block alignment
+    EXPECT_EQ(state.wideSamples, (int64_t)frames);
+    EXPECT_EQ(state.wideDuration, (double)c.wideDuration);
+    EXPECT_EQ(state.wideSize, (int64_t)vlm::FileLength(path));
   }
 }
 
