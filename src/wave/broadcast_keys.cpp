@@ -32,13 +32,45 @@ class KeyAdder {
 
 }  // namespace
 
+// The text fields of each chunk, by the names of their keys.
+template <class Chunk>
+struct TextField {
+  const char* name;
+  std::string Chunk::*text;
+};
+
+constexpr TextField<BextChunk> kBextTexts[] = {
+    {"DESCRIPTION", &BextChunk::description},
+    {"ORIGINATOR", &BextChunk::originator},
+    {"ORIGINATORREFERENCE", &BextChunk::originatorReference},
+    {"ORIGINATIONDATE", &BextChunk::originationDate},
+    {"ORIGINATIONTIME", &BextChunk::originationTime},
+    {"CODINGHISTORY", &BextChunk::codingHistory},
+};
+
+constexpr TextField<CartChunk> kCartTexts[] = {
+    {"VERSION", &CartChunk::version},
+    {"TITLE", &CartChunk::title},
+    {"ARTIST", &CartChunk::artist},
+    {"CUTID", &CartChunk::cutId},
+    {"CLIENTID", &CartChunk::clientId},
+    {"CATEGORY", &CartChunk::category},
+    {"CLASSIFICATION", &CartChunk::classification},
+    {"OUTCUE", &CartChunk::outCue},
+    {"STARTDATE", &CartChunk::startDate},
+    {"STARTTIME", &CartChunk::startTime},
+    {"ENDDATE", &CartChunk::endDate},
+    {"ENDTIME", &CartChunk::endTime},
+    {"PRODUCERAPPID", &CartChunk::producerAppId},
+    {"PRODUCERAPPVERSION", &CartChunk::producerAppVersion},
+    {"USERDEF", &CartChunk::userDef},
+    {"URL", &CartChunk::url},
+    {"TAGTEXT", &CartChunk::tagText},
+};
+
 void AddBextKeys(const BextChunk& b, TagMap& tags) {
   KeyAdder add(tags, "BEXT:");
-  add.Text("DESCRIPTION", b.description);
-  add.Text("ORIGINATOR", b.originator);
-  add.Text("ORIGINATORREFERENCE", b.originatorReference);
-  add.Text("ORIGINATIONDATE", b.originationDate);
-  add.Text("ORIGINATIONTIME", b.originationTime);
+  for (const auto& f : kBextTexts) add.Text(f.name, b.*f.text);
   add.Value("TIMEREFERENCE", std::to_string(b.timeReference));
   add.Value("VERSION", std::to_string(b.version));
   add.Value("UMID", UmidHex(b));
@@ -47,29 +79,12 @@ void AddBextKeys(const BextChunk& b, TagMap& tags) {
   add.Value("MAXTRUEPEAKLEVEL", LoudnessText(b.maxTruePeakLevel));
   add.Value("MAXMOMENTARYLOUDNESS", LoudnessText(b.maxMomentaryLoudness));
   add.Value("MAXSHORTTERMLOUDNESS", LoudnessText(b.maxShortTermLoudness));
-  add.Text("CODINGHISTORY", b.codingHistory);
 }
 
 void AddCartKeys(const CartChunk& c, TagMap& tags) {
   KeyAdder add(tags, "CART:");
-  add.Text("VERSION", c.version);
-  add.Text("TITLE", c.title);
-  add.Text("ARTIST", c.artist);
-  add.Text("CUTID", c.cutId);
-  add.Text("CLIENTID", c.clientId);
-  add.Text("CATEGORY", c.category);
-  add.Text("CLASSIFICATION", c.classification);
-  add.Text("OUTCUE", c.outCue);
-  add.Text("STARTDATE", c.startDate);
-  add.Text("STARTTIME", c.startTime);
-  add.Text("ENDDATE", c.endDate);
-  add.Text("ENDTIME", c.endTime);
-  add.Text("PRODUCERAPPID", c.producerAppId);
-  add.Text("PRODUCERAPPVERSION", c.producerAppVersion);
-  add.Text("USERDEF", c.userDef);
+  for (const auto& f : kCartTexts) add.Text(f.name, c.*f.text);
   add.Value("LEVELREFERENCE", std::to_string(c.levelReference));
-  add.Text("URL", c.url);
-  add.Text("TAGTEXT", c.tagText);
   for (const CartPostTimer& t : c.postTimers)
     if (!t.usage.empty()) add.Value("TIMER:" + WideToUtf8(AnsiToWide(t.usage)), std::to_string(t.value));
 }
