@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace vlmtest {
 namespace {
@@ -55,6 +59,16 @@ int RunStoppedAtFileCalls(const std::vector<std::string>& args, const std::strin
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // LeakSanitizer stops a process's threads with ptrace at its exit, which a
+  // traced process cannot: in a sanitizer build the writer checks no leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                  "detect_leaks=0";
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envp.push_back(*e);
+  envp.push_back(const_cast<char*>(noLeakCheck.c_str()));
+  envp.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
@@ -65,7 +79,7 @@ int RunStoppedAtFileCalls(const std::vector<std::string>& args, const std::strin
     ::dup2(out, STDOUT_FILENO);
     ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ::raise(SIGSTOP);  // the tracer sets its options meanwhile
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
