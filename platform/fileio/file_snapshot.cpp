@@ -34,22 +34,24 @@ FileSnapshot SnapshotOf(int fd) {
   return s;
 }
 
+uint64_t MixIntoMark(uint64_t h, const uint8_t* data, size_t size) {
+  // Eight bytes a step: a mark is taken on every read.
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ull;
+  return h;
+}
+
 uint64_t ContentMarkOf(int fd, int64_t size) {
   uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t)size;
   if (fd < 0 || size <= 0) return h;
   std::vector<uint8_t> buf((size_t)std::min<int64_t>(size, kMarkedStretch));
-  // Eight bytes a step: the mark is taken on every read.
-  auto add = [&](int64_t at) {
-    const size_t got = ReadAt(fd, buf.data(), buf.size(), at);
-    size_t i = 0;
-    for (; i + 8 <= got; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, buf.data() + i, 8);
-      h = (h ^ word) * 0x9e3779b97f4a7c15ull;
-      h ^= h >> 29;
-    }
-    for (; i < got; ++i) h = (h ^ buf[i]) * 0x100000001b3ull;
-  };
+  auto add = [&](int64_t at) { h = MixIntoMark(h, buf.data(), ReadAt(fd, buf.data(), buf.size(), at)); };
   add(0);
   if (size > kMarkedStretch) add(std::max<int64_t>(kMarkedStretch, size - kMarkedStretch));
   return h;

@@ -2,6 +2,7 @@
 // file (inode and birth time, which stay with the file wherever its disk is
 // mounted), how long, and when its contents and its inode last changed.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct stat;
@@ -31,5 +32,8 @@ FileSnapshot SnapshotOf(int fd);
 // with the size and the change time it tells another writer's change even on
 // a file system whose clock counts whole seconds.
 uint64_t ContentMarkOf(int fd, int64_t size);
+
+// The hash behind the marks: `h` with `size` bytes more.
+uint64_t MixIntoMark(uint64_t h, const uint8_t* data, size_t size);
 
 }  // namespace vlm
