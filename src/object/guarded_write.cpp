@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "vlm/byte_source.h"
 #include "vlm/fileutil.h"
 #include "vlm/opened_name.h"
 #include "vlm/path_parts.h"
@@ -36,8 +37,9 @@ int DescriptorOf(const ByteSource& bytes) {
 
 // Whether the host's read was of this name and what the name leads to now
 // is no longer what that read saw: another file, or the same one changed.
-// Sizes, the change time and the bytes where tags live are compared, as a
-// coarse clock can hide a change from the modification time alone. A write
+// Sizes, the change time, the head and the tail of the file and the bytes
+// the read parsed are compared, as a coarse clock can hide a change from
+// the times alone. A write
 // into another name is not held to the read.
 bool ChangedSinceRead(const AudioState& state, const FileName& name, const WriteTarget& target) {
   const FileSnapshot& seen = state.readSnapshot;
@@ -46,7 +48,8 @@ bool ChangedSinceRead(const AudioState& state, const FileName& name, const Write
   if (!now.SameFile(seen) || now.size != seen.size) return true;
   // The writer put back what the read already read through: its times moved.
   if (!state.readThroughRecord && now.ctimeNs != seen.ctimeNs) return true;
-  return ContentMarkOf(target.fd(), now.size) != state.readMark;
+  return ContentMarkOf(target.fd(), now.size) != state.readMark ||
+         MarkOfRanges(target.bytes(), state.readRanges) != state.readRangesMark;
 }
 
 void NoteWhatWasRead(AudioState& state, const std::string& path, int fd, uint64_t mark) {
@@ -61,6 +64,7 @@ int64_t PrepareRead(AudioState& state, const std::string& path, int* held) {
   *held = -1;
   state.readSnapshot = {};
   state.readThroughRecord = false;
+  state.readRanges.clear();
   OpenedName file = OpenedName::Open(path, O_RDONLY);
   if (!file.ok()) return -1;
   // Noted before the read, so a change during the read shows too.
@@ -77,6 +81,11 @@ int64_t PrepareRead(AudioState& state, const std::string& path, int* held) {
   NoteWhatWasRead(state, path, file.fd(), ContentMarkOf(file.fd(), SnapshotOf(file.fd()).size));
   *held = file.ReleaseFd();
   return state.readSnapshot.size;
+}
+
+void NoteRangesRead(AudioState& state, const RecordingBytes& read) {
+  state.readRanges = read.ranges();
+  state.readRangesMark = MarkOfRanges(read, state.readRanges);
 }
 
 WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatDescriptor& format) {
@@ -99,7 +108,8 @@ WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatD
     // change time: the host's read still describes the file.
     const FileSnapshot now = SnapshotOf(target.fd());
     if (now.SameFile(state.readSnapshot) && now.size == state.readSnapshot.size &&
-        ContentMarkOf(target.fd(), now.size) == state.readMark)
+        ContentMarkOf(target.fd(), now.size) == state.readMark &&
+        MarkOfRanges(FileBytes(target.fd()), state.readRanges) == state.readRangesMark)
       state.readSnapshot = now;
   }
   if (outcome.ok()) {
@@ -107,6 +117,7 @@ WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatD
     // What the file now holds is what this object knows: a second write
     // after this one is not a write over someone else's change.
     NoteWhatWasRead(state, name.path, target.fd(), ContentMarkOf(target.fd(), SnapshotOf(target.fd()).size));
+    state.readRangesMark = MarkOfRanges(FileBytes(target.fd()), state.readRanges);
     state.readThroughRecord = false;
     state.cuesAsRead = state.cues.Fingerprint();
   }

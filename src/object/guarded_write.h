@@ -19,6 +19,10 @@ namespace vlm {
 // puts them back.
 int64_t PrepareRead(AudioState& state, const std::string& path, int* held);
 
+// Notes where the read read and a hash of those bytes, so that the write
+// can tell a change to them that the file's times and size do not show.
+void NoteRangesRead(AudioState& state, const RecordingBytes& read);
+
 // Runs the format's writer on the file and returns its true outcome.
 WriteOutcome GuardedWrite(AudioState& state, const FileName& name, const FormatDescriptor& format);
 

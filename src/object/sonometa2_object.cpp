@@ -17,6 +17,7 @@
 #include "vlm/opened_file.h"
 #include "vlm/objects.h"
 #include "vlm/opened_name.h"
+#include "vlm/read_ranges.h"
 #include "vlm/trace.h"
 #include "vlmsonometa2/wma_metadata.h"
 
@@ -123,7 +124,10 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
     VLM_TRACE("read %s: not a regular file that can be opened", name.path.c_str());
     return ReportFailure(Failure::FileAccess);
   }
-  const FileBytes bytes(file.fd());
+  const FileBytes fileBytes(file.fd());
+  // Every read of the probe and the reader is noted: the write compares
+  // those bytes again.
+  const RecordingBytes bytes(fileBytes);
   state_.Size = (LONG)(uint32_t)(uint64_t)length;
   const FormatDescriptor* f = FormatForFile(state_.Type, bytes);
   VLM_TRACE("read %s: %lld bytes, %s by its extension", name.path.c_str(), (long long)length,
@@ -132,6 +136,7 @@ HRESULT CSonometa2::GetAudioInformation(BSTR fileName) try {
     state_.Type = f->type;
     f->read(state_, bytes, name);
   }
+  NoteRangesRead(state_, bytes);
   // A size that the reader left as the file's length is the file's length.
   if (state_.wideSize < 0 && state_.Size == (LONG)(uint32_t)(uint64_t)length) state_.wideSize = length;
   state_.cuesAsRead = state_.cues.Fingerprint();

@@ -4,9 +4,11 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/cue_list.h"
 #include "vlm/file_snapshot.h"
+#include "vlm/read_ranges.h"
 #include "state/genres.h"
 #include "state/picture_list.h"
 #include "state/tag_map.h"
@@ -73,6 +75,8 @@ struct AudioState {
   // changed it in between; and the cues as that read (or our write) left them.
   FileSnapshot readSnapshot;
   uint64_t readMark = 0;         // ContentMarkOf the bytes the read saw
+  std::vector<ByteRange> readRanges;  // where the read read (its first ranges)
+  uint64_t readRangesMark = 0;        // MarkOfRanges of those bytes
   bool readThroughRecord = false;  // the read saw an interrupted write's old bytes
   std::string readPath;          // the name read, absolute (links not resolved)
   uint64_t cuesAsRead = 0;
