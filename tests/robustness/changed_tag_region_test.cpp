@@ -1,15 +1,19 @@
 // A change to the tags in the middle of a large file, made after the read
 // with the file's size and modification time put back, is caught by the
 // write (the bytes the read parsed are compared), and the file is left as
-// the other writer left it; an unchanged file still writes.
+// the other writer left it; an unchanged file still writes. On a file
+// system whose clock counts whole seconds (ext2 with small inodes) the
+// change time does not tell either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "robustness/loop_mounted_image.h"
 #include "robustness/written_fixtures.h"
 #include "state/errors.h"
 #include "support/riff_builder.h"
@@ -32,10 +36,16 @@ std::string TitleOf(ISonometa2* o) {
   return vlmtest::Take(t);
 }
 
-class ChangedTagRegion : public ::testing::Test {
+// Where the file lives: a temporary directory, or a disk of its own with a
+// clock of whole seconds.
+class ChangedTagRegion : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    path_ = dir_.File("middle.wav");
+    if (GetParam()) {
+      disk_.emplace(vlmtest::LoopMountedImage::Made("ext2", 16, "-I 128", "rw"));
+      ASSERT_TRUE(disk_->ok()) << disk_->message();
+    }
+    path_ = disk_ ? disk_->File("middle.wav") : dir_.File("middle.wav");
     vlmtest::WriteFile(path_, WaveWithTagsInTheMiddle("middle title"));
     ASSERT_GT(vlmtest::ReadFile(path_).size(), 128u * 1024);
     ASSERT_EQ(o_->GetAudioInformation(vlmtest::B(path_).get()), S_OK);
@@ -45,11 +55,12 @@ class ChangedTagRegion : public ::testing::Test {
   HRESULT Write() { return o_->SetAudioInformation(vlmtest::B(path_).get()); }
 
   vlmtest::TempDir dir_;
+  std::optional<vlmtest::LoopMountedImage> disk_;
   std::string path_;
   vlm::ComPtr<ISonometa2> o_ = vlmtest::NewObject();
 };
 
-TEST_F(ChangedTagRegion, ASameSizeChangeWithTheTimesPutBackIsRefused) {
+TEST_P(ChangedTagRegion, ASameSizeChangeWithTheTimesPutBackIsRefused) {
   struct stat before;
   ASSERT_EQ(stat(path_.c_str(), &before), 0);
   Bytes theirs = vlmtest::ReadFile(path_);
@@ -74,7 +85,7 @@ TEST_F(ChangedTagRegion, ASameSizeChangeWithTheTimesPutBackIsRefused) {
   EXPECT_EQ(vlmtest::ReadFile(path_), theirs);
 }
 
-TEST_F(ChangedTagRegion, AnUnchangedFileStillWrites) {
+TEST_P(ChangedTagRegion, AnUnchangedFileStillWrites) {
   ASSERT_EQ(Write(), S_OK);
   auto again = vlmtest::NewObject();
   ASSERT_EQ(again->GetAudioInformation(vlmtest::B(path_).get()), S_OK);
@@ -84,5 +95,8 @@ TEST_F(ChangedTagRegion, AnUnchangedFileStillWrites) {
   o_->put_infoTitle(vlmtest::B("ours again").get());
   EXPECT_EQ(Write(), S_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, ChangedTagRegion, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WholeSecondClock" : "TemporaryDirectory"; });
 
 }  // namespace
