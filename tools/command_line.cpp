@@ -192,7 +192,7 @@ struct Parser {
     for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
     info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ", " + std::string(kTagFieldPrefix) +
                  "KEY.\nThey print in the order given; a name may be in any case and lose its \"info\"\n(title for "
-                 "infoTitle); tag:KEY is a key of the property map, its values joined by \"; \".\n\n" + UnitsHelp() +
+                 "infoTitle); tag:KEY is a key of the property map, its values\njoined by \"; \".\n\n" + UnitsHelp() +
                  "\n" + kExitStatus);
     AddReadOptions(info, o, true, on);
     AddOutputOptions(info, o, fields, on);
