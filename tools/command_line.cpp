@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <map>
 #include <optional>
@@ -15,6 +16,37 @@
 
 namespace tool {
 namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+         });
+}
+
+// The field a --fields word names: a field whatever its case, a tag field
+// without its "info" ("title" for infoTitle), or tag:KEY for a key of the
+// property map (its letters folded to capitals, as the component matches keys).
+std::optional<std::string> FieldNamed(std::string_view word) {
+  for (const std::string& name : FieldNames())
+    if (SameIgnoringCase(name, word)) return name;
+  constexpr std::string_view kInfo = "info";
+  for (const std::string& name : FieldNames())
+    if (name.size() > kInfo.size() && name.compare(0, kInfo.size(), kInfo) == 0 &&
+        SameIgnoringCase(std::string_view(name).substr(kInfo.size()), word))
+      return name;
+  if (word.size() > kTagFieldPrefix.size() && SameIgnoringCase(word.substr(0, kTagFieldPrefix.size()), kTagFieldPrefix)) {
+    std::string key(word.substr(kTagFieldPrefix.size()));
+    for (char& c : key) c = (char)std::toupper((unsigned char)c);
+    return std::string(kTagFieldPrefix) + key;
+  }
+  return std::nullopt;
+}
+
+std::string AcceptedFields() {
+  std::string names;
+  for (const std::string& f : FieldNames()) names += f + ", ";
+  return names + "or " + std::string(kTagFieldPrefix) + "KEY for a key of the property map";
+}
 
 // Which options to make: all of them, or those that the words of one line
 // may name. An option that no word names changes nothing in how CLI11 reads
@@ -158,7 +190,9 @@ struct Parser {
   void AddInfoOptions(CLI::App* info) {
     std::string names;
     for (const std::string& f : FieldNames()) names += (names.empty() ? "" : ", ") + f;
-    info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ".\n\n" + UnitsHelp() +
+    info->footer(std::string(kCommands[0].footer) + "\n\nFields (for --fields): " + names + ", " + std::string(kTagFieldPrefix) +
+                 "KEY.\nThey print in the order given; a name may be in any case and lose its \"info\"\n(title for "
+                 "infoTitle); tag:KEY is a key of the property map, its values\njoined by \"; \".\n\n" + UnitsHelp() +
                  "\n" + kExitStatus);
     AddReadOptions(info, o, true, on);
     AddOutputOptions(info, o, fields, on);
@@ -317,10 +351,9 @@ struct Parser {
     if (!fields.empty()) {
       std::stringstream list(fields);
       for (std::string f; std::getline(list, f, ',');) {
-        bool known = false;
-        for (const std::string& name : FieldNames()) known |= name == f;
-        if (!known) return "--fields: unknown field '" + f + "' (see 'sonometa2 info --help')";
-        o.fields.push_back(f);
+        std::optional<std::string> name = FieldNamed(f);
+        if (!name) return "--fields: unknown field '" + f + "'; accepted: " + AcceptedFields();
+        o.fields.push_back(*name);
       }
     }
     switch (command) {

@@ -106,6 +106,30 @@ void ForEachScalar(const FileReport& r, Each each) {
   for (const auto& [name, v] : r.properties) each(name, v);
 }
 
+bool IsTagField(std::string_view name) { return name.substr(0, kTagFieldPrefix.size()) == kTagFieldPrefix; }
+
+// The value of one named field of the report, the cues apart: a property,
+// one of the record's own fields, or a tag:KEY column (the key's values
+// joined by "; ", nothing when the file has none).
+Value FieldValue(const FileReport& r, std::string_view name) {
+  if (IsTagField(name)) {
+    const std::string_view key = name.substr(kTagFieldPrefix.size());
+    if (r.tags)
+      for (const auto& [k, values] : r.tags->tags) {
+        if (k != key) continue;
+        std::string joined;
+        for (const std::string& v : values) joined += (joined.empty() ? "" : "; ") + v;
+        return Str(joined);
+      }
+    return Str(std::nullopt);
+  }
+  Value found = Str(std::nullopt);
+  ForEachScalar(r, [&](std::string_view n, const Value& v) {
+    if (n == name) found = v;
+  });
+  return found;
+}
+
 bool Wanted(const std::vector<std::string>& fields, std::string_view name) {
   return fields.empty() || std::find(fields.begin(), fields.end(), name) != fields.end();
 }
@@ -207,6 +231,11 @@ std::string FormatJson(const FileReport& r, const std::vector<std::string>& fiel
     key("cues");
     AppendCuesArray(s, r);
   }
+  for (const std::string& name : fields)
+    if (IsTagField(name)) {
+      key(name);
+      AppendJsonValue(s, FieldValue(r, name));
+    }
   // Every key and picture, only in the whole object: a choice of fields
   // names the thirteen and the cues.
   if (fields.empty() && r.tags) AppendTagsJson(s, *r.tags);
@@ -221,22 +250,30 @@ std::string FormatText(const FileReport& r, const std::vector<std::string>& fiel
     std::snprintf(buf, sizeof buf, "%-19s ", (name + ":").c_str());
     s += buf + value + "\n";
   };
-  ForEachScalar(r, [&](std::string_view name, const Value& v) {
-    // Without a choice of fields, the lines that say nothing are left out.
-    if (fields.empty() && ((name == "error" && !r.error) || (name == "tagVersion" && !r.tagVersion))) return;
-    if (Wanted(fields, name)) line(std::string(name), TextValue(v));
-  });
-  if (Wanted(fields, "cues")) {
+  auto cues = [&] {
     line("cues", std::to_string(r.cues.size()));
     for (size_t i = 0; i < r.cues.size(); ++i) line("cue " + std::to_string(i + 1), CueLine(r.cues[i]));
+  };
+  if (fields.empty()) {
+    ForEachScalar(r, [&](std::string_view name, const Value& v) {
+      // Without a choice of fields, the lines that say nothing are left out.
+      if ((name == "error" && !r.error) || (name == "tagVersion" && !r.tagVersion)) return;
+      line(std::string(name), TextValue(v));
+    });
+    cues();
+  } else {
+    for (const std::string& name : fields)
+      if (name == "cues")
+        cues();
+      else
+        line(name, TextValue(FieldValue(r, name)));
   }
   return InLocaleCharset(s);
 }
 
 std::string CsvHeader(const std::vector<std::string>& fields) {
   std::string s;
-  for (const std::string& name : FieldNames())
-    if (Wanted(fields, name)) s += (s.empty() ? "" : ",") + name;
+  for (const std::string& name : fields.empty() ? FieldNames() : fields) s += (s.empty() ? "" : ",") + CsvCell(name);
   return s + "\n";
 }
 
@@ -247,10 +284,20 @@ std::string FormatCsv(const FileReport& r, const std::vector<std::string>& field
     s += (first ? "" : ",") + CsvCell(text);
     first = false;
   };
-  ForEachScalar(r, [&](std::string_view name, const Value& v) {
-    if (Wanted(fields, name)) cell(v.kind == Value::Number ? std::to_string(v.number) : EscapeForTerminal(v.text.value_or("")));
-  });
-  if (Wanted(fields, "cues")) cell(std::to_string(r.cues.size()));
+  auto value = [&](const Value& v) {
+    cell(v.kind == Value::Number ? std::to_string(v.number) : EscapeForTerminal(v.text.value_or("")));
+  };
+  auto cues = [&] { cell(std::to_string(r.cues.size())); };
+  if (fields.empty()) {
+    ForEachScalar(r, [&](std::string_view, const Value& v) { value(v); });
+    cues();
+  } else {
+    for (const std::string& name : fields)
+      if (name == "cues")
+        cues();
+      else
+        value(FieldValue(r, name));
+  }
   return s + "\n";
 }
 

@@ -45,7 +45,9 @@ struct FileReport {
 // Reads every property and cue of the object (after GetAudioInformation).
 FileReport Collect(ISonometa2* obj, const std::string& file, HRESULT status, std::optional<std::string> error);
 
-// fields: the names to print, in the order of FieldNames(); empty for all.
+// fields: the names to print (FieldNames() and tag:KEY columns); empty for
+// all. Text and CSV print them in the order given, JSON in the order of
+// FieldNames() with the tag:KEY columns after the cues.
 std::string FormatJson(const FileReport& r, const std::vector<std::string>& fields = {});
 std::string FormatText(const FileReport& r, const std::vector<std::string>& fields = {});
 std::string CsvHeader(const std::vector<std::string>& fields);

@@ -17,11 +17,11 @@ int InfoCommand(const Options& o, FileFeed& files) {
       result.createFailure = read.createFailure();
       return result;
     }
-    if (read.warning()) {
-      FileOutcome outcome("info", file);
-      outcome.Warn(*read.warning());
-      result.err = outcome.result.err;
-    }
+    // A failed file says why on standard error too, beside its record.
+    FileOutcome outcome("info", file);
+    if (read.warning()) outcome.Warn(*read.warning());
+    if (!read.ok()) outcome.Fail(read.error().value_or("cannot be read"));
+    result.err = outcome.result.err;
     FileReport r = Collect(read.object(), file, read.status(), read.error());
     r.tagVersion = read.tagVersion();
     switch (o.format) {
@@ -29,7 +29,7 @@ int InfoCommand(const Options& o, FileFeed& files) {
       case OutputFormat::Csv: result.out = FormatCsv(r, o.fields); break;
       case OutputFormat::Text: result.out = (index ? "\n" : "") + FormatText(r, o.fields); break;
     }
-    result.exitCode = read.ok() ? 0 : 1;
+    result.exitCode = outcome.result.exitCode;
     return result;
   });
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tag_options.h"
@@ -32,7 +33,7 @@ struct Options {
   int jobs = 1;
 
   OutputFormat format = OutputFormat::Text;
-  std::vector<std::string> fields;  // empty: every field
+  std::vector<std::string> fields;  // in the order to print; empty: every field
   bool progress = true;
 
   bool fast = false;
@@ -70,5 +71,8 @@ std::string ManPage();
 
 // Every field name that --fields accepts, in output order.
 const std::vector<std::string>& FieldNames();
+
+// A --fields name that starts so names a key of the property map (tag:ALBUMARTIST).
+inline constexpr std::string_view kTagFieldPrefix = "tag:";
 
 }  // namespace tool

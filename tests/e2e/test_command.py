@@ -1,5 +1,7 @@
 """The installed sonometa2 command on real fixtures of every type."""
 
+import csv
+import io
 import json
 import os
 import re
@@ -82,6 +84,60 @@ class Info(ScratchDir):
         code, parallel, _ = info_json("-r", "--jobs", "4", self.dir)
         self.assertEqual(parallel, serial)
         self.assertEqual(run("info", self.dir)[0], 2)  # a directory without -r
+
+    def test_fields_print_in_the_order_given(self):
+        path = self.copy(first_fixture("wave/*.wav"), "song.wav")
+        run("set", "--title", "Tee, one", "--artist", "Ay", path, check=0)
+        _, records, _ = info_json(path)
+        whole = records[0]
+        # The words given, and the column each names (the header prints the canonical name).
+        cases = [
+            (["Duration", "Bitrate", "Frequency", "Channels"], ["Duration", "Bitrate", "Frequency", "Channels"]),
+            (["title", "ARTIST", "file", "cues"], ["infoTitle", "infoArtist", "file", "cues"]),
+            (["tag:title", "Size", "tag:nosuchkey"], ["tag:TITLE", "Size", "tag:NOSUCHKEY"]),
+        ]
+        for words, columns in cases:
+            with self.subTest(words=words):
+                expected = []
+                for c in columns:
+                    if c == "cues":
+                        expected.append(str(len(whole["cues"])))
+                    elif c.startswith("tag:"):
+                        expected.append("; ".join(whole["tags"].get(c[4:], [])))
+                    else:
+                        expected.append(str(whole[c]))
+                code, out, err = run("info", "--csv", "--fields", ",".join(words), path)
+                self.assertEqual((code, err), (0, ""))
+                rows = list(csv.reader(io.StringIO(out)))
+                self.assertEqual(rows, [columns, expected])
+                code, out, _ = run("info", "--fields", ",".join(words), path)
+                self.assertEqual(code, 0)
+                lines = [line.split(":", 1) if not line.startswith("tag:") else line.rsplit(": ", 1)
+                         for line in out.splitlines()]
+                self.assertEqual([name for name, _ in lines], columns)
+                # Text shows a key the file lacks as the null it is.
+                self.assertEqual([value.strip() for _, value in lines],
+                                 [e if e or not c.startswith("tag:") else "(null)" for c, e in zip(columns, expected)])
+
+    def test_failed_files_say_why_on_standard_error(self):
+        good = self.copy(first_fixture("wave/*.wav"), "good.wav")
+        words = os.path.join(self.dir, "words.wav")
+        with open(words, "wb") as f:
+            f.write(b"just some words\n")
+        missing = os.path.join(self.dir, "missing.wav")
+        # Each failed file gets one line naming it and the cause, whatever the output format;
+        # query answers "no" for a file of words, which is no failure.
+        failures = [(words, "unsupported format"), (missing, "File Access error")]
+        cases = [(["info"], failures), (["info", "--json"], failures), (["info", "--csv", "--fields", "file"], failures),
+                 (["query"], failures[1:]), (["query", "--json"], failures[1:])]
+        for args, failed in cases:
+            with self.subTest(args=args):
+                code, _, err = run(*args, "--no-progress", good, words, missing)
+                self.assertEqual(code, 1)
+                lines = err.splitlines()
+                self.assertEqual(len(lines), len(failed), err)
+                for line, (path, cause) in zip(lines, failed):
+                    self.assertTrue(line.startswith("sonometa2 %s: %s: %s" % (args[0], path, cause)), line)
 
     def test_usage_errors(self):
         for args in (["info"], ["info", "--bogus", "x"], ["frobnicate"], ["set", "x.mp3"], ["info", "--jobs", "0", "x"]):

@@ -87,6 +87,35 @@ TEST(CommandLine, ValuesReachTheOptions) {
   EXPECT_EQ(p.options->args, (std::vector<std::string>{"1", "--not-an-option"}));
 }
 
+TEST(CommandLine, FieldsKeepTheirOrderAndTakeEveryNameForm) {
+  struct Case {
+    std::string given;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"Duration,Bitrate,Frequency,Channels", {"Duration", "Bitrate", "Frequency", "Channels"}},
+      {"cues,file", {"cues", "file"}},
+      // Any case, and the tag fields without their "info".
+      {"DURATION,infotitle,title,Artist,genres,GENRE",
+       {"Duration", "infoTitle", "infoTitle", "infoArtist", "infoGenreS", "infoGenre"}},
+      // Keys of the property map, folded to capitals as the component matches them.
+      {"tag:albumArtist,TAG:TITLE,file", {"tag:ALBUMARTIST", "tag:TITLE", "file"}},
+  };
+  for (const Case& c : cases) {
+    tool::ParsedCommandLine p = Parse({"info", "--csv", "--fields", c.given, "x"});
+    ASSERT_TRUE(p.options) << c.given << ": " << p.err;
+    EXPECT_EQ(p.options->fields, c.fields) << c.given;
+  }
+  // A word that names no field, and the empty key, are refused with the accepted names.
+  for (const char* wrong : {"Duration,nope", "info", "tag:", "Title,,Artist"}) {
+    tool::ParsedCommandLine p = Parse({"info", "--fields", wrong, "x"});
+    EXPECT_FALSE(p.options) << wrong;
+    EXPECT_EQ(p.exitCode, 2) << wrong;
+    EXPECT_NE(p.err.find("accepted: file, status, error,"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("infoOriginalArtist, cues, or tag:KEY"), std::string::npos) << p.err;
+  }
+}
+
 TEST(CommandLine, CueEditsKeepTheirOrder) {
   tool::ParsedCommandLine p = Parse({"cues", "a.wav", "--add", "100:20:L:N:T:with:colons", "--move", "2", "500",
                                      "--set", "1", "--label", "First", "--text=x", "--delete", "3"});
