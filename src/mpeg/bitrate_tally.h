@@ -24,10 +24,16 @@ class BitrateTally {
     latest_ = latest;
   }
 
-  // Fills min, max and the mean rounded half up; false when nothing was counted.
-  bool Finish(int32_t& minimum, int32_t& maximum, int32_t& mean) {
+  // Every frame counted so far (before Finish, which leaves out the last two).
+  uint64_t Counted() const {
     uint64_t added = 0;
     for (uint64_t n : counts_) added += n;
+    return added;
+  }
+
+  // Fills min, max and the mean rounded half up; false when nothing was counted.
+  bool Finish(int32_t& minimum, int32_t& maximum, int32_t& mean) {
+    const uint64_t added = Counted();
     if (added == 0) return false;
     // With at most two frames in all, they are all there is.
     if (added > 2) {

@@ -92,7 +92,7 @@ void CMp3Info::SearchFrames(const ByteSource& bytes) {
 
 void CMp3Info::SearchFrames(FileWindow& file) {
   if (!file.ok()) return;
-  firstFramePos = -1;
+  firstFramePos = infoFramePos = -1;
   fileSize = file.size();
   std::vector<HeaderRecord> records = CollectHeaders(file, fileSize);
 
@@ -123,6 +123,12 @@ void CMp3Info::SearchFrames(FileWindow& file) {
     int first = 0;
     while (records[first].format() != winnerFormat) ++first;
     firstFramePos = records[first].offset;
+    // An encoder's information frame may differ from the audio in its channel
+    // mode only, and then opens the stream ahead of the first counted frame.
+    const HeaderRecord& opening = records[0];
+    infoFramePos = opening.frequency == frequency && opening.layer == layer && opening.version == version
+                       ? opening.offset
+                       : firstFramePos;
     minBitrate = maxBitrate = records[first].bitrate;
 
     int matches = 0, lowerSeen = 0, higherSeen = 0;

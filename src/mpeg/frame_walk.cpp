@@ -90,6 +90,7 @@ void CMp3Info::WalkFrames(const ByteSource& bytes) {
 
 void CMp3Info::WalkFrames(FileWindow& file) {
   if (firstFramePos < 0 || !file.ok()) return;
+  ReadInfoFrame(file);
 
   CFrameHeader header;
   const uint8_t* bytes = nullptr;
@@ -128,6 +129,9 @@ void CMp3Info::WalkFrames(FileWindow& file) {
       VLM_TRACE("mpeg: the frame walk loses sync up to %lld; the rates are the frames' before", (long long)q);
     if (got < 4 || !valid) break;
   }
+  // An information frame where the walk began was counted, but holds no audio.
+  const int64_t counted = (int64_t)tally.Counted();
+  if (counted > 0) walkedFrames = counted - (infoFrame.present && infoFramePos == firstFramePos ? 1 : 0);
   tally.Finish(minBitrate, maxBitrate, avgBitrate);
 }
 

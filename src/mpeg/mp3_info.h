@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mpeg/id3v2_tag.h"
+#include "mpeg/info_frame.h"
 #include "state/audio_state.h"
 #include "vlm/byte_source.h"
 
@@ -30,6 +31,8 @@ class CMp3Info {
   // Needs a search that found the first frame.
   void WalkFrames(const ByteSource& file);
   void WalkFrames(FileWindow& file);
+  // Needs a search that found the first frame: fills infoFrame.
+  void ReadInfoFrame(FileWindow& file);
   // One window over the file for the search, the tags and the walk. The
   // tags go into `fields` only when it returns Read.
   MpegReadResult Analyse(const ByteSource& file, int tagVersion, bool fast, AudioState& fields);
@@ -56,7 +59,18 @@ class CMp3Info {
   int32_t minBitrate = 0;
   int32_t maxBitrate = 0;
   int32_t avgBitrate = 0;
-  int64_t frameCount = 0;
+  int64_t frameCount = 0;  // the search's estimate from the file's size
+  // Where an information frame would be: the first frame, or the first of
+  // the stream's version, layer and frequency in another channel mode.
+  int64_t infoFramePos = -1;
+  // The Xing or VBRI header there, read by an analysis.
+  InfoFrame infoFrame;
+  // The audio frames of the counted layer and frequency that the walk went
+  // through (the information frame not among them); -1 without a walk.
+  int64_t walkedFrames = -1;
+  // The audio frames the figures come from: the walk's count, else the
+  // information frame's, else -1 (the estimate stands).
+  int64_t ExactFrames() const;
 
   // Which tags the last ReadTags found (the ID3v2 tag only when asked for).
   bool hasId3v1 = false;

@@ -21,7 +21,11 @@ MpegReadResult CMp3Info::Analyse(const ByteSource& bytes, int tagVersion, bool f
   // The tags before the walk: the window still holds the front of the file,
   // and the walk goes on from there to the end.
   MpegReadResult result = ReadTags(file, tagVersion, fields);
-  if (!fast) WalkFrames(file);
+  // The walk counts the frames; a fast read takes the information frame's count.
+  if (fast)
+    ReadInfoFrame(file);
+  else
+    WalkFrames(file);
   return result;
 }
 

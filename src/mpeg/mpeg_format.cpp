@@ -17,8 +17,15 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
   state.BitsPerSample = 16;
   state.FormatTag = 0;
   // In 64 bits, held to the field's range once the figures are made.
-  uint64_t samples = (uint64_t)std::max<int64_t>(info.frameCount, 0) * 1152u;
-  if (info.version == 2 || info.version == 3) samples /= 2;
+  const uint64_t perFrame = (info.version == 2 || info.version == 3) ? 576u : 1152u;
+  // The walk's or the information frame's count when there is one, else the estimate.
+  const int64_t exactFrames = info.ExactFrames();
+  uint64_t samples = (uint64_t)std::max<int64_t>(exactFrames >= 0 ? exactFrames : info.frameCount, 0) * perFrame;
+  if (exactFrames >= 0) {
+    // The gapless length: the encoder's delay and padding are not played.
+    const uint64_t gap = (uint64_t)info.infoFrame.encoderDelay + (uint64_t)info.infoFrame.encoderPadding;
+    samples = samples > gap ? samples - gap : 0;
+  }
   state.Samples = SaturatedLong(samples);
   state.Duration = state.Frequency > 0 ? DurationMs(samples, (uint32_t)state.Frequency)
                                        : MulDiv(1000, state.Samples, state.Frequency);

@@ -1,5 +1,6 @@
 // Files made by common encoders and taggers (see
-// tests/fixtures/mpeg/make_fixtures.sh): read as the analysis computes, and
+// tests/fixtures/mpeg/make_fixtures.sh): read as the analysis computes (the
+// lame files' half second is their gapless length, as ffprobe gives it), and
 // rewritten without losing the frames the component does not manage.
 #include <gtest/gtest.h>
 
@@ -34,15 +35,15 @@ TEST(FixtureFiles, StreamInformation) {
     LONG frequency, channels, bitrate, samples, duration;
     const char* description;
   } cases[] = {
-      {"lame_cbr_utf16.mp3", false, 44100, 2, 128000, 25344, 575,
+      {"lame_cbr_utf16.mp3", false, 44100, 2, 128000, 22050, 500,
        "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  128 Kbps;"},
-      {"mutagen_vbr.mp3", false, 44100, 2, 72000, 24192, 549,
+      {"mutagen_vbr.mp3", false, 44100, 2, 72000, 22050, 500,
        "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  48-256 Kbps;  VBR"},
-      {"mutagen_vbr.mp3", true, 44100, 2, 77000, 24192, 549,
+      {"mutagen_vbr.mp3", true, 44100, 2, 77000, 22050, 500,
        "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  56-128 Kbps;  VBR"},
       {"ffmpeg_tagged.mp3", false, 48000, 1, 96000, 25344, 528, "MPEG 1.0 layer-3: 48,000 kHz Mono;  96 Kbps;"},
       {"ffmpeg_layer2.mp2", false, 48000, 2, 192000, 24192, 504, "MPEG 1.0 layer-2: 48,000 kHz Stereo;  192 Kbps;"},
-      {"lame_mpeg2_id3v1.mp3", false, 22050, 1, 64000, 13248, 601, "MPEG 2.0 layer-3: 22,050 kHz Mono;  64 Kbps;"},
+      {"lame_mpeg2_id3v1.mp3", false, 22050, 1, 64000, 11025, 500, "MPEG 2.0 layer-3: 22,050 kHz Mono;  64 Kbps;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << (c.fast ? " fast" : ""));

@@ -47,11 +47,14 @@ TEST(MpegHandler, InformationAndDescription) {
     LONG frequency, channels, samples, duration, bitrate;
     std::string description;
   } cases[] = {
-      {"constant MPEG-1 layer III", FramesFilling(kMpeg1L3_128, 1000000), false, 44100, 2, 2762496, 62642, 128000,
-       "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  128 Kbps;"},
+      // Without an information frame the fast read estimates 2398 frames from
+      // the size; the walk counts the 2399 headers (the last frame cut off).
+      {"constant MPEG-1 layer III, estimated", FramesFilling(kMpeg1L3_128, 1000000), true, 44100, 2, 2762496, 62642,
+       128000, "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  128 Kbps;"},
+      {"constant MPEG-1 layer III, walked", FramesFilling(kMpeg1L3_128, 1000000), false, 44100, 2, 2399 * 1152,
+       62668, 128000, "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  128 Kbps;"},
       {"variable rate", Join({Frames(at32, 100), Frames(at320, 100), Frames(kMpeg1L3_128, 2)}), false, 44100, 2,
-       (LONG)((100 * 104 + 100 * 1044 + 2 * 417) / (144000 * 176 / 44100)) * 1152,
-       0, 176000, "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  32-320 Kbps;  VBR"},
+       202 * 1152, 0, 176000, "MPEG 1.0 layer-3: 44,100 kHz Joint Stereo;  32-320 Kbps;  VBR"},
       {"MPEG-2 mono", Frames(kMpeg2L3_80, 400), false, 22050, 1, 400 * 576, 10449, 80000,
        "MPEG 2.0 layer-3: 22,050 kHz Mono;  80 Kbps;"},
       {"MPEG 2.5 at 8000 Hz", Frames(mpeg25At8k, 400), true, 8000, 1, 400 * 576, 28800, 80000,

@@ -1,0 +1,94 @@
+// Samples and Duration of MPEG files that lame and ffmpeg made: the full walk
+// counts every audio frame and the fast read takes the Xing or VBRI header's
+// count, both less the LAME header's delay and padding. The oracle is
+// ffprobe's packet list: its packet count times the samples per frame, less
+// the samples its side data skips at the start and discards at the end,
+// which is the gapless length ffmpeg's decoder plays.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/peer_tools.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Figures {
+  LONG samples = 0, duration = 0, frequency = 0;
+};
+
+Figures Read(const std::string& path, bool fast) {
+  auto o = vlmtest::NewObject();
+  o->put_mp3FastAnalysis(fast ? VARIANT_TRUE : VARIANT_FALSE);
+  Figures f;
+  EXPECT_EQ(o->GetAudioInformation(vlmtest::B(path).get()), S_OK) << path;
+  o->get_Samples(&f.samples);
+  o->get_Duration(&f.duration);
+  o->get_Frequency(&f.frequency);
+  return f;
+}
+
+// ffprobe's gapless length in samples.
+int64_t FfprobeGaplessSamples(const std::string& path, int64_t samplesPerFrame) {
+  const std::string out = vlmtest::Output(
+      "ffprobe -v error -select_streams a:0 -show_entries packet=pts:packet_side_data=skip_samples,discard_padding "
+      "-of default=noprint_wrappers=1 " +
+      vlmtest::Quote(path));
+  std::istringstream lines(out);
+  std::string line;
+  int64_t packets = 0, trimmed = 0;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    if (key == "pts") ++packets;
+    if (key == "skip_samples" || key == "discard_padding") trimmed += std::stoll(line.substr(eq + 1));
+  }
+  EXPECT_GT(packets, 0) << out;
+  return packets * samplesPerFrame - trimmed;
+}
+
+struct Case {
+  const char* name;
+  const char* source;  // sox arguments for the input WAVE, written to D/in.wav
+  const char* writer;  // makes D/out.mp3 from D/in.wav
+  int64_t samplesPerFrame;
+  bool hasInfoFrame;  // a Xing/Info header the fast read takes the count from
+};
+
+const Case kCases[] = {
+    {"lame CBR", "-r 44100 -c 2", "lame -S -b 128 D/in.wav D/out.mp3", 1152, true},
+    {"lame VBR with Xing", "-r 44100 -c 2", "lame -S -V 2 D/in.wav D/out.mp3", 1152, true},
+    {"lame VBR without Xing (-t)", "-r 44100 -c 2", "lame -S -t -V 2 D/in.wav D/out.mp3", 1152, false},
+    {"lame VBR with ID3v2 and ID3v1", "-r 44100 -c 2",
+     "lame -S -V 4 --add-id3v2 --tt Title --ta Artist D/in.wav D/out.mp3", 1152, true},
+    {"ffmpeg libmp3lame", "-r 48000 -c 2", "ffmpeg -v error -y -i D/in.wav -c:a libmp3lame -b:a 192k D/out.mp3", 1152,
+     true},
+    {"lame MPEG-2 22050 Hz", "-r 22050 -c 1", "lame -S -V 4 D/in.wav D/out.mp3", 576, true},
+    {"lame MPEG-2.5 11025 Hz", "-r 11025 -c 1", "lame -S -V 5 D/in.wav D/out.mp3", 576, true},
+    {"lame MPEG-2.5 CBR without Xing", "-r 11025 -c 2", "lame -S -t -b 32 D/in.wav D/out.mp3", 576, false},
+};
+
+TEST(MpegExactLength, SamplesAreTheGaplessLengthFfprobeReports) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vlmtest::TempDir dir;
+    vlmtest::Make(vlmtest::InDir(std::string("sox -n -b 16 ") + c.source + " D/in.wav synth 6.3 sine 440", dir.path() + "/"));
+    vlmtest::Make(vlmtest::InDir(c.writer, dir.path() + "/"));
+    const std::string path = dir.File("out.mp3");
+    const int64_t expected = FfprobeGaplessSamples(path, c.samplesPerFrame);
+
+    const Figures walked = Read(path, false);
+    EXPECT_EQ(walked.samples, expected);
+    ASSERT_GT(walked.frequency, 0);
+    EXPECT_EQ(walked.duration, (LONG)((expected * 1000 + walked.frequency / 2) / walked.frequency));
+    if (c.hasInfoFrame) {
+      const Figures fast = Read(path, true);
+      EXPECT_EQ(fast.samples, expected);
+      EXPECT_EQ(fast.duration, walked.duration);
+    }
+  }
+}
+
+}  // namespace
