@@ -23,7 +23,11 @@ void FillInformation(AudioState& state, const CMp3Info& info) {
   uint64_t samples = (uint64_t)std::max<int64_t>(exactFrames >= 0 ? exactFrames : info.frameCount, 0) * perFrame;
   if (exactFrames >= 0) {
     // The gapless length: the encoder's delay and padding are not played.
-    const uint64_t gap = (uint64_t)info.infoFrame.encoderDelay + (uint64_t)info.infoFrame.encoderPadding;
+    // The padding is in the last frame the encoder wrote, so a stream cut
+    // short of the header's count has none left.
+    const InfoFrame& frame = info.infoFrame;
+    const bool endsWhereWritten = frame.frames < 0 || exactFrames >= frame.frames;
+    const uint64_t gap = (uint64_t)frame.encoderDelay + (endsWhereWritten ? (uint64_t)frame.encoderPadding : 0u);
     samples = samples > gap ? samples - gap : 0;
   }
   state.Samples = SaturatedLong(samples);

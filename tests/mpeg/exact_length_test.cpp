@@ -29,24 +29,36 @@ Figures Read(const std::string& path, bool fast) {
   return f;
 }
 
-// ffprobe's gapless length in samples.
-int64_t FfprobeGaplessSamples(const std::string& path, int64_t samplesPerFrame) {
+struct PacketCount {
+  int64_t packets = 0;
+  int64_t skipped = 0;    // at the start: the encoder's delay and the decoder's 529
+  int64_t discarded = 0;  // at the end: the encoder's padding less the decoder's 529
+};
+
+PacketCount FfprobePackets(const std::string& path) {
   const std::string out = vlmtest::Output(
       "ffprobe -v error -select_streams a:0 -show_entries packet=pts:packet_side_data=skip_samples,discard_padding "
       "-of default=noprint_wrappers=1 " +
       vlmtest::Quote(path));
   std::istringstream lines(out);
   std::string line;
-  int64_t packets = 0, trimmed = 0;
+  PacketCount count;
   while (std::getline(lines, line)) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq);
-    if (key == "pts") ++packets;
-    if (key == "skip_samples" || key == "discard_padding") trimmed += std::stoll(line.substr(eq + 1));
+    if (key == "pts") ++count.packets;
+    if (key == "skip_samples") count.skipped += std::stoll(line.substr(eq + 1));
+    if (key == "discard_padding") count.discarded += std::stoll(line.substr(eq + 1));
   }
-  EXPECT_GT(packets, 0) << out;
-  return packets * samplesPerFrame - trimmed;
+  EXPECT_GT(count.packets, 0) << out;
+  return count;
+}
+
+// ffprobe's gapless length in samples.
+int64_t FfprobeGaplessSamples(const std::string& path, int64_t samplesPerFrame) {
+  const PacketCount count = FfprobePackets(path);
+  return count.packets * samplesPerFrame - count.skipped - count.discarded;
 }
 
 struct Case {
@@ -89,6 +101,22 @@ TEST(MpegExactLength, SamplesAreTheGaplessLengthFfprobeReports) {
       EXPECT_EQ(fast.duration, walked.duration);
     }
   }
+}
+
+// A stream cut short of the count in its Xing header has lost the frame
+// with the padding: only the delay is left out. (ffprobe then trims nothing
+// at the end, and its start trim holds the decoder's 529 samples as well.)
+TEST(MpegExactLength, AStreamCutShortKeepsItsEnd) {
+  vlmtest::TempDir dir;
+  vlmtest::Make(vlmtest::InDir("sox -n -b 16 -r 44100 -c 2 D/in.wav synth 6.3 sine 440", dir.path() + "/"));
+  vlmtest::Make(vlmtest::InDir("lame -S -V 2 D/in.wav D/whole.mp3", dir.path() + "/"));
+  const vlmtest::Bytes whole = vlmtest::ReadFile(dir.File("whole.mp3"));
+  const std::string path = dir.File("cut.mp3");
+  vlmtest::WriteFile(path, vlmtest::Bytes(whole.begin(), whole.begin() + (ptrdiff_t)(whole.size() / 2)));
+  const PacketCount count = FfprobePackets(path);
+  EXPECT_EQ(count.discarded, 0);
+  const int64_t lameDelay = count.skipped - 529;
+  EXPECT_EQ(Read(path, false).samples, count.packets * 1152 - lameDelay);
 }
 
 }  // namespace
