@@ -65,6 +65,7 @@ class CMp3Info {
   int64_t infoFramePos = -1;
   // The Xing or VBRI header there, read by an analysis.
   InfoFrame infoFrame;
+  bool infoCountFits = false;  // the file could hold the frames the header counts
   // The audio frames of the counted layer and frequency that the walk went
   // through (the information frame not among them); -1 without a walk.
   int64_t walkedFrames = -1;

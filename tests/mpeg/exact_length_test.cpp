@@ -6,6 +6,8 @@
 // which is the gapless length ffmpeg's decoder plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -117,6 +119,25 @@ TEST(MpegExactLength, AStreamCutShortKeepsItsEnd) {
   EXPECT_EQ(count.discarded, 0);
   const int64_t lameDelay = count.skipped - 529;
   EXPECT_EQ(Read(path, false).samples, count.packets * 1152 - lameDelay);
+}
+
+// A Xing count larger than the file could hold is not taken: the fast read
+// estimates, as it does for the same file whose header is not recognised.
+TEST(MpegExactLength, AnImpossibleXingCountFallsBackToTheEstimate) {
+  vlmtest::TempDir dir;
+  vlmtest::Make(vlmtest::InDir("sox -n -b 16 -r 44100 -c 2 D/in.wav synth 2 sine 440", dir.path() + "/"));
+  vlmtest::Make(vlmtest::InDir("lame -S -V 2 D/in.wav D/whole.mp3", dir.path() + "/"));
+  vlmtest::Bytes bytes = vlmtest::ReadFile(dir.File("whole.mp3"));
+  const char tag[] = "Xing";
+  const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+  ASSERT_NE(at, bytes.end());
+  ASSERT_NE(at[7] & 1, 0);  // the frame count is there
+  std::fill(at + 8, at + 12, 0xFF);
+  vlmtest::WriteFile(dir.File("claim.mp3"), bytes);
+  std::memcpy(&*at, "Xinh", 4);
+  vlmtest::WriteFile(dir.File("unknown.mp3"), bytes);
+  EXPECT_EQ(Read(dir.File("claim.mp3"), true).samples, Read(dir.File("unknown.mp3"), true).samples);
+  EXPECT_LT(Read(dir.File("claim.mp3"), true).samples, 44100 * 3);
 }
 
 }  // namespace
