@@ -87,9 +87,13 @@ demo: register-demo
 test-fast: register peer-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Under the sanitizers, every test but those that stop a writer at each of its
+# system calls and mount a disk image at each stop (power cuts, leftovers of a
+# kill): they check the file's states, which the normal build checks the
+# same, and cost an hour of the sanitizers' time on two cores.
 test: test-fast build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -E 'PowerCut|KilledLeftover'
 	$(MAKE) tsan
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
