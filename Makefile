@@ -90,7 +90,7 @@ test-fast: register peer-deps
 # Under the sanitizers, every test but those that stop a writer at each of its
 # system calls and mount a disk image at each stop (power cuts, leftovers of a
 # kill): they check the file's states, which the normal build checks the
-# same, and cost an hour of the sanitizers' time on two cores.
+# same, and would add half an hour of test time under the sanitizers.
 test: test-fast build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -E 'PowerCut|KilledLeftover'
