@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (now.unreadable || now.tags.size() != 1 || (size_t)now.end != tag->size()) __builtin_trap();
   int expectedMajor = stack.tags.empty() ? 3 : std::max(3, stack.tags.back().major());
   if (now.tags[0].major() != expectedMajor) __builtin_trap();
-  if (stack.end > 0 && tag->size() < (size_t)stack.end) __builtin_trap();
+  // It is no smaller than the old one, but for a tag that carries bytes it
+  // could not parse at its end: those stay last, with no padding after them,
+  // and the writer then rewrites the file instead of patching it.
+  if (stack.end > 0 && tag->size() < (size_t)stack.end && now.tags[0].Unparsed().empty()) __builtin_trap();
 
   vlm::Id3v2Merged after(now);
   for (int r = 0; r < vlm::Id3v2Rows::kRowCount; ++r) {
